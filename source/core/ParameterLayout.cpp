@@ -1,0 +1,114 @@
+#include "ParameterLayout.h"
+#include "ParameterIDs.h"
+
+namespace tolo
+{
+    float ReleaseMapping::fromNormalised (float normalised)
+    {
+        const auto n = juce::jlimit (0.0f, 1.0f, normalised);
+
+        if (n <= 0.5f)
+            return start + 2.0f * n * (breakpoint - start);
+
+        return breakpoint + 2.0f * (n - 0.5f) * (end - breakpoint);
+    }
+
+    float ReleaseMapping::toNormalised (float milliseconds)
+    {
+        const auto v = juce::jlimit (start, end, milliseconds);
+        const auto n = v <= breakpoint ? 0.5f * (v - start) / juce::jmax (breakpoint - start, 0.0001f)
+                                       : 0.5f + 0.5f * (v - breakpoint) / juce::jmax (end - breakpoint, 0.0001f);
+        return juce::jlimit (0.0f, 1.0f, n);
+    }
+
+    juce::String SidechainHpfCoding::valueToText (float value)
+    {
+        const auto index = juce::roundToInt (value);
+
+        if (index <= 0)
+            return "Off";
+
+        const auto hz = index < maxIndex + 1 ? index + indexToHzOffset : maxIndex + indexToHzOffset;
+        return juce::String (hz) + " Hz";
+    }
+
+    float SidechainHpfCoding::textToValue (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.equalsIgnoreCase ("off"))
+            return 0.0f;
+
+        // Reads the leading number only, so "120 Hz" is 120 and a text without digits is 0.
+        const auto hz = juce::roundToInt (trimmed.getDoubleValue());
+        return hz > indexToHzOffset ? (float) juce::jmin (hz - indexToHzOffset, maxIndex) : 0.0f;
+    }
+
+    namespace
+    {
+        using Float = juce::AudioParameterFloat;
+        using Choice = juce::AudioParameterChoice;
+        using Bool = juce::AudioParameterBool;
+
+        juce::ParameterID pid (const char* id) { return { id, 0 }; }
+
+        std::unique_ptr<Float> makeReleaseParameter()
+        {
+            juce::NormalisableRange<float> range (
+                ReleaseMapping::start, ReleaseMapping::end,
+                [] (float, float, float n) { return ReleaseMapping::fromNormalised (n); },
+                [] (float, float, float v) { return ReleaseMapping::toNormalised (v); });
+
+            return std::make_unique<Float> (pid (ParamID::release), "Release", range, 100.0f);
+        }
+
+        std::unique_ptr<Float> makeSidechainHpfParameter()
+        {
+            const auto attributes = juce::AudioParameterFloatAttributes()
+                                        .withStringFromValueFunction ([] (float v, int) { return SidechainHpfCoding::valueToText (v); })
+                                        .withValueFromStringFunction ([] (const juce::String& t) { return SidechainHpfCoding::textToValue (t); });
+
+            return std::make_unique<Float> (pid (ParamID::sidechainHpf), "Sidechain HPF",
+                                            juce::NormalisableRange<float> (0.0f, (float) SidechainHpfCoding::maxIndex, 1.0f, 1.0f),
+                                            0.0f, attributes);
+        }
+    }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+    {
+        auto general = std::make_unique<juce::AudioProcessorParameterGroup> (
+            "general", "General", "/",
+            std::make_unique<Bool> (pid (ParamID::bypass), "Bypass", false),
+            std::make_unique<Float> (pid (ParamID::inputGain), "Input", -30.0f, 30.0f, 0.0f),
+            std::make_unique<Float> (pid (ParamID::outputGain), "Output", -30.0f, 30.0f, 0.0f));
+
+        auto compressor = std::make_unique<juce::AudioProcessorParameterGroup> (
+            "compressor", "Compressor", "/",
+            std::make_unique<Float> (pid (ParamID::attack), "Attack", juce::NormalisableRange<float> (0.01f, 50.0f, 0.01f, 1.0f), 25.0f),
+            makeReleaseParameter(),
+            std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, 2),
+            std::make_unique<Float> (pid (ParamID::threshold), "Threshold", -50.0f, 0.0f, -10.0f));
+
+        auto advanced = std::make_unique<juce::AudioProcessorParameterGroup> (
+            "advanced", "Advanced", "/",
+            std::make_unique<Choice> (pid (ParamID::safeLimiterMode), "Limiter Mode", limiterModeChoices, 1),
+            std::make_unique<Choice> (pid (ParamID::kneeType), "Knee Mode", kneeTypeChoices, 1),
+            std::make_unique<Bool> (pid (ParamID::dualMono), "Dual Mono", false),
+            std::make_unique<Float> (pid (ParamID::releaseShape), "DC Threshold", 0.0f, 1.0f, 0.0f),
+            std::make_unique<Choice> (pid (ParamID::mode), "Compressor Mode", compressorModeChoices, 0),
+            makeSidechainHpfParameter(),
+            std::make_unique<Bool> (pid (ParamID::sidechainLpf), "Sidechain LPF", false),
+            std::make_unique<Float> (pid (ParamID::mix), "Mix", 0.0f, 1.0f, 1.0f));
+
+        auto character = std::make_unique<juce::AudioProcessorParameterGroup> (
+            "character", "Character", "/",
+            std::make_unique<Float> (pid (ParamID::evenSaturation), "PUSH", 0.0f, 100.0f, 0.0f),
+            std::make_unique<Float> (pid (ParamID::oddSaturation), "GLOW", 0.0f, 100.0f, 0.0f),
+            std::make_unique<Bool> (pid (ParamID::inputTransformer), "Input Transformer", true),
+            std::make_unique<Bool> (pid (ParamID::outputTransformer), "Output Transformer", true));
+
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::move (general), std::move (compressor), std::move (advanced), std::move (character));
+        return layout;
+    }
+}

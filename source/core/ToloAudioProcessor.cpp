@@ -1,0 +1,135 @@
+#include "ToloAudioProcessor.h"
+#include "ParameterIDs.h"
+#include "ParameterLayout.h"
+#include "PluginIdentity.h"
+
+// The build system hands the same identity to JUCE's format wrappers; keep the two in step.
+static_assert (JucePlugin_VersionCode == tolo::identity::versionCode);
+static_assert (JucePlugin_ManufacturerCode == tolo::identity::manufacturerCode);
+static_assert (JucePlugin_PluginCode == tolo::identity::pluginCode);
+
+ToloAudioProcessor::ToloAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, tolo::parameterTreeType, tolo::createParameterLayout())
+{
+    engine.getMeterValues().reset();
+    cacheRawParameterValues();
+}
+
+ToloAudioProcessor::~ToloAudioProcessor()
+{
+    cancelPendingUpdate();
+    notificationPending = false;
+}
+
+void ToloAudioProcessor::cacheRawParameterValues()
+{
+    namespace id = tolo::ParamID;
+    auto& p = rawParameters;
+
+    // Looked up once, in this order, so the audio thread never searches the tree.
+    for (auto [slot, parameterID] : { std::pair { &p.bypass, id::bypass },
+                                      std::pair { &p.inputGain, id::inputGain },
+                                      std::pair { &p.outputGain, id::outputGain },
+                                      std::pair { &p.attack, id::attack },
+                                      std::pair { &p.release, id::release },
+                                      std::pair { &p.releaseShape, id::releaseShape },
+                                      std::pair { &p.mix, id::mix },
+                                      std::pair { &p.threshold, id::threshold },
+                                      std::pair { &p.ratio, id::ratio },
+                                      std::pair { &p.kneeType, id::kneeType },
+                                      std::pair { &p.dualMono, id::dualMono },
+                                      std::pair { &p.sidechainHpf, id::sidechainHpf },
+                                      std::pair { &p.sidechainLpf, id::sidechainLpf },
+                                      std::pair { &p.inputTransformer, id::inputTransformer },
+                                      std::pair { &p.outputTransformer, id::outputTransformer },
+                                      std::pair { &p.mode, id::mode },
+                                      std::pair { &p.safeLimiterMode, id::safeLimiterMode },
+                                      std::pair { &p.evenSaturation, id::evenSaturation },
+                                      std::pair { &p.oddSaturation, id::oddSaturation } })
+        *slot = parameters.getRawParameterValue (parameterID);
+}
+
+//==============================================================================
+const juce::String ToloAudioProcessor::getName() const          { return tolo::identity::name; }
+double ToloAudioProcessor::getTailLengthSeconds() const         { return 0.0; }
+bool ToloAudioProcessor::acceptsMidi() const                    { return false; }
+bool ToloAudioProcessor::producesMidi() const                   { return false; }
+bool ToloAudioProcessor::isMidiEffect() const                   { return false; }
+
+int ToloAudioProcessor::getNumPrograms()                        { return 1; }
+int ToloAudioProcessor::getCurrentProgram()                     { return 0; }
+void ToloAudioProcessor::setCurrentProgram (int)                {}
+const juce::String ToloAudioProcessor::getProgramName (int)     { return {}; }
+void ToloAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool ToloAudioProcessor::hasEditor() const                      { return true; }
+
+juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
+{
+    // Every parameter with the host's own texts, until the painted editor takes its place.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void ToloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+}
+
+void ToloAudioProcessor::releaseResources()
+{
+    cancelPendingUpdate();
+    notificationPending = false;
+}
+
+void ToloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    engine.process (buffer);
+}
+
+bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ToloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+void ToloAudioProcessor::notifyStateChanged()
+{
+    if (! notificationPending.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void ToloAudioProcessor::handleAsyncUpdate()
+{
+    if (notificationPending.exchange (false))
+        sendChangeMessage();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ToloAudioProcessor();
+}
