@@ -1,0 +1,73 @@
+#pragma once
+
+#include "BlockParameters.h"
+#include "DerivedValues.h"
+#include "EngineSmoothers.h"
+#include "FollowerState.h"
+#include "InputDrift.h"
+#include "MeterValues.h"
+#include "WetDrift.h"
+
+namespace tolo
+{
+    /** The compressor's signal path, run on the audio thread. It reads the host parameters
+        through the processor's cached raw values and the developer tuning block, processes up
+        to two channels in place and publishes meter values. It never allocates, locks or waits
+        once prepared. */
+    class CompressorEngine
+    {
+    public:
+        CompressorEngine (const ParameterPointers& parameters, const DevTuning& tuning);
+
+        /** Sizes the buffers and resets the state for a new sample rate or block size. */
+        void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+        /** Processes the first two channels of the buffer in place; further channels are left alone. */
+        void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+        MeterValues& getMeterValues() noexcept                      { return meters; }
+        const MeterValues& getMeterValues() const noexcept          { return meters; }
+
+        /** Fixes the input drift's random seed from the next preparation on, for repeatable renders. */
+        void setFixedDriftSeed (std::optional<juce::int64> seed) noexcept  { drift.setFixedSeed (seed); }
+
+        // Read-only views for tests and diagnostics.
+        const EngineSmoothers& getSmoothers() const noexcept        { return smoothers; }
+        const WetDrift& getWetDrift() const noexcept                { return wetDrift; }
+        const InputDrift& getInputDrift() const noexcept            { return drift; }
+        bool isLinked() const noexcept                              { return linkedMode; }
+        int getDryBufferLength() const noexcept                     { return dryBuffer.getNumSamples(); }
+
+    private:
+        void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;
+        void processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept;
+        void runSampleLoop (float* const* channels, int numChannels, int numSamples,
+                            const BlockParameters& block, const BlockTuning& tuning, bool linkTarget) noexcept;
+        void runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept;
+
+        void targetsFor (const BlockParameters& block, float link,
+                         EngineSmoothers::SmoothedValues& smoothed, EngineSmoothers::RampValues& ramps) const noexcept;
+        void resetDynamicsState() noexcept;
+
+        const ParameterPointers& parameters;
+        const DevTuning& tuning;
+
+        double sampleRate = 44100.0;
+
+        EngineSmoothers smoothers;
+        InputDrift drift;
+        WetDrift wetDrift;
+
+        std::array<FollowerState, 3> followers {};
+        bool linkedMode = false;
+        std::array<float, 2> gainState { 1.0f, 1.0f };
+
+        juce::AudioBuffer<float> dryBuffer;
+        std::array<float, 2> blockPeaks {};
+        std::array<float, 2> blockMinGains {};
+
+        MeterValues meters;
+
+        JUCE_DECLARE_NON_COPYABLE (CompressorEngine)
+    };
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <cmath>
+
+/** Small numeric helpers shared by the engine's stages. */
+namespace tolo
+{
+    /** A rational approximation of tanh, exact at 0 and smooth up to its clamp at ±2.7. */
+    inline float padeTanh (float x) noexcept
+    {
+        const auto y = juce::jlimit (-2.7f, 2.7f, x);
+        const auto y2 = y * y;
+        return y * (27.0f + y2) / (27.0f + 9.0f * y2 + 0.000001f);
+    }
+
+    /** A soft saturation of x around a small offset, normalised to unity small-signal gain and
+        blended in by amount. */
+    inline float biasedSaturate (float x, float drive, float bias, float amount) noexcept
+    {
+        const auto t0 = padeTanh (drive * bias);
+        const auto t1 = padeTanh (drive * (x + bias));
+        const auto slope = juce::jmax ((1.0f - t0 * t0) * drive, 0.05f);
+        return x + amount * ((t1 - t0) / slope - x);
+    }
+
+    /** Decibels to linear gain; -100 dB and below is silence. */
+    inline float decibelsToGainOrZero (float decibels) noexcept
+    {
+        return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+    }
+
+    inline float gainToDecibels (float gain, float floorDb) noexcept
+    {
+        return juce::Decibels::gainToDecibels (gain, floorDb);
+    }
+
+    inline float clamp01 (float x) noexcept   { return juce::jlimit (0.0f, 1.0f, x); }
+
+    /** Thresholds below which a ramp or an amount counts as fully off, and above which as fully on. */
+    inline constexpr float offEpsilon = 0.000001f;
+    inline constexpr float onThreshold = 0.999999f;
+}
