@@ -1,0 +1,171 @@
+#include "RenderOptions.h"
+#include <cmath>
+#include <cstdlib>
+
+namespace tolo::render
+{
+    std::optional<double> parseNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return std::nullopt;
+
+        const auto* start = trimmed.toRawUTF8();
+        char* end = nullptr;
+        const auto value = std::strtod (start, &end);
+
+        if (end == start || *end != '\0' || ! std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
+
+    namespace
+    {
+        std::optional<std::pair<juce::String, juce::String>> splitAssignment (const juce::String& text)
+        {
+            const auto equals = text.indexOfChar ('=');
+
+            if (equals <= 0)
+                return std::nullopt;
+
+            return std::pair { text.substring (0, equals).trim(), text.substring (equals + 1).trim() };
+        }
+    }
+
+    juce::String usageText()
+    {
+        return "Usage: tolo-render [options] INPUT.wav OUTPUT.wav\n"
+               "       tolo-render [options] --demo OUTPUT.wav\n"
+               "       tolo-render --list-params\n"
+               "\n"
+               "Renders an audio file through the Tolo compressor, the way a host plays it.\n"
+               "\n"
+               "Options:\n"
+               "  --demo               render the built-in 10 s drum and bass groove instead of a file;\n"
+               "                       the unprocessed groove is written next to the output as NAME-dry.wav\n"
+               "  --set ID=VALUE       set a parameter in its own units (repeatable); choices also take\n"
+               "                       their text (ratio=SMASH), switches on/off/true/false/1/0\n"
+               "  --dev NAME=VALUE     set a developer tuning value (repeatable)\n"
+               "  --block N            host block size in samples (default 512)\n"
+               "  --bits 16|24|32      output sample format (default 32: floating point)\n"
+               "  --seed N             fix the input drift's random seed, for identical repeated renders\n"
+               "  --state-in FILE      restore a saved Tolo state before the --set values apply\n"
+               "  --state-out FILE     save the final state\n"
+               "  --list-params        list the parameters in host order and exit\n"
+               "  --quiet              print nothing but errors\n"
+               "  --help               show this text\n"
+               "\n"
+               "Reads WAV and AIFF, mono or stereo, at any sample rate; the output keeps both.\n";
+    }
+
+    ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
+    {
+        ParsedCommandLine result;
+        auto& o = result.options;
+        juce::StringArray positional;
+
+        const auto fail = [&result] (const juce::String& message) -> ParsedCommandLine&
+        {
+            result.error = message;
+            return result;
+        };
+
+        for (int i = 0; i < arguments.size(); ++i)
+        {
+            const auto& arg = arguments[i];
+
+            const auto nextValue = [&]() -> std::optional<juce::String>
+            {
+                if (i + 1 >= arguments.size())
+                    return std::nullopt;
+
+                return arguments[++i];
+            };
+
+            if (arg == "--help" || arg == "-h")             o.showHelp = true;
+            else if (arg == "--list-params")                o.listParameters = true;
+            else if (arg == "--quiet" || arg == "-q")       o.quiet = true;
+            else if (arg == "--demo")                       o.demo = true;
+            else if (arg == "--set" || arg == "--dev")
+            {
+                const auto value = nextValue();
+                const auto assignment = value ? splitAssignment (*value) : std::nullopt;
+
+                if (! assignment)
+                    return fail (arg + " needs NAME=VALUE");
+
+                (arg == "--set" ? o.parameterSettings : o.tuningSettings).push_back (*assignment);
+            }
+            else if (arg == "--block")
+            {
+                const auto value = nextValue();
+                const auto number = value ? parseNumber (*value) : std::nullopt;
+
+                if (! number || *number < 1 || *number > 1048576 || *number != std::floor (*number))
+                    return fail ("--block needs a whole number of samples from 1 to 1048576");
+
+                o.blockSize = (int) *number;
+            }
+            else if (arg == "--bits")
+            {
+                const auto value = nextValue();
+
+                if (! value || (*value != "16" && *value != "24" && *value != "32"))
+                    return fail ("--bits must be 16, 24 or 32");
+
+                o.bitsPerSample = value->getIntValue();
+            }
+            else if (arg == "--seed")
+            {
+                const auto value = nextValue();
+
+                if (! value || ! value->trim().containsOnly ("-0123456789") || value->trim().isEmpty())
+                    return fail ("--seed needs a whole number");
+
+                o.seed = value->trim().getLargeIntValue();
+            }
+            else if (arg == "--state-in" || arg == "--state-out")
+            {
+                const auto value = nextValue();
+
+                if (! value || value->isEmpty())
+                    return fail (arg + " needs a file name");
+
+                (arg == "--state-in" ? o.stateIn : o.stateOut) = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            }
+            else if (arg.startsWith ("-") && arg.length() > 1)
+            {
+                return fail ("unknown option " + arg);
+            }
+            else
+            {
+                positional.add (arg);
+            }
+        }
+
+        if (o.showHelp || o.listParameters)
+            return result;
+
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+        if (o.demo)
+        {
+            if (positional.size() != 1)
+                return fail ("--demo takes exactly one file name: the output");
+
+            o.output = cwd.getChildFile (positional[0]);
+        }
+        else
+        {
+            if (positional.size() != 2)
+                return fail ("expected an input and an output file (see --help)");
+
+            o.input = cwd.getChildFile (positional[0]);
+            o.output = cwd.getChildFile (positional[1]);
+        }
+
+        return result;
+    }
+}
