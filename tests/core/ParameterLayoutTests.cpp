@@ -1,0 +1,203 @@
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "support/TestSignals.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct ParameterRow
+    {
+        const char* id;
+        const char* name;
+        const char* group;
+        float min, max, defaultValue;
+        const char* defaultText;
+    };
+
+    // Host order, names, groups, ranges, defaults and the host's text for each default.
+    const ParameterRow expectedParameters[] {
+        { "Bypass",          "Bypass",             "general",    0.0f,   1.0f,    0.0f,   "Off" },
+        { "inputGain",       "Input",              "general",    -30.0f, 30.0f,   0.0f,   "0.00" },
+        { "outputGain",      "Output",             "general",    -30.0f, 30.0f,   0.0f,   "0.00" },
+        { "Attack",          "Attack",             "compressor", 0.01f,  50.0f,   25.0f,  "25.00" },
+        { "Release",         "Release",            "compressor", 1.0f,   1500.0f, 100.0f, "100.0000000" },
+        { "ratio",           "Ratio",              "compressor", 0.0f,   7.0f,    2.0f,   "4:1" },
+        { "threshold",       "Threshold",          "compressor", -50.0f, 0.0f,    -10.0f, "-10.00" },
+        { "SafeLimiterMode", "Limiter Mode",       "advanced",   0.0f,   2.0f,    1.0f,   "Safe" },
+        { "kneeType",        "Knee Mode",          "advanced",   0.0f,   1.0f,    1.0f,   "Soft" },
+        { "DualMono",        "Dual Mono",          "advanced",   0.0f,   1.0f,    0.0f,   "Off" },
+        { "ReleaseShape",    "DC Threshold",       "advanced",   0.0f,   1.0f,    0.0f,   "0.00" },
+        { "MOD",             "Compressor Mode",    "advanced",   0.0f,   1.0f,    0.0f,   "Classic" },
+        { "HPF_SC",          "Sidechain HPF",      "advanced",   0.0f,   241.0f,  0.0f,   "Off" },
+        { "LPF_SC",          "Sidechain LPF",      "advanced",   0.0f,   1.0f,    0.0f,   "Off" },
+        { "Mix",             "Mix",                "advanced",   0.0f,   1.0f,    1.0f,   "1.00" },
+        { "EvenSaturation",  "PUSH",               "character",  0.0f,   100.0f,  0.0f,   "0.00" },
+        { "OddSaturation",   "GLOW",               "character",  0.0f,   100.0f,  0.0f,   "0.00" },
+        { "TRAFO1",          "Input Transformer",  "character",  0.0f,   1.0f,    1.0f,   "On" },
+        { "TRAFO2",          "Output Transformer", "character",  0.0f,   1.0f,    1.0f,   "On" },
+    };
+
+    class ParameterLayoutTest : public ::testing::Test
+    {
+    protected:
+        ToloAudioProcessor processor;
+
+        juce::RangedAudioParameter& parameter (const juce::String& id)
+        {
+            auto* p = processor.getValueTreeState().getParameter (id);
+            EXPECT_NE (p, nullptr) << id;
+            return *p;
+        }
+    };
+}
+
+TEST_F (ParameterLayoutTest, HostSeesNineteenParametersInGroupOrderWithTheirNamesRangesAndDefaults)
+{
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters));
+
+    for (size_t i = 0; i < std::size (expectedParameters); ++i)
+    {
+        const auto& row = expectedParameters[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int) i]);
+        ASSERT_NE (p, nullptr);
+        SCOPED_TRACE (row.id);
+
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.min);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.max);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 100), row.defaultText);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getLabel(), juce::String());
+
+        auto* group = processor.getParameterTree().getGroupsForParameter (p).getFirst();
+        ASSERT_NE (group, nullptr);
+        EXPECT_EQ (group->getID(), row.group);
+    }
+}
+
+TEST_F (ParameterLayoutTest, GroupsCarryTheirNamesAndSeparator)
+{
+    const auto groups = processor.getParameterTree().getSubgroups (false);
+    ASSERT_EQ (groups.size(), 4);
+
+    const std::pair<const char*, const char*> expected[] {
+        { "general", "General" }, { "compressor", "Compressor" }, { "advanced", "Advanced" }, { "character", "Character" }
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (groups[i]->getID(), expected[i].first);
+        EXPECT_EQ (groups[i]->getName(), expected[i].second);
+        EXPECT_EQ (groups[i]->getSeparator(), "/");
+    }
+}
+
+TEST_F (ParameterLayoutTest, ParametersHaveTheRightKindAndStep)
+{
+    using Kind = std::function<bool (juce::AudioProcessorParameter*)>;
+    const Kind isFloat = [] (auto* p) { return dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr; };
+    const Kind isChoice = [] (auto* p) { return dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr; };
+    const Kind isBool = [] (auto* p) { return dynamic_cast<juce::AudioParameterBool*> (p) != nullptr; };
+
+    const struct { const char* id; Kind kind; float interval; } rows[] {
+        { "Bypass", isBool, 1.0f },        { "inputGain", isFloat, 0.01f },  { "Attack", isFloat, 0.01f },
+        { "Release", isFloat, 0.0f },      { "ratio", isChoice, 1.0f },       { "threshold", isFloat, 0.01f },
+        { "HPF_SC", isFloat, 1.0f },       { "Mix", isFloat, 0.01f },         { "ReleaseShape", isFloat, 0.01f },
+        { "EvenSaturation", isFloat, 0.01f }, { "TRAFO2", isBool, 1.0f },    { "MOD", isChoice, 1.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto& p = parameter (row.id);
+        EXPECT_TRUE (row.kind (&p)) << row.id;
+        EXPECT_FLOAT_EQ (p.getNormalisableRange().interval, row.interval) << row.id;
+    }
+}
+
+TEST_F (ParameterLayoutTest, ChoiceTextsAreTheOnesHostsShow)
+{
+    const std::pair<const char*, juce::StringArray> rows[] {
+        { "ratio", { "1.5:1", "2:1", "4:1", "6:1", "8:1", "12:1", "20:1", "SMASH" } },
+        { "SafeLimiterMode", { "Off", "Safe", "Aggro" } },
+        { "kneeType", { "Hard", "Soft" } },
+        { "MOD", { "Classic", "Vintage" } },
+    };
+
+    for (const auto& [id, choices] : rows)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter (id));
+        ASSERT_NE (choice, nullptr);
+        EXPECT_EQ (choice->choices, choices) << id;
+    }
+}
+
+TEST_F (ParameterLayoutTest, ReleaseMapsTheKnobCentreToExactly100Milliseconds)
+{
+    auto& release = parameter ("Release");
+    const std::pair<float, float> rows[] { { 0.0f, 1.0f }, { 0.25f, 50.5f }, { 0.5f, 100.0f }, { 0.75f, 800.0f }, { 1.0f, 1500.0f },
+                                           { -0.5f, 1.0f }, { 1.5f, 1500.0f } };
+
+    for (const auto& [normalised, ms] : rows)
+        EXPECT_FLOAT_EQ (tolo::ReleaseMapping::fromNormalised (normalised), ms) << normalised;
+
+    for (const auto& [normalised, ms] : rows)
+    {
+        if (normalised < 0.0f || normalised > 1.0f)
+            continue;
+
+        EXPECT_FLOAT_EQ (release.convertFrom0to1 (normalised), ms) << normalised;
+    }
+
+    EXPECT_EQ (release.convertTo0to1 (100.0f), 0.5f);
+    EXPECT_FLOAT_EQ (release.convertTo0to1 (50.5f), 0.25f);
+    EXPECT_FLOAT_EQ (release.convertTo0to1 (800.0f), 0.75f);
+    EXPECT_FLOAT_EQ (release.convertTo0to1 (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (release.convertTo0to1 (5000.0f), 1.0f);
+}
+
+TEST_F (ParameterLayoutTest, SidechainHighPassShowsOffOrHertz)
+{
+    auto& hpf = parameter ("HPF_SC");
+    const std::pair<float, const char*> rows[] {
+        { 0.0f, "Off" }, { 0.4f, "Off" }, { 0.6f, "10 Hz" }, { 1.0f, "10 Hz" }, { 111.0f, "120 Hz" }, { 241.0f, "250 Hz" }
+    };
+
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ (hpf.getText (hpf.convertTo0to1 (value), 0), text) << value;
+
+    EXPECT_EQ (tolo::SidechainHpfCoding::valueToText (-3.0f), "Off");
+    EXPECT_EQ (tolo::SidechainHpfCoding::valueToText (300.0f), "250 Hz");
+}
+
+TEST_F (ParameterLayoutTest, SidechainHighPassReadsTypedText)
+{
+    auto& hpf = parameter ("HPF_SC");
+    const std::pair<const char*, float> rows[] {
+        { "OFF", 0.0f }, { "off", 0.0f }, { "  55 Hz  ", 46.0f }, { "4", 0.0f }, { "9", 0.0f }, { "10", 1.0f },
+        { "120 Hz", 111.0f }, { "300", 241.0f }, { "Hz", 0.0f }, { "abc", 0.0f }, { "55.6", 47.0f },
+    };
+
+    for (const auto& [text, value] : rows)
+    {
+        EXPECT_FLOAT_EQ (tolo::SidechainHpfCoding::textToValue (text), value) << text;
+        EXPECT_FLOAT_EQ (hpf.convertFrom0to1 (hpf.getValueForText (text)), value) << text;
+    }
+}
+
+TEST_F (ParameterLayoutTest, FloatTextsFollowTheirStep)
+{
+    const std::tuple<const char*, float, const char*> rows[] {
+        { "threshold", -12.5f, "-12.50" }, { "Attack", 0.01f, "0.01" }, { "Release", 800.0f, "800.0000000" },
+        { "inputGain", 3.5f, "3.50" },
+    };
+
+    for (const auto& [id, value, text] : rows)
+    {
+        auto& p = parameter (id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (value), 0), text) << id;
+    }
+}

@@ -1,0 +1,191 @@
+#include "core/PluginIdentity.h"
+#include "support/TestSignals.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
+    struct ChangeCounter : juce::ChangeListener
+    {
+        int count = 0;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override   { ++count; }
+    };
+
+    /** Delivers whatever the processor has queued for the message thread, as the loop would. */
+    void deliverPendingMessages (ToloAudioProcessor& processor)
+    {
+        processor.handleUpdateNowIfNeeded();
+        processor.dispatchPendingMessages();
+    }
+}
+
+TEST (Processor, AnswersTheHostsQuestions)
+{
+    ToloAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Tolo");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+
+    for (auto index : { -1, 0, 1, 7 })
+    {
+        processor.setCurrentProgram (index);
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+        EXPECT_EQ (processor.getProgramName (index), juce::String());
+    }
+}
+
+TEST (Processor, StartsWithNamedStereoBusesEnabled)
+{
+    ToloAudioProcessor processor;
+
+    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+    EXPECT_TRUE (processor.getBus (true, 0)->isEnabledByDefault());
+    EXPECT_TRUE (processor.getBus (false, 0)->isEnabledByDefault());
+}
+
+TEST (Processor, AcceptsMatchingMonoOrStereoLayoutsOnly)
+{
+    ToloAudioProcessor processor;
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    const std::tuple<juce::AudioChannelSet, juce::AudioChannelSet, bool> rows[] {
+        { stereo, stereo, true },
+        { mono, mono, true },
+        { mono, stereo, false },
+        { stereo, mono, false },
+        { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
+        { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
+        { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false },
+    };
+
+    for (const auto& [in, out, accepted] : rows)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layoutOf (in, out)), accepted)
+            << in.getDescription() << " -> " << out.getDescription();
+}
+
+TEST (Processor, IdentityValuesAreTheOnesTheFormatsAnnounce)
+{
+    EXPECT_STREQ (tolo::identity::name, JucePlugin_Name);
+    EXPECT_STREQ (tolo::identity::manufacturer, JucePlugin_Manufacturer);
+    EXPECT_STREQ (tolo::identity::bundleIdentifier, JUCE_STRINGIFY (JucePlugin_CFBundleIdentifier));
+    EXPECT_STREQ (tolo::identity::versionString, JucePlugin_VersionString);
+    EXPECT_EQ (tolo::identity::versionCode, 66305);
+    EXPECT_EQ (tolo::identity::manufacturerCode, JucePlugin_ManufacturerCode);
+    EXPECT_EQ (tolo::identity::pluginCode, JucePlugin_PluginCode);
+    EXPECT_EQ (tolo::identity::aaxCategories, 66);
+}
+
+TEST (Processor, HostStateRoundTripsEveryParameter)
+{
+    juce::MemoryBlock state;
+
+    {
+        ToloAudioProcessor source;
+        tolo::test::setParameter (source, "threshold", -23.5f);
+        tolo::test::setParameter (source, "ratio", 7.0f);
+        tolo::test::setParameter (source, "Release", 640.0f);
+        tolo::test::setParameter (source, "HPF_SC", 91.0f);
+        tolo::test::setParameter (source, "TRAFO2", 0.0f);
+        source.getStateInformation (state);
+    }
+
+    ToloAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    auto& tree = restored.getValueTreeState();
+
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("threshold")->load(), -23.5f);
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("ratio")->load(), 7.0f);
+    EXPECT_NEAR (tree.getRawParameterValue ("Release")->load(), 640.0f, 0.001f);
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("HPF_SC")->load(), 91.0f);
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("TRAFO2")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("Attack")->load(), 25.0f);
+}
+
+TEST (Processor, ForeignOrBrokenStateLeavesParametersAlone)
+{
+    ToloAudioProcessor processor;
+    tolo::test::setParameter (processor, "threshold", -31.0f);
+
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), foreign);
+    const juce::MemoryBlock garbage ("not a state at all", 18);
+
+    for (const auto* block : std::array<const juce::MemoryBlock*, 2> { &foreign, &garbage })
+    {
+        processor.setStateInformation (block->getData(), (int) block->getSize());
+        EXPECT_FLOAT_EQ (processor.getValueTreeState().getRawParameterValue ("threshold")->load(), -31.0f);
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_FLOAT_EQ (processor.getValueTreeState().getRawParameterValue ("threshold")->load(), -31.0f);
+}
+
+TEST (Processor, StateChangeNotificationsAreCoalesced)
+{
+    ToloAudioProcessor processor;
+    ChangeCounter listener;
+    processor.addChangeListener (&listener);
+
+    processor.notifyStateChanged();
+    processor.notifyStateChanged();
+    processor.notifyStateChanged();
+    EXPECT_TRUE (processor.isStateChangeNotificationPending());
+
+    deliverPendingMessages (processor);
+    EXPECT_EQ (listener.count, 1);
+    EXPECT_FALSE (processor.isStateChangeNotificationPending());
+
+    processor.removeChangeListener (&listener);
+}
+
+TEST (Processor, ReleasingResourcesDropsAPendingNotification)
+{
+    ToloAudioProcessor processor;
+    ChangeCounter listener;
+    processor.addChangeListener (&listener);
+
+    processor.notifyStateChanged();
+    processor.releaseResources();
+    EXPECT_FALSE (processor.isStateChangeNotificationPending());
+
+    deliverPendingMessages (processor);
+    EXPECT_EQ (listener.count, 0);
+
+    processor.removeChangeListener (&listener);
+}
+
+TEST (Processor, MeterValuesStartAtTheirFloors)
+{
+    ToloAudioProcessor processor;
+    const auto& meters = processor.getMeterValues();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (meters.getOutputPeakDb (ch), -100.0f);
+        EXPECT_EQ (meters.getGainReductionDb (ch), 0.0f);
+    }
+
+    EXPECT_EQ (meters.getUpdateCounter(), 0);
+}
