@@ -1,0 +1,88 @@
+#include "DemoSignal.h"
+#include "core/ToloAudioProcessor.h"
+#include <benchmark/benchmark.h>
+
+// Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
+
+namespace
+{
+    constexpr int blockSize = 512;
+
+    const juce::AudioBuffer<float>& demoSignal()
+    {
+        static const auto buffer = []
+        {
+            const auto demo = tolo::DemoSignal::render();
+            juce::AudioBuffer<float> b (2, (int) demo[0].size());
+
+            for (int ch = 0; ch < 2; ++ch)
+                b.copyFrom (ch, 0, demo[(size_t) ch].data(), b.getNumSamples());
+
+            return b;
+        }();
+
+        return buffer;
+    }
+
+    using Settings = std::vector<std::pair<const char*, float>>;
+
+    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
+    {
+        const juce::ScopedJuceInitialiser_GUI juceRuntime;
+        ToloAudioProcessor processor;
+
+        for (const auto& [id, value] : parameters)
+        {
+            auto* p = processor.getValueTreeState().getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+
+        for (const auto& [name, value] : tuning)
+            processor.setDevValue (name, value);
+
+        processor.getEngine().setFixedDriftSeed (1);
+        processor.prepareToPlay (48000.0, blockSize);
+
+        const auto& demo = demoSignal();
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            if (position + blockSize > demo.getNumSamples())
+                position = 0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, demo, ch, position, blockSize);
+
+            processor.processBlock (block, midi);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            position += blockSize;
+        }
+
+        state.SetItemsProcessed (state.iterations() * blockSize);
+
+        // An inverted rate of frames per nanosecond reads as nanoseconds per frame.
+        state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize * 1e-9,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void defaults (benchmark::State& state)
+    {
+        processDemo (state, {}, {});
+    }
+
+    void everythingOn (benchmark::State& state)
+    {
+        processDemo (state,
+                     { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f },
+                       { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f } },
+                     { { "DevV3", 1.0f } });
+    }
+}
+
+BENCHMARK (defaults)->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingOn)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test Tolo: the compiler tool chain,
+# JUCE and the system libraries it links, the test and benchmark libraries, the LV2 tools, an X
+# server for editor tests, Node.js for the fonts, and the fonts themselves. Safe to run again:
+# it only installs what is missing and never asks a question.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+packages=(
+    build-essential cmake pkg-config ccache
+    juce-modules-source
+    libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    lilv-utils xvfb xauth
+)
+
+command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -d resources/fonts/node_modules/@expo-google-fonts/montserrat ] || [ ! -d resources/fonts/node_modules/@expo-google-fonts/jost ]; then
+    echo "setup: fetching the fonts"
+    (cd resources/fonts && npm ci --no-audit --no-fund --loglevel=error)
+fi
