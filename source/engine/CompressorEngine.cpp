@@ -1,5 +1,8 @@
 #include "CompressorEngine.h"
 #include "EngineMath.h"
+#include "EnvelopeFollower.h"
+#include "GainComputer.h"
+#include "LevelDetector.h"
 
 namespace tolo
 {
@@ -67,6 +70,7 @@ namespace tolo
         smoothed[EngineSmoothers::glow] = block.glowUnmapped;
 
         smoothers.prepare (sampleRate, smoothed, ramps, block.mix);
+        sidechain.prepare ((float) sampleRate, block.sidechainHpfIndex);
         drift.prepare (sampleRate);
     }
 
@@ -98,8 +102,15 @@ namespace tolo
         const auto block = readBlockParameters (parameters);
         const auto blockTuning = readBlockTuning (tuning);
 
+        sidechain.followIndex (block.sidechainHpfIndex);
+
         const auto linkTarget = ! block.dualMono && numChannels == 2;
-        linkedMode = linkTarget;
+
+        if (linkTarget != linkedMode)
+        {
+            transferFollowersOnLinkSwitch (followers[linkedSlot], followers[leftSlot], followers[rightSlot], linkTarget);
+            linkedMode = linkTarget;
+        }
 
         if (block.bypass)
             drift.freeze();
@@ -108,6 +119,7 @@ namespace tolo
         EngineSmoothers::RampValues ramps {};
         targetsFor (block, linkTarget ? 1.0f : 0.0f, smoothed, ramps);
         smoothers.setTargets (smoothed, ramps, block.mix);
+        dynamics = makeDynamicsConstants (block, blockTuning, (float) sampleRate);
 
         if (block.bypass && smoothers.isMixSilent())
         {
@@ -119,9 +131,100 @@ namespace tolo
             juce::FloatVectorOperations::copy (dryBuffer.getWritePointer (i), channels[i], numSamples);
 
         smoothers.beginBlock (numSamples);
+        sidechain.setSwitches (smoothers.getSegment (EngineSmoothers::sidechainHpfOn),
+                               smoothers.getSegment (EngineSmoothers::sidechainLpfOn));
         runSampleLoop (channels, numChannels, numSamples, block, blockTuning, linkTarget);
         runMixLoop (channels, numChannels, numSamples, blockTuning.wetDrift);
         meters.publish (blockPeaks, blockMinGains, numChannels);
+    }
+
+    std::array<float, 2> CompressorEngine::followLevels (const std::array<float, 2>& p, int numChannels, int n,
+                                                         float w, const DynamicsInputs& in) noexcept
+    {
+        const auto linkedLevel = [&]
+        {
+            // The linked detector hears both channels, by default as loud as the louder one.
+            const auto a = sidechain.process (SidechainFilters::linkedPath, 0, p[0], n);
+            const auto b = sidechain.process (SidechainFilters::linkedPath, 1, p[1], n);
+            const auto c = std::abs (a);
+            const auto d = std::abs (b);
+            const auto louder = c >= d ? a : b;
+            const auto magnitude = linkMagnitude (c, d, in.tuning.stereoLinkBehavior);
+
+            auto& slot = followers[linkedSlot];
+            const auto level = detectLevel (slot, in.block, in.tuning, magnitude, louder);
+            return followerStep (slot, SlotKind::linked, level, louder, in);
+        };
+
+        const auto channelLevels = [&]
+        {
+            std::array<float, 2> levels {};
+
+            for (int i = 0; i < numChannels; ++i)
+            {
+                const auto a = sidechain.process (SidechainFilters::dualPath, i, p[(size_t) i], n);
+                auto& slot = followers[(size_t) (leftSlot + i)];
+                const auto level = detectLevel (slot, in.block, in.tuning, std::abs (a), a);
+                levels[(size_t) i] = followerStep (slot, SlotKind::channel, level, a, in);
+            }
+
+            if (numChannels == 1)
+                levels[1] = levels[0];
+
+            return levels;
+        };
+
+        std::array<float, 2> levels;
+
+        if (w >= onThreshold)
+        {
+            levels[0] = levels[1] = linkedLevel();
+        }
+        else if (w <= offEpsilon)
+        {
+            levels = channelLevels();
+        }
+        else
+        {
+            // Crossfading between the paths: both run, so each is ready when the fade ends.
+            const auto linked = linkedLevel();
+            const auto channel = channelLevels();
+
+            for (size_t i = 0; i < 2; ++i)
+                levels[i] = channel[i] + w * (linked - channel[i]);
+        }
+
+        levels[0] = clampFinite (levels[0], 0.0f, 64.0f, in.block.thresholdLin);
+        levels[1] = clampFinite (levels[1], 0.0f, 64.0f, levels[0]);
+        return levels;
+    }
+
+    std::array<float, 2> CompressorEngine::computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& p,
+                                                         int numChannels, float w, const DynamicsInputs& in) noexcept
+    {
+        const auto even = in.derived.compressionEven;
+        const auto odd = in.derived.compressionOdd;
+
+        if (numChannels >= 2 && w >= onThreshold)
+        {
+            // One gain for both channels; the louder channel's polarity picks the curve's half-wave.
+            const auto polarity = std::abs (p[0]) < std::abs (p[1]) ? p[1] : p[0];
+            const auto target = computeGain (levelToDb (levels[0], in.block), polarity, in.block, even, odd);
+            const auto g = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.block);
+            gainState = { g, g };
+            return { g, g };
+        }
+
+        std::array<float, 2> gains { 1.0f, 1.0f };
+
+        for (size_t i = 0; i < (size_t) numChannels; ++i)
+        {
+            const auto target = computeGain (levelToDb (levels[i], in.block), p[i], in.block, even, odd);
+            gainState[i] = clampFinite (smoothGain (gainState[i], target, in.block), minimumGain, 1.0f, target);
+            gains[i] = gainState[i];
+        }
+
+        return gains;
     }
 
     void CompressorEngine::runSampleLoop (float* const* channels, int numChannels, int numSamples,
@@ -130,8 +233,10 @@ namespace tolo
     {
         const auto rate = (float) sampleRate;
         const auto& vintageRamp = smoothers.getSegment (EngineSmoothers::vintage);
+        const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
         auto derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (0), blockTuning, rate);
+        const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived };
         blockMinGains = { 1.0f, 1.0f };
 
         for (int n = 0; n < numSamples; ++n)
@@ -147,17 +252,23 @@ namespace tolo
             const auto inputGain = smoothers.get (EngineSmoothers::inputGain);
             const auto outputGain = smoothers.get (EngineSmoothers::outputGain);
 
+            // 3. Input stage: gain and drift, then the pre-gain pad.
+            std::array<float, 2> preGain {};
+
+            for (int i = 0; i < numChannels; ++i)
+                preGain[(size_t) i] = inputGain * channels[i][n] * drift.nextGain (i) * preGainPad;
+
+            // 4-5. Detector, followers and the gain computer.
+            const auto linkWeight = clamp01 (linkRamp.at (n));
+            const auto levels = followLevels (preGain, numChannels, n, linkWeight, in);
+            const auto gains = computeGains (levels, preGain, numChannels, linkWeight, in);
+
+            // 6. Gain and the output chain.
             for (int i = 0; i < numChannels; ++i)
             {
-                // 3. Input stage: gain and drift, then the pre-gain pad.
-                const auto preGain = inputGain * channels[i][n] * drift.nextGain (i) * preGainPad;
-
-                // 4-5. Until the detector and gain computer run, the gain is unity.
-                const auto gain = 1.0f;
-
-                // 6. Gain and the output chain.
+                const auto gain = gains[(size_t) i];
                 blockMinGains[(size_t) i] = juce::jmin (blockMinGains[(size_t) i], juce::jlimit (1e-12f, 1.0f, gain));
-                auto y = preGain * gain;
+                auto y = preGain[(size_t) i] * gain;
                 y *= outputGain;
 
                 if (derived.vintageTrim != 1.0f)

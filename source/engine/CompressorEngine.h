@@ -2,10 +2,12 @@
 
 #include "BlockParameters.h"
 #include "DerivedValues.h"
+#include "DynamicsConstants.h"
 #include "EngineSmoothers.h"
 #include "FollowerState.h"
 #include "InputDrift.h"
 #include "MeterValues.h"
+#include "SidechainFilters.h"
 #include "WetDrift.h"
 
 namespace tolo
@@ -36,6 +38,11 @@ namespace tolo
         const WetDrift& getWetDrift() const noexcept                { return wetDrift; }
         const InputDrift& getInputDrift() const noexcept            { return drift; }
         bool isLinked() const noexcept                              { return linkedMode; }
+        const SidechainFilters& getSidechainFilters() const noexcept    { return sidechain; }
+
+        enum FollowerSlot { linkedSlot, leftSlot, rightSlot };
+        const FollowerState& getFollower (FollowerSlot slot) const noexcept   { return followers[(size_t) slot]; }
+        float getGainState (int channel) const noexcept             { return gainState[(size_t) channel]; }
         int getDryBufferLength() const noexcept                     { return dryBuffer.getNumSamples(); }
 
     private:
@@ -43,6 +50,14 @@ namespace tolo
         void processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept;
         void runSampleLoop (float* const* channels, int numChannels, int numSamples,
                             const BlockParameters& block, const BlockTuning& tuning, bool linkTarget) noexcept;
+
+        /** Detector and followers for one sample: the level per channel (step 4 of the loop). */
+        std::array<float, 2> followLevels (const std::array<float, 2>& preGain, int numChannels, int n, float linkWeight,
+                                           const DynamicsInputs& in) noexcept;
+
+        /** The smoothed gain per channel for one sample (step 5 of the loop). */
+        std::array<float, 2> computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& preGain,
+                                           int numChannels, float linkWeight, const DynamicsInputs& in) noexcept;
         void runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept;
 
         void targetsFor (const BlockParameters& block, float link,
@@ -55,6 +70,8 @@ namespace tolo
         double sampleRate = 44100.0;
 
         EngineSmoothers smoothers;
+        SidechainFilters sidechain;
+        DynamicsConstants dynamics;
         InputDrift drift;
         WetDrift wetDrift;
 

@@ -37,6 +37,30 @@ namespace tolo
 
     inline float clamp01 (float x) noexcept   { return juce::jlimit (0.0f, 1.0f, x); }
 
+    /** x, or fallback when x is NaN or infinite. */
+    inline float finiteOr (float x, float fallback) noexcept
+    {
+        return std::isfinite (x) ? x : fallback;
+    }
+
+    /** x with a NaN or infinity replaced by fallback, then clamped to lo..hi. */
+    inline float clampFinite (float x, float lo, float hi, float fallback) noexcept
+    {
+        return juce::jlimit (lo, hi, finiteOr (x, fallback));
+    }
+
+    /** exp (-1 / (sampleRate * seconds)): the pole of a one-pole smoother with that time constant. */
+    inline float onePoleCoefficient (float sampleRate, float seconds) noexcept
+    {
+        return std::exp (-1.0f / (sampleRate * seconds));
+    }
+
+    /** Nearest integer with ties to even, as the sample counts of holds and hangs are rounded. */
+    inline int roundHalfToEven (float x) noexcept
+    {
+        return (int) std::nearbyint (x);
+    }
+
     /** Thresholds below which a ramp or an amount counts as fully off, and above which as fully on. */
     inline constexpr float offEpsilon = 0.000001f;
     inline constexpr float onThreshold = 0.999999f;

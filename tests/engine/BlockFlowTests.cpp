@@ -53,11 +53,12 @@ TEST (BlockFlow, ChannelsBeyondTheSecondAreLeftUntouched)
     EXPECT_FALSE (identical (audio, input, 1));
 }
 
-TEST (BlockFlow, DefaultSettingsPadTheSignalByThreeDecibels)
+TEST (BlockFlow, BelowTheThresholdTheSignalIsPaddedByThreeDecibels)
 {
-    // With no gain reduction yet, the output is the input through the -3 dB pre-gain pad,
-    // moved only by the ±0.5 % input drift.
+    // Below the threshold the output is the input through the -3 dB pre-gain pad, moved only
+    // by the ±0.5 % input drift.
     auto processor = makePreparedProcessor (2);
+    setParameter (*processor, "threshold", 0.0f);
     auto audio = makeSine (2, 48000, sampleRate, 100.0f, 0.5f);
     const auto input = audio;
     processInBlocks (*processor, audio, blockSize);
@@ -152,6 +153,7 @@ TEST (BlockFlow, BypassOffFadesTheProcessedSignalBackIn)
     processInBlocks (*processor, silentFade, blockSize);
 
     setParameter (*processor, "Bypass", 0.0f);
+    setParameter (*processor, "threshold", 0.0f);
     auto audio = makeSine (2, 4 * blockSize, sampleRate, 300.0f, 0.5f);
     const auto input = audio;
     processInBlocks (*processor, audio, blockSize);

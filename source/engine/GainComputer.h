@@ -1,0 +1,20 @@
+#pragma once
+
+#include "DynamicsConstants.h"
+
+namespace tolo
+{
+    /** The deepest gain reduction the engine applies: -55 dB. */
+    inline constexpr float minimumGain = 0.00177827943f;
+
+    /** A follower level in decibels, -100..60; a non-finite level reads as the threshold. */
+    float levelToDb (float level, const DynamicsConstants& block) noexcept;
+
+    /** The static curve: threshold, ratio and knee, deepened above two level splits (the second
+        only on negative half-waves of polaritySample). Returns the target gain, linear 0..1. */
+    float computeGain (float levelDb, float polaritySample, const DynamicsConstants& block,
+                       float compressionEven, float compressionOdd) noexcept;
+
+    /** One step of the gain smoother: attack toward more reduction, release toward less. */
+    float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept;
+}

@@ -1,0 +1,86 @@
+#include "SidechainFilters.h"
+#include "EngineMath.h"
+
+namespace tolo
+{
+    namespace
+    {
+        constexpr float highPassQ = 0.707f;
+        constexpr float lowPassHz = 3000.0f;
+        constexpr float lowPassQ = 1.0f;
+        constexpr float redesignToleranceHz = 0.25f;
+
+        float indexToHz (int index) noexcept   { return (float) (index + 9); }
+    }
+
+    void SidechainFilters::prepare (float newSampleRate, int hpfIndex)
+    {
+        sampleRate = newSampleRate;
+        highPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, 10.0f, highPassQ));
+        lowPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, lowPassHz, lowPassQ));
+
+        for (auto path : { linkedPath, dualPath })
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                highPass[path][ch].coefficients = highPassCoefficients;
+                lowPass[path][ch].coefficients = lowPassCoefficients;
+                highPass[path][ch].reset();
+                lowPass[path][ch].reset();
+            }
+        }
+
+        designHighPass (hpfIndex >= 1 ? indexToHz (hpfIndex) : 10.0f);
+    }
+
+    void SidechainFilters::designHighPass (float frequency) noexcept
+    {
+        *highPassCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, frequency, highPassQ);
+        highPassFrequency = frequency;
+    }
+
+    void SidechainFilters::followIndex (int hpfIndex) noexcept
+    {
+        if (hpfIndex < 1)
+            return;   // the last design stays while the switch ramp fades it out
+
+        const auto frequency = indexToHz (hpfIndex);
+
+        if (std::abs (frequency - highPassFrequency) > redesignToleranceHz || highPassFrequency <= 0.0f)
+            designHighPass (frequency);
+    }
+
+    void SidechainFilters::setSwitches (const RampSegment& hpfOn, const RampSegment& lpfOn) noexcept
+    {
+        highPassOn = hpfOn;
+        lowPassOn = lpfOn;
+        highPassActive = hpfOn.isMoving() || hpfOn.start > offEpsilon;
+        lowPassActive = lpfOn.isMoving() || lpfOn.start > offEpsilon;
+    }
+
+    float SidechainFilters::process (Path path, int channel, float x, int n) noexcept
+    {
+        // A recursive filter fed one NaN or infinity would keep it in its state for good and
+        // blind the detector; such a sample is heard as silence instead.
+        if ((highPassActive || lowPassActive) && ! std::isfinite (x))
+            x = 0.0f;
+
+        if (highPassActive)
+        {
+            const auto a = highPassOn.at (n);
+
+            if (a > offEpsilon || highPassOn.isMoving())
+                x = x + (highPass[path][channel].processSample (x) - x) * a;
+        }
+
+        if (lowPassActive)
+        {
+            const auto a = lowPassOn.at (n);
+
+            if (a > offEpsilon || lowPassOn.isMoving())
+                x = x + (lowPass[path][channel].processSample (x) - x) * a;
+        }
+
+        return x;
+    }
+}

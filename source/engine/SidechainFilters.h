@@ -1,0 +1,47 @@
+#pragma once
+
+#include "EngineSmoothers.h"
+#include <juce_dsp/juce_dsp.h>
+
+namespace tolo
+{
+    /** The detector's switchable filters: a 10..250 Hz high-pass that keeps low end from
+        pumping the compressor and a fixed 3 kHz low-pass, for each channel of both detector
+        paths (linked and dual mono), so crossfading between the paths never disturbs either.
+        The four high-passes share one set of coefficients, as do the four low-passes; a new
+        high-pass frequency rewrites those coefficients in place, so the audio thread never
+        allocates and running filters keep their state. */
+    class SidechainFilters
+    {
+    public:
+        enum Path { linkedPath, dualPath };
+
+        /** Clears every filter and designs both filters for this rate; hpfIndex 0 designs 10 Hz. */
+        void prepare (float sampleRate, int hpfIndex);
+
+        /** Redesigns the high-pass when a new index asks for a frequency 0.25 Hz or more away. */
+        void followIndex (int hpfIndex) noexcept;
+
+        /** Sets the on/off ramps of the block that is about to run. */
+        void setSwitches (const RampSegment& highPassOn, const RampSegment& lowPassOn) noexcept;
+
+        /** One sample of a channel of a path, at sample n of the block. A filter whose switch is
+            off and not moving is not run at all, so its state waits for it to come back on. */
+        float process (Path path, int channel, float x, int n) noexcept;
+
+        float getHighPassFrequency() const noexcept     { return highPassFrequency; }
+
+    private:
+        using Filter = juce::dsp::IIR::Filter<float>;
+        using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+        void designHighPass (float frequency) noexcept;
+
+        float sampleRate = 48000.0f;
+        float highPassFrequency = 0.0f;
+        Coefficients::Ptr highPassCoefficients, lowPassCoefficients;
+        Filter highPass[2][2], lowPass[2][2];
+        RampSegment highPassOn, lowPassOn;
+        bool highPassActive = false, lowPassActive = false;
+    };
+}

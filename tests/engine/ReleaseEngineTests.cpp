@@ -1,0 +1,136 @@
+#include "engine/ReleaseEngine.h"
+#include "support/DynamicsFixture.h"
+#include <gtest/gtest.h>
+
+using namespace tolo;
+
+namespace
+{
+    constexpr ReleaseVariant variants[] { ReleaseVariant::vintageLinked, ReleaseVariant::classicLinked,
+                                          ReleaseVariant::vintageChannel, ReleaseVariant::classicChannel };
+
+    /** Tuning far from the defaults, so the bounds hold for shapes the defaults never reach. */
+    void randomiseTuning (test::DynamicsFixture& f, juce::Random& random)
+    {
+        for (size_t i = 0; i < DevTuning::entries.size(); ++i)
+        {
+            const auto& e = DevTuning::entries[i];
+            f.devTuning.set ((DevTuning::Id) i, e.panelMin + random.nextFloat() * (e.panelMax - e.panelMin));
+        }
+
+        f.parameters.releaseSeconds = 0.001f + random.nextFloat() * 0.3f;
+        f.parameters.releasePosition = random.nextFloat();
+        f.refresh();
+    }
+
+    FollowerState randomReleaseState (juce::Random& random)
+    {
+        FollowerState slot;
+        slot.envelope = 1.5f * random.nextFloat();
+        slot.hitDensity = random.nextFloat();
+        slot.releaseStartLevel = 1.5f * random.nextFloat();
+        slot.releaseStartEnvelope = slot.envelope + 0.5f * random.nextFloat();
+        slot.bounce = 0.05f * random.nextFloat();   // bounce starts non-negative and only decays
+        slot.releaseTime = 0.5f * random.nextFloat();
+        return slot;
+    }
+}
+
+TEST (ReleaseEngine, ProposalsStayAboveTheTargetAndUnderTheEnvelopePlusBounce)
+{
+    juce::Random random (5);
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        test::DynamicsFixture f;
+        randomiseTuning (f, random);
+        auto slot = randomReleaseState (random);
+        const auto target = slot.envelope * random.nextFloat();
+        const auto candidate = target + (slot.envelope - target) * random.nextFloat();
+        const auto previous = slot.envelope;
+        const auto sample = random.nextFloat() - 0.5f;
+
+        const auto proposed = releaseStep (variants[i % 4], slot, sample, target, random.nextBool(), candidate,
+                                           random.nextFloat(), f.inputs());
+
+        ASSERT_TRUE (std::isfinite (proposed));
+        ASSERT_GE (proposed, target) << i;
+        ASSERT_LE (proposed, juce::jmax (previous + slot.bounce, target)) << i;
+        ASSERT_GE (slot.releaseStartLevel, target);
+    }
+}
+
+TEST (ReleaseEngine, ShapingKeepsTheEnvelopeBetweenTargetAndPreviousValue)
+{
+    juce::Random random (9);
+    const float proposals[] { -1.0f, 0.0f, 0.3f, 2.0f, 100.0f, std::numeric_limits<float>::quiet_NaN() };
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        test::DynamicsFixture f;
+        randomiseTuning (f, random);
+        const auto slot = randomReleaseState (random);
+        const auto previous = slot.envelope;
+        const auto target = juce::jmin (previous * random.nextFloat(), slot.releaseStartEnvelope - 0.001f);
+
+        const auto shaped = shapeRelease (slot, previous, target, proposals[i % 6], f.inputs());
+        ASSERT_GE (shaped, juce::jmax (target, 0.0f)) << i;
+        ASSERT_LE (shaped, previous) << i;
+    }
+}
+
+TEST (ReleaseEngine, WithoutReleaseDepthTheProposalPassesThrough)
+{
+    // The one case in which a release may rise: nothing was left to release (the envelope ended
+    // the attack at the target), so the proposed value, bounce included, is taken as it is.
+    test::DynamicsFixture f;
+    FollowerState slot;
+    slot.envelope = 0.4f;
+    slot.releaseStartEnvelope = 0.4f;
+
+    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, 0.41f, f.inputs()), 0.41f);
+    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, 100.0f, f.inputs()), 64.0f);
+    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, std::numeric_limits<float>::infinity(), f.inputs()), 0.4f);
+}
+
+TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
+{
+    const struct { float attackShoulder, releaseShoulder, time; bool lifted; } rows[] {
+        { 12.0f, 0.05f, 0.0f, true },      // the first shoulder at the very start
+        { 0.05f, 0.05f, 0.0f, false },     // both off
+        { 0.05f, 12.0f, 0.06f, true },     // inside the second window
+        { 0.05f, 12.0f, 0.9f, false },     // past both windows
+    };
+
+    for (const auto& row : rows)
+    {
+        test::DynamicsFixture f;
+        f.devTuning.set (DevTuning::DevAttackShoulder, row.attackShoulder);
+        f.devTuning.set (DevTuning::DevReleaseShoulder, row.releaseShoulder);
+        f.devTuning.set (DevTuning::DevLateTailRoundness, 0.05f);   // late tail off
+        f.refresh();
+
+        FollowerState slot;
+        slot.envelope = 1.0f;
+        slot.releaseStartEnvelope = 1.0f;
+        slot.releaseTime = row.time;
+
+        const auto shaped = shapeRelease (slot, 1.0f, 0.2f, 0.5f, f.inputs());
+        EXPECT_EQ (shaped > 0.5f, row.lifted) << row.attackShoulder << " " << row.releaseShoulder << " " << row.time;
+    }
+}
+
+TEST (ReleaseEngine, ActivationZeroUsesThePlainOnePoleCandidate)
+{
+    test::DynamicsFixture f;
+    f.devTuning.set (DevTuning::DevReleaseActivation, 0.0f);
+    f.refresh();
+    ASSERT_EQ (f.derived.releaseActivation, 0.0f);
+
+    FollowerState slot;
+    slot.envelope = 0.8f;
+    slot.releaseStartLevel = 0.8f;
+    const auto candidate = 0.7f;
+
+    EXPECT_FLOAT_EQ (releaseStep (ReleaseVariant::classicChannel, slot, 0.1f, 0.1f, false, candidate, 0.5f, f.inputs()), candidate);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/DynamicsConstants.h"
+
+namespace tolo::test
+{
+    /** The inputs of the dynamics stages at default settings, any of which a test may change
+        before calling refresh(). */
+    struct DynamicsFixture
+    {
+        float sampleRate = 48000.0f;
+        BlockParameters parameters = readBlockParameters (ParameterPointers {});
+        DevTuning devTuning;
+        BlockTuning tuning {};
+        DynamicsConstants block;
+        EngineSmoothers::SmoothedValues smoothed {};
+        DerivedValues derived;
+
+        DynamicsFixture()    { refresh(); }
+
+        /** Recomputes everything derived from parameters, devTuning and sampleRate. */
+        void refresh()
+        {
+            tuning = readBlockTuning (devTuning);
+            block = makeDynamicsConstants (parameters, tuning, sampleRate);
+            EngineSmoothers::readSmoothedTuning (devTuning, smoothed);
+            smoothed[EngineSmoothers::releaseShape] = parameters.releaseShape;
+            smoothed[EngineSmoothers::push] = parameters.push;
+            smoothed[EngineSmoothers::glow] = parameters.glow;
+            smoothed[EngineSmoothers::smash] = parameters.smashAmount;
+            derived = computeDerivedValues (smoothed, parameters.vintageAmount, tuning, sampleRate);
+        }
+
+        DynamicsInputs inputs() const   { return { block, tuning, smoothed, derived }; }
+    };
+}
