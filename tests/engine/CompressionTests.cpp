@@ -69,7 +69,7 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
 
         const auto measuredDb = steadyGainDb (*processor, amplitude) - toDb (pad);
         EXPECT_LT (expectedDb, -1.0f) << "each case compresses";
-        EXPECT_NEAR (measuredDb, expectedDb, 0.5f) << row.thresholdDb << " dB, ratio " << ratioValues[row.ratioIndex]
+        EXPECT_NEAR (measuredDb, expectedDb, 0.1f) << row.thresholdDb << " dB, ratio " << ratioValues[row.ratioIndex]
                                                    << (row.soft ? ", soft" : ", hard");
     }
 }
