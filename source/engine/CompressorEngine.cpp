@@ -1,4 +1,5 @@
 #include "CompressorEngine.h"
+#include "ColourStages.h"
 #include "EngineMath.h"
 #include "EnvelopeFollower.h"
 #include "GainComputer.h"
@@ -38,6 +39,8 @@ namespace tolo
         ramps[EngineSmoothers::sidechainHpfOn] = block.sidechainHpfOn;
         ramps[EngineSmoothers::sidechainLpfOn] = block.sidechainLpfOn;
         ramps[EngineSmoothers::link] = link;
+        ramps[EngineSmoothers::limiterOn] = block.limiterMode != SafetyLimiter::off ? 1.0f : 0.0f;
+        ramps[EngineSmoothers::limiterCoefficient] = limiter.getReleaseCoefficient();
     }
 
     void CompressorEngine::resetDynamicsState() noexcept
@@ -61,6 +64,7 @@ namespace tolo
 
         const auto block = readBlockParameters (parameters);
         linkedMode = numChannels == 2 && ! block.dualMono;
+        limiter.prepare (sampleRate, block.limiterMode);
 
         EngineSmoothers::SmoothedValues smoothed {};
         EngineSmoothers::RampValues ramps {};
@@ -68,9 +72,11 @@ namespace tolo
 
         // GLOW starts from its control value, so the first block glides it onto its curve.
         smoothed[EngineSmoothers::glow] = block.glowUnmapped;
+        ramps[EngineSmoothers::limiterOn] = limiter.isRunning() ? 1.0f : 0.0f;
 
         smoothers.prepare (sampleRate, smoothed, ramps, block.mix);
         sidechain.prepare ((float) sampleRate, block.sidechainHpfIndex);
+        colour.prepare (sampleRate);
         drift.prepare (sampleRate);
     }
 
@@ -112,6 +118,8 @@ namespace tolo
             linkedMode = linkTarget;
         }
 
+        limiter.latch (block.limiterMode, sampleRate);
+
         if (block.bypass)
             drift.freeze();
 
@@ -127,15 +135,25 @@ namespace tolo
             return;
         }
 
+        // The dry copy is also what the processing reads: a NaN or infinite input sample is
+        // heard as silence, so it can never lodge in a filter or a follower.
         for (int i = 0; i < numChannels; ++i)
-            juce::FloatVectorOperations::copy (dryBuffer.getWritePointer (i), channels[i], numSamples);
+        {
+            auto* dry = dryBuffer.getWritePointer (i);
+
+            for (int n = 0; n < numSamples; ++n)
+                dry[n] = finiteOr (channels[i][n], 0.0f);
+        }
 
         smoothers.beginBlock (numSamples);
         sidechain.setSwitches (smoothers.getSegment (EngineSmoothers::sidechainHpfOn),
                                smoothers.getSegment (EngineSmoothers::sidechainLpfOn));
+        limiter.setRamps (smoothers.getSegment (EngineSmoothers::limiterOn),
+                          smoothers.getSegment (EngineSmoothers::limiterCoefficient));
         runSampleLoop (channels, numChannels, numSamples, block, blockTuning, linkTarget);
         runMixLoop (channels, numChannels, numSamples, blockTuning.wetDrift);
         meters.publish (blockPeaks, blockMinGains, numChannels);
+        limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
 
     std::array<float, 2> CompressorEngine::followLevels (const std::array<float, 2>& p, int numChannels, int n,
@@ -231,9 +249,17 @@ namespace tolo
                                           const BlockParameters& block, const BlockTuning& blockTuning,
                                           bool linkTarget) noexcept
     {
+        using S = EngineSmoothers;
         const auto rate = (float) sampleRate;
-        const auto& vintageRamp = smoothers.getSegment (EngineSmoothers::vintage);
-        const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
+        const auto& vintageRamp = smoothers.getSegment (S::vintage);
+        const auto& linkRamp = smoothers.getSegment (S::link);
+        const auto& inputTransformerRamp = smoothers.getSegment (S::inputTransformer);
+        const auto& outputTransformerRamp = smoothers.getSegment (S::outputTransformer);
+
+        // Vintage mode shapes the input by its fading amount; switching back to Classic stops
+        // it at once. The shape-match switch gives Classic the full shaper.
+        const auto shaperFollowsVintage = block.vintage;
+        const auto shaperAmountInClassic = blockTuning.shapeMatchMod ? 1.0f : 0.0f;
 
         auto derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (0), blockTuning, rate);
         const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived };
@@ -249,27 +275,64 @@ namespace tolo
             if (smoothers.advanceSample() || (n > 0 && vintageRamp.isMoving()))
                 derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (n), blockTuning, rate);
 
-            const auto inputGain = smoothers.get (EngineSmoothers::inputGain);
-            const auto outputGain = smoothers.get (EngineSmoothers::outputGain);
+            const auto inputGain = smoothers.get (S::inputGain);
+            const auto outputGain = smoothers.get (S::outputGain);
+            const auto smash = smoothers.get (S::smash);
+            const auto push = smoothers.get (S::push);
+            const auto glow = smoothers.get (S::glow);
+            const auto vintage = vintageRamp.at (n);
+            const auto inputTransformer = inputTransformerRamp.at (n);
+            const auto outputTransformer = outputTransformerRamp.at (n);
+            const auto shaperAmount = shaperFollowsVintage ? vintage : shaperAmountInClassic;
 
-            // 3. Input stage: gain and drift, then the pre-gain pad.
+            // 3. Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
             std::array<float, 2> preGain {};
 
             for (int i = 0; i < numChannels; ++i)
-                preGain[(size_t) i] = inputGain * channels[i][n] * drift.nextGain (i) * preGainPad;
+            {
+                auto x = inputGain * dryBuffer.getReadPointer (i)[n] * drift.nextGain (i);
+
+                if (inputTransformer > offEpsilon)
+                    x = ColourStages::inputTransformer (colour, i, x, inputTransformer);
+
+                if (shaperAmount > offEpsilon)
+                    x = ColourStages::vintageInputShaper (x, shaperAmount);
+
+                preGain[(size_t) i] = x * preGainPad;
+            }
 
             // 4-5. Detector, followers and the gain computer.
             const auto linkWeight = clamp01 (linkRamp.at (n));
             const auto levels = followLevels (preGain, numChannels, n, linkWeight, in);
             const auto gains = computeGains (levels, preGain, numChannels, linkWeight, in);
 
-            // 6. Gain and the output chain.
+            // 6. Gain, the output colour stages, output gain, DC filter and the safety limiter.
             for (int i = 0; i < numChannels; ++i)
             {
                 const auto gain = gains[(size_t) i];
                 blockMinGains[(size_t) i] = juce::jmin (blockMinGains[(size_t) i], juce::jlimit (1e-12f, 1.0f, gain));
                 auto y = preGain[(size_t) i] * gain;
+
+                if (smash > offEpsilon)
+                    y = ColourStages::smash (y, gain, smash, derived.smashTrim);
+
+                if (vintage > offEpsilon)
+                    y = ColourStages::vintageHarmonics (colour, i, y, vintage);
+
+                if (push > offEpsilon)
+                    y = ColourStages::push (colour, i, y, push, derived.pushTrim);
+
+                if (glow > offEpsilon)
+                    y = ColourStages::glow (colour, i, y, glow, vintage, derived.glowTrim);
+
+                if (outputTransformer > offEpsilon)
+                    y = ColourStages::outputTransformer (colour, i, y, outputTransformer);
+
                 y *= outputGain;
+                y = colour.process (ColourFilters::dcHighPass15, i, y);
+
+                if (limiter.isRunning())
+                    y = limiter.process (i, y, n);
 
                 if (derived.vintageTrim != 1.0f)
                     y *= derived.vintageTrim;
@@ -308,6 +371,7 @@ namespace tolo
         smoothers.skip (numSamples);
         drift.skip (numSamples);
         resetDynamicsState();
+        limiter.resetGains();
 
         std::array<float, 2> peaks {};
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "BlockParameters.h"
+#include "ColourFilters.h"
 #include "DerivedValues.h"
 #include "DynamicsConstants.h"
 #include "EngineSmoothers.h"
 #include "FollowerState.h"
 #include "InputDrift.h"
 #include "MeterValues.h"
+#include "SafetyLimiter.h"
 #include "SidechainFilters.h"
 #include "WetDrift.h"
 
@@ -39,6 +41,7 @@ namespace tolo
         const InputDrift& getInputDrift() const noexcept            { return drift; }
         bool isLinked() const noexcept                              { return linkedMode; }
         const SidechainFilters& getSidechainFilters() const noexcept    { return sidechain; }
+        const SafetyLimiter& getLimiter() const noexcept            { return limiter; }
 
         enum FollowerSlot { linkedSlot, leftSlot, rightSlot };
         const FollowerState& getFollower (FollowerSlot slot) const noexcept   { return followers[(size_t) slot]; }
@@ -72,6 +75,8 @@ namespace tolo
         EngineSmoothers smoothers;
         SidechainFilters sidechain;
         DynamicsConstants dynamics;
+        ColourFilters colour;
+        SafetyLimiter limiter;
         InputDrift drift;
         WetDrift wetDrift;
 

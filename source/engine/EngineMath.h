@@ -14,6 +14,14 @@ namespace tolo
         return y * (27.0f + y2) / (27.0f + 9.0f * y2 + 0.000001f);
     }
 
+    /** A harder-reaching variant of padeTanh for the SMASH stage: clamped at ±3, exactly odd. */
+    inline float padeTanh3 (float x) noexcept
+    {
+        const auto y = juce::jlimit (-3.0f, 3.0f, x);
+        const auto y2 = y * y;
+        return y * (27.0f + y2) / (27.0f + 9.0f * y2);
+    }
+
     /** A soft saturation of x around a small offset, normalised to unity small-signal gain and
         blended in by amount. */
     inline float biasedSaturate (float x, float drive, float bias, float amount) noexcept

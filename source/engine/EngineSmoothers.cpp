@@ -27,6 +27,14 @@ namespace tolo
     {
         constexpr double rampSeconds = 0.02;
 
+        /** The limiter's release coefficient glides a little longer than everything else. */
+        constexpr double limiterCoefficientRampSeconds = 0.023;
+
+        bool isOff (const LinearSmoother& s) noexcept
+        {
+            return s.getCurrentValue() <= offEpsilon && s.getTargetValue() <= offEpsilon && ! s.isSmoothing();
+        }
+
         struct TuningSlot
         {
             EngineSmoothers::Smoothed slot;
@@ -73,7 +81,7 @@ namespace tolo
 
         for (size_t i = 0; i < ramps.size(); ++i)
         {
-            ramps[i].reset (sampleRate, rampSeconds);
+            ramps[i].reset (sampleRate, i == limiterCoefficient ? limiterCoefficientRampSeconds : rampSeconds);
             ramps[i].setCurrentAndTargetValue (rampValues[i]);
         }
 
@@ -97,9 +105,12 @@ namespace tolo
 
     bool EngineSmoothers::isMixSilent() const noexcept
     {
-        return mixSmoother.getCurrentValue() <= offEpsilon
-            && mixSmoother.getTargetValue() <= offEpsilon
-            && ! mixSmoother.isSmoothing();
+        return isOff (mixSmoother);
+    }
+
+    bool EngineSmoothers::isRampOff (Ramp r) const noexcept
+    {
+        return isOff (ramps[(size_t) r]);
     }
 
     void EngineSmoothers::beginBlock (int numSamples) noexcept

@@ -43,6 +43,7 @@ namespace tolo
         enum Ramp
         {
             inputTransformer, outputTransformer, vintage, sidechainHpfOn, sidechainLpfOn, link,
+            limiterOn, limiterCoefficient,
             numRamps
         };
 
@@ -59,6 +60,9 @@ namespace tolo
 
         /** True when the mix has fully reached 0 and stays there. */
         bool isMixSilent() const noexcept;
+
+        /** True when a ramp has fully reached 0 and stays there. */
+        bool isRampOff (Ramp r) const noexcept;
 
         /** Linearises the ramps for a block of numSamples and notes which smoothers will move. */
         void beginBlock (int numSamples) noexcept;

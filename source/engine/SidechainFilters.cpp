@@ -1,4 +1,5 @@
 #include "SidechainFilters.h"
+#include "ColourFilters.h"
 #include "EngineMath.h"
 
 namespace tolo
@@ -17,7 +18,7 @@ namespace tolo
     {
         sampleRate = newSampleRate;
         highPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, 10.0f, highPassQ));
-        lowPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, lowPassHz, lowPassQ));
+        lowPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, belowNyquist (lowPassHz, sampleRate), lowPassQ));
 
         for (auto path : { linkedPath, dualPath })
         {
@@ -35,7 +36,7 @@ namespace tolo
 
     void SidechainFilters::designHighPass (float frequency) noexcept
     {
-        *highPassCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, frequency, highPassQ);
+        *highPassCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, belowNyquist (frequency, sampleRate), highPassQ);
         highPassFrequency = frequency;
     }
 
@@ -60,11 +61,6 @@ namespace tolo
 
     float SidechainFilters::process (Path path, int channel, float x, int n) noexcept
     {
-        // A recursive filter fed one NaN or infinity would keep it in its state for good and
-        // blind the detector; such a sample is heard as silence instead.
-        if ((highPassActive || lowPassActive) && ! std::isfinite (x))
-            x = 0.0f;
-
         if (highPassActive)
         {
             const auto a = highPassOn.at (n);

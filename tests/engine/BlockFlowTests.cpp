@@ -55,16 +55,20 @@ TEST (BlockFlow, ChannelsBeyondTheSecondAreLeftUntouched)
 
 TEST (BlockFlow, BelowTheThresholdTheSignalIsPaddedByThreeDecibels)
 {
-    // Below the threshold the output is the input through the -3 dB pre-gain pad, moved only
-    // by the ±0.5 % input drift.
+    // Below the threshold and without the transformers the output is the input through the
+    // -3 dB pre-gain pad, moved only by the ±0.5 % input drift and the 15 Hz DC filter.
     auto processor = makePreparedProcessor (2);
     setParameter (*processor, "threshold", 0.0f);
-    auto audio = makeSine (2, 48000, sampleRate, 100.0f, 0.5f);
+    setParameter (*processor, "TRAFO1", 0.0f);
+    setParameter (*processor, "TRAFO2", 0.0f);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    auto audio = makeSine (2, 48000, sampleRate, 1000.0f, 0.5f);
     const auto input = audio;
     processInBlocks (*processor, audio, blockSize);
 
-    for (int n = 0; n < audio.getNumSamples(); n += 97)
-        EXPECT_NEAR (audio.getSample (0, n), input.getSample (0, n) * 0.707945764f, 0.0051f * std::abs (input.getSample (0, n)) + 1e-7f);
+    for (int start = 4800; start < 48000; start += 4800)
+        EXPECT_NEAR (audio.getRMSLevel (0, start, 4800) / input.getRMSLevel (0, start, 4800), 0.707945764f, 0.004f) << start;
 }
 
 TEST (BlockFlow, OneSampleBlocksUseTheRampStartWithoutIncrement)
@@ -154,13 +158,15 @@ TEST (BlockFlow, BypassOffFadesTheProcessedSignalBackIn)
 
     setParameter (*processor, "Bypass", 0.0f);
     setParameter (*processor, "threshold", 0.0f);
-    auto audio = makeSine (2, 4 * blockSize, sampleRate, 300.0f, 0.5f);
+    setParameter (*processor, "TRAFO1", 0.0f);
+    setParameter (*processor, "TRAFO2", 0.0f);
+    auto audio = makeSine (2, 4 * blockSize, sampleRate, 375.0f, 0.5f);
     const auto input = audio;
     processInBlocks (*processor, audio, blockSize);
 
     EXPECT_LT (std::abs (audio.getSample (0, 1) - input.getSample (0, 1)), 0.01f) << "starts from dry";
-    const auto late = 3 * blockSize + 100;
-    EXPECT_NEAR (audio.getSample (0, late), input.getSample (0, late) * 0.707945764f, 0.003f) << "ends processed";
+    EXPECT_NEAR (audio.getRMSLevel (0, 3 * blockSize, blockSize) / input.getRMSLevel (0, 3 * blockSize, blockSize),
+                 0.707945764f, 0.01f) << "ends processed";
 }
 
 TEST (BlockFlow, LinkedChannelsShareTheInputDriftAndDualMonoDrawsPerChannel)
@@ -283,6 +289,10 @@ TEST (BlockFlow, BlocksLongerThanTheDryCopyAreProcessedInPieces)
 TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
 {
     auto processor = makePreparedProcessor (2);
+    setParameter (*processor, "threshold", 0.0f);
+    setParameter (*processor, "TRAFO1", 0.0f);
+    setParameter (*processor, "TRAFO2", 0.0f);
+    processor->prepareToPlay (sampleRate, blockSize);
     const auto& meters = processor->getMeterValues();
 
     auto silence = juce::AudioBuffer<float> (2, blockSize);
@@ -293,14 +303,15 @@ TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
     EXPECT_EQ (meters.getGainReductionDb (0), 0.0f);
     EXPECT_EQ (meters.getUpdateCounter(), 1);
 
-    auto loud = makeSine (2, blockSize, sampleRate, 375.0f, 1.0f);
-    processBlock (*processor, loud);
+    // A full-scale sine, once the DC filter's start-up has passed, peaks at the -3 dB pad.
+    auto loud = makeSine (2, 8 * blockSize, sampleRate, 375.0f, 1.0f);
+    processInBlocks (*processor, loud, blockSize);
     EXPECT_NEAR (meters.getOutputPeakDb (0), -3.0f, 0.1f);
-    EXPECT_EQ (meters.getUpdateCounter(), 2);
+    EXPECT_EQ (meters.getUpdateCounter(), 9);
 
     juce::AudioBuffer<float> empty (2, 0);
     processBlock (*processor, empty);
-    EXPECT_EQ (meters.getUpdateCounter(), 2) << "an empty block publishes nothing";
+    EXPECT_EQ (meters.getUpdateCounter(), 9) << "an empty block publishes nothing";
 }
 
 TEST (BlockFlow, AnUnpreparedProcessorLeavesAudioAlone)

@@ -136,6 +136,9 @@ TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
 {
     auto processor = makePreparedProcessor (2);
     setParameter (*processor, "threshold", -30.0f);
+    setParameter (*processor, "TRAFO1", 0.0f);
+    setParameter (*processor, "TRAFO2", 0.0f);
+    processor->prepareToPlay (sampleRate, blockSize);
 
     const auto amplitude = 0.8f;
     auto audio = makeSine (2, 96 * blockSize, sampleRate, 200.0f, amplitude);

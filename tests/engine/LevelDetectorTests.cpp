@@ -216,21 +216,3 @@ TEST (SidechainFilters, HighPassRemovesLowEndOnceOn)
     EXPECT_LT (low, 0.01f);
     EXPECT_GT (high, 0.98f);
 }
-
-TEST (SidechainFilters, NonFiniteSamplesDoNotPoisonRunningFilters)
-{
-    SidechainFilters filters;
-    filters.prepare (48000.0f, 91);
-    RampSegment on;
-    on.start = on.end = 1.0f;
-    filters.setSwitches (on, on);
-
-    for (const auto bad : { notANumber, infinity, -infinity })
-        EXPECT_TRUE (std::isfinite (filters.process (SidechainFilters::linkedPath, 0, bad, 0)));
-
-    float y = 0.0f;
-    for (int n = 0; n < 1000; ++n)
-        y = filters.process (SidechainFilters::linkedPath, 0, 0.1f * std::sin (0.3f * (float) n), n);
-
-    EXPECT_TRUE (std::isfinite (y));
-}

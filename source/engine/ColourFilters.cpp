@@ -1,0 +1,40 @@
+#include "ColourFilters.h"
+
+namespace tolo
+{
+    void ColourFilters::prepare (double sampleRate)
+    {
+        using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+        using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+        const auto at = [sampleRate] (float hz) { return belowNyquist (hz, sampleRate); };
+        const auto gain = [] (float exponent) { return std::pow (10.0f, exponent); };
+        const auto sr = sampleRate;
+
+        const std::array<std::array<float, 6>, numRows> designs {
+            Design::makeLowShelf (sr, at (60.0f), 0.7f, gain (0.055f)),
+            Design::makeHighShelf (sr, at (10000.0f), 0.7f, gain (-0.05f)),
+            Design::makeLowPass (sr, at (4500.0f), 0.70710677f),
+            Design::makePeakFilter (sr, at (1500.0f), 0.707f, gain (0.25f)),
+            Design::makeHighShelf (sr, at (9000.0f), 0.707f, gain (-0.4f)),
+            Design::makeLowShelf (sr, at (150.0f), 0.7f, gain (0.3f)),
+            Design::makePeakFilter (sr, at (750.0f), 0.707f, gain (0.2f)),
+            Design::makePeakFilter (sr, at (60.0f), 0.707f, gain (0.15f)),
+            Design::makePeakFilter (sr, at (150.0f), 0.707f, gain (0.1f)),
+            Design::makePeakFilter (sr, at (750.0f), 0.5f, gain (0.05f)),
+            Design::makeHighShelf (sr, at (1500.0f), 0.5f, gain (0.075f)),
+            Design::makeHighPass (sr, at (15.0f), 0.707f),
+        };
+
+        for (size_t row = 0; row < designs.size(); ++row)
+        {
+            const Coefficients::Ptr shared = new Coefficients (designs[row]);
+
+            for (auto& filter : filters[row])
+            {
+                filter.coefficients = shared;
+                filter.reset();
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ColourFilters.h"
+
+namespace tolo
+{
+    /** The colour stages: memoryless waveshapers around the fixed filters, each blended in by
+        its amount. Callers skip a stage whose amount is not above 0.000001, which leaves its
+        filters' states where they were. */
+    namespace ColourStages
+    {
+        /** Shelves and a soft transformer curve on the input (amount: the TRAFO1 ramp). */
+        float inputTransformer (ColourFilters& filters, int channel, float x, float amount) noexcept;
+
+        /** The vintage mode's gentle input saturation. */
+        float vintageInputShaper (float x, float amount) noexcept;
+
+        /** Saturation that grows with the gain reduction: nothing without reduction, full from
+            about -14 dB of gain on. */
+        float smash (float y, float gain, float amount, float smashTrim) noexcept;
+
+        /** Low-passed second and odd harmonics added on top of the signal. */
+        float vintageHarmonics (ColourFilters& filters, int channel, float y, float amount) noexcept;
+
+        /** PUSH: a presence-lifted, driven saturation with a little asymmetry for even harmonics. */
+        float push (ColourFilters& filters, int channel, float y, float amount, float pushTrim) noexcept;
+
+        /** The odd-harmonic generator of GLOW, from Chebyshev polynomials of the clamped input. */
+        float glowHarmonics (float v) noexcept;
+
+        /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift.
+            vintageAmount deepens the first drive. */
+        float glow (ColourFilters& filters, int channel, float y, float amount, float vintageAmount, float glowTrim) noexcept;
+
+        /** Peaks and a shelf with a soft curve on the output (amount: the TRAFO2 ramp). */
+        float outputTransformer (ColourFilters& filters, int channel, float y, float amount) noexcept;
+    }
+}

@@ -1,0 +1,70 @@
+#include "SafetyLimiter.h"
+#include "EngineMath.h"
+
+namespace tolo
+{
+    void SafetyLimiter::computeCoefficient (double sampleRate) noexcept
+    {
+        const auto seconds = latchedMode == aggro ? 0.01f : 0.15f;
+        releaseCoefficient = std::exp (-1.0f / ((float) juce::jmax (1.0, sampleRate) * seconds));
+        coefficientMode = latchedMode;
+        coefficientRate = sampleRate;
+    }
+
+    void SafetyLimiter::prepare (double sampleRate, int mode) noexcept
+    {
+        resetGains();
+        latchedMode = mode;
+        computeCoefficient (sampleRate);
+    }
+
+    void SafetyLimiter::latch (int mode, double sampleRate) noexcept
+    {
+        if (mode != off && mode != latchedMode)
+            latchedMode = mode;
+
+        if (latchedMode != coefficientMode || std::abs (sampleRate - coefficientRate) > 0.5)
+            computeCoefficient (sampleRate);
+    }
+
+    void SafetyLimiter::setRamps (const RampSegment& on, const RampSegment& coefficient) noexcept
+    {
+        onRamp = on;
+        coefficientRamp = coefficient;
+    }
+
+    float SafetyLimiter::process (int channel, float y, int n) noexcept
+    {
+        const auto cr = coefficientRamp.at (n);
+        const auto w = clamp01 (onRamp.at (n));
+        auto& gain = gains[(size_t) channel];
+
+        const auto a = std::abs (y);
+        const auto target = a > threshold ? threshold / juce::jmax (a, 1e-20f) : 1.0f;
+
+        if (gain > target)
+            gain = target;                                  // instant attack
+        else
+            gain = (1.0f - cr) * target + cr * gain;        // release toward the target
+
+        const auto limited = juce::jlimit (-ceiling, ceiling, gain * y);
+
+        if (w >= onThreshold)
+            return limited;
+
+        if (w > offEpsilon || onRamp.isMoving())
+            return y + w * (limited - y);
+
+        return y;
+    }
+
+    void SafetyLimiter::endLatchIfFadedOut (int blockMode, bool fadeOutOver) noexcept
+    {
+        if (blockMode == off && latchedMode != off && fadeOutOver)
+        {
+            latchedMode = off;
+            coefficientMode = off;
+            resetGains();
+        }
+    }
+}

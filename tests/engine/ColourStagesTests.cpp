@@ -1,0 +1,175 @@
+#include "engine/ColourStages.h"
+#include "engine/EngineMath.h"
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+using namespace tolo;
+
+namespace
+{
+    constexpr float sampleRate = 48000.0f;
+
+    /** Amplitude of one frequency in a signal, by correlation over whole periods. */
+    float amplitudeAt (const std::vector<float>& signal, float frequency)
+    {
+        double re = 0.0, im = 0.0;
+
+        for (size_t n = 0; n < signal.size(); ++n)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) n / sampleRate;
+            re += signal[n] * std::cos (phase);
+            im += signal[n] * std::sin (phase);
+        }
+
+        return (float) (2.0 * std::sqrt (re * re + im * im) / (double) signal.size());
+    }
+
+    template <typename Stage>
+    std::vector<float> runSine (float frequency, float amplitude, Stage&& stage, int numSamples = 48000)
+    {
+        std::vector<float> out;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto y = stage (amplitude * std::sin (juce::MathConstants<float>::twoPi * frequency * (float) n / sampleRate));
+
+            if (n >= numSamples / 2)
+                out.push_back (y);
+        }
+
+        return out;
+    }
+}
+
+TEST (Waveshapers, MatchTheirRationalFormulas)
+{
+    const std::tuple<float, float, float> rows[] {
+        // x, padeTanh, padeTanh3
+        { 0.0f, 0.0f, 0.0f },
+        { 1.0f, 28.0f / 36.000001f, 28.0f / 36.0f },
+        { -1.0f, -28.0f / 36.000001f, -28.0f / 36.0f },
+        { 2.7f, 2.7f * 34.29f / 92.610001f, 2.7f * 34.29f / 92.61f },
+        { 3.0f, 2.7f * 34.29f / 92.610001f, 1.0f },
+        { 50.0f, 2.7f * 34.29f / 92.610001f, 1.0f },
+        { -50.0f, -2.7f * 34.29f / 92.610001f, -1.0f },
+    };
+
+    for (const auto& [x, tanh2, tanh3] : rows)
+    {
+        EXPECT_NEAR (padeTanh (x), tanh2, 1e-6f) << x;
+        EXPECT_NEAR (padeTanh3 (x), tanh3, 1e-6f) << x;
+    }
+}
+
+TEST (ColourStages, GlowHarmonicsMatchTheirChebyshevWeights)
+{
+    // At u = 0 only T2 and T6 are non-zero (both -1); at u = 1 every Chebyshev polynomial is 1.
+    const auto atZero = 4.1875f * padeTanh (0.8f * (-0.00102329f - 0.0000177799993f));
+    const auto sumAtOne = 0.125892535f + 0.00102329f + 0.0107151903f + 0.00028184f + 0.0000177799993f;
+    const auto atOne = 4.1875f * padeTanh (0.8f * (sumAtOne + 0.1f * (padeTanh (2.0f) - 1.0f)));
+
+    EXPECT_NEAR (ColourStages::glowHarmonics (0.0f), atZero, 1e-7f);
+    EXPECT_NEAR (ColourStages::glowHarmonics (1.0f), atOne, 1e-6f);
+    EXPECT_NEAR (atOne, 0.45514f, 1e-4f);
+    EXPECT_EQ (ColourStages::glowHarmonics (3.0f), ColourStages::glowHarmonics (1.0f)) << "the input is clamped to ±1";
+    EXPECT_LT (ColourStages::glowHarmonics (-0.5f), 0.0f);
+    EXPECT_GT (ColourStages::glowHarmonics (0.5f), 0.0f);
+}
+
+TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
+{
+    ColourFilters filters;
+    filters.prepare (sampleRate);
+
+    // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
+    const auto out = runSine (1000.0f, 0.001f, [&] (float x) { return ColourStages::inputTransformer (filters, 0, x, 1.0f); });
+    EXPECT_NEAR (amplitudeAt (out, 1000.0f) / 0.001f, 1.049f, 0.01f);
+}
+
+TEST (ColourStages, SmashDoesNothingWithoutGainReduction)
+{
+    for (const auto y : { -0.8f, -0.1f, 0.0f, 0.3f, 0.9f })
+    {
+        EXPECT_EQ (ColourStages::smash (y, 1.0f, 1.0f, 0.7079f), y);
+        EXPECT_NE (ColourStages::smash (y, 0.2f, 1.0f, 0.7079f), y == 0.0f ? 1.0f : y) << y;
+    }
+
+    // Full reduction, full amount: the biased soft clip, times its trim.
+    const auto q = 1.0f, k = 5.25f, bias = 0.108f, y = 0.5f;
+    const auto expected = (y + q * (padeTanh3 (k * (y + bias)) - padeTanh3 (k * bias) - y)) * 0.7079f;
+    EXPECT_NEAR (ColourStages::smash (y, 0.1f, 1.0f, 0.7079f), expected, 1e-6f);
+}
+
+TEST (ColourStages, PushAtFullDriveClipsAndTrims)
+{
+    ColourFilters filters;
+    filters.prepare (sampleRate);
+    const auto pushTrim = std::pow (10.0f, -0.5f);
+
+    const auto out = runSine (1500.0f, 1.0f, [&] (float x) { return ColourStages::push (filters, 0, x, 1.0f, pushTrim); });
+    const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    const auto fundamental = amplitudeAt (out, 1500.0f);
+
+    EXPECT_LT (peak, 1.05f * pushTrim) << "driven into the clamp of the saturator";
+    EXPECT_GT (fundamental, peak) << "a clipped sine carries more fundamental than its peak";
+    EXPECT_GT (amplitudeAt (out, 4500.0f), 0.05f * fundamental) << "strong odd harmonics";
+}
+
+TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
+{
+    float thirds[3] {};
+    const float amounts[] { 0.1f, 0.5f, 1.0f };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        ColourFilters filters;
+        filters.prepare (sampleRate);
+        const auto o = amounts[i];
+        const auto trim = std::pow (10.0f, -0.6f * o);
+        const auto out = runSine (200.0f, 0.5f, [&] (float x) { return ColourStages::glow (filters, 0, x, o, 0.0f, trim); });
+
+        for (auto v : out)
+            ASSERT_TRUE (std::isfinite (v));
+
+        thirds[i] = amplitudeAt (out, 600.0f) / amplitudeAt (out, 200.0f);
+    }
+
+    EXPECT_LT (thirds[0], thirds[1]);
+    EXPECT_LT (thirds[1], thirds[2]);
+    EXPECT_GT (thirds[2], 0.01f);
+}
+
+TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
+{
+    ColourFilters filters;
+    filters.prepare (sampleRate);
+    const auto out = runSine (200.0f, 0.3f, [&] (float x) { return ColourStages::vintageHarmonics (filters, 0, x, 1.0f); });
+
+    EXPECT_GT (amplitudeAt (out, 200.0f), 0.3f * 1.2f);
+    EXPECT_GT (amplitudeAt (out, 400.0f), 0.001f) << "second harmonic from t squared";
+}
+
+TEST (ColourFilters, StayStableAtEverySampleRate)
+{
+    for (const auto rate : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        ColourFilters filters;
+        filters.prepare (rate);
+        juce::Random random (4);
+        float largest = 0.0f;
+
+        for (int n = 0; n < (int) rate; ++n)
+        {
+            auto x = random.nextFloat() - 0.5f;
+
+            for (int row = 0; row < ColourFilters::numRows; ++row)
+                x = 0.5f * filters.process ((ColourFilters::Row) row, 0, x);
+
+            largest = juce::jmax (largest, std::abs (x));
+        }
+
+        EXPECT_TRUE (std::isfinite (largest)) << rate;
+        EXPECT_LT (largest, 1.0f) << rate;
+        EXPECT_EQ (belowNyquist (10000.0f, rate), rate >= 22222.3 ? 10000.0f : 0.45f * (float) rate) << rate;
+    }
+}
