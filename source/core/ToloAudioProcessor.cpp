@@ -2,6 +2,7 @@
 #include "ParameterIDs.h"
 #include "ParameterLayout.h"
 #include "PluginIdentity.h"
+#include "../state/StateDocument.h"
 
 // The build system hands the same identity to JUCE's format wrappers; keep the two in step.
 static_assert (JucePlugin_VersionCode == tolo::identity::versionCode);
@@ -14,14 +15,51 @@ ToloAudioProcessor::ToloAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, tolo::parameterTreeType, tolo::createParameterLayout())
 {
+    // Every parameter still holds its default here; kept for when no factory default exists.
+    defaultSnapshot = parameters.copyState();
+
+    presetStore = std::make_unique<tolo::PresetStore> (parameters, "Tolo");
     engine.getMeterValues().reset();
+    loadInitialPreset();
+    slots.fillBothSlotsFromLive();
     cacheRawParameterValues();
+
+    slots.lookUpTrackedParameters();
+
+    for (const auto& parameterID : tolo::SlotState::getTrackedParameterIds())
+        if (parameters.getParameter (parameterID) != nullptr)
+            parameters.addParameterListener (parameterID, this);
+
+    for (int slot = 0; slot < 2; ++slot)
+        slots.captureBaselineFromParameters (slot);
 }
 
 ToloAudioProcessor::~ToloAudioProcessor()
 {
     cancelPendingUpdate();
     notificationPending = false;
+
+    for (const auto& parameterID : tolo::SlotState::getTrackedParameterIds())
+        if (parameterID.isNotEmpty())
+            parameters.removeParameterListener (parameterID, this);
+}
+
+void ToloAudioProcessor::loadInitialPreset()
+{
+    const auto factoryDefault = presetStore->getPresetFile ("Factory/Default");
+
+    if (factoryDefault.existsAsFile())
+    {
+        presetStore->loadPresetFile (factoryDefault);
+        setPresetA ("Factory/Default");
+        setPresetB ("Factory/Default");
+    }
+    else
+    {
+        parameters.replaceState (defaultSnapshot.createCopy());
+        setPresetA ("Default");
+        setPresetB ("Default");
+    }
 }
 
 void ToloAudioProcessor::cacheRawParameterValues()
@@ -103,16 +141,12 @@ bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 //==============================================================================
 void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    copyXmlToBinary (*tolo::StateDocument::create (slots, parameters), destData);
 }
 
 void ToloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
 }
 
 //==============================================================================
@@ -126,6 +160,11 @@ void ToloAudioProcessor::handleAsyncUpdate()
 {
     if (notificationPending.exchange (false))
         sendChangeMessage();
+}
+
+void ToloAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    slots.parameterChanged (parameterID);
 }
 
 //==============================================================================

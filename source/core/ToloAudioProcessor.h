@@ -2,14 +2,17 @@
 
 #include "DevTuning.h"
 #include "../engine/CompressorEngine.h"
+#include "../state/PresetStore.h"
+#include "../state/SlotState.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The object a host creates for each instance of Tolo: it owns the parameter tree, the
-    developer tuning block and the compressor engine, answers the host's questions and hands
-    audio blocks to the engine. */
+    developer tuning block, the compressor engine, the A/B slots and the preset store, answers
+    the host's questions and hands audio blocks to the engine. */
 class ToloAudioProcessor : public juce::AudioProcessor,
                            public juce::ChangeBroadcaster,
-                           public juce::AsyncUpdater
+                           public juce::AsyncUpdater,
+                           public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     ToloAudioProcessor();
@@ -58,11 +61,53 @@ public:
     void notifyStateChanged();
     bool isStateChangeNotificationPending() const noexcept              { return notificationPending.load(); }
 
+    //==============================================================================
+    // The A/B slots (0 is A, 1 is B) and the preset store. Message thread, except where
+    // SlotState says otherwise; nothing here is used by processBlock.
+    tolo::SlotState& getSlots() noexcept                                { return slots; }
+    tolo::PresetStore& getPresetStore() noexcept                        { return *presetStore; }
+
+    juce::MemoryBlock captureLiveSnapshot() const                       { return slots.captureLiveSnapshot(); }
+    bool readSlotState (int slot, juce::MemoryBlock& result) const      { return slots.readSlotState (slot, result); }
+    bool writeSlotState (int slot, const juce::MemoryBlock& block)      { return slots.writeSlotState (slot, block); }
+    std::vector<float> getSlotBaseline (int slot) const                 { return slots.getSlotBaseline (slot); }
+    void setSlotInfo (int slot, const juce::String& presetReference, bool dirty, bool hasBaseline,
+                      const std::vector<float>& baselineValues)         { slots.setSlotInfo (slot, presetReference, dirty, hasBaseline, baselineValues); }
+    bool copySlot (int from, int to)                                    { return slots.copySlot (from, to); }
+    bool resetSlotToDefault (int slot)                                  { return slots.resetSlotToDefault (slot); }
+    void switchToStateA()                                               { slots.switchToStateA(); }
+    void switchToStateB()                                               { slots.switchToStateB(); }
+    void captureBaselineFromParameters (int slot)                       { slots.captureBaselineFromParameters (slot); }
+    bool captureBaselineFromSlot (int slot)                             { return slots.captureBaselineFromSlot (slot); }
+    void ensureBaseline (int slot)                                      { slots.ensureBaseline (slot); }
+    void updateDirty (int slot)                                         { slots.updateDirty (slot); }
+
+    bool isStateA() const noexcept                                      { return slots.isStateA(); }
+    bool dirtyA() const noexcept                                        { return slots.isDirty (0); }
+    bool dirtyB() const noexcept                                        { return slots.isDirty (1); }
+    bool hasBaselineA() const noexcept                                  { return slots.hasBaseline (0); }
+    bool hasBaselineB() const noexcept                                  { return slots.hasBaseline (1); }
+    juce::String presetA() const                                        { return slots.getPresetReference (0); }
+    juce::String presetB() const                                        { return slots.getPresetReference (1); }
+    void setPresetA (const juce::String& reference)                     { slots.setPresetReference (0, reference); }
+    void setPresetB (const juce::String& reference)                     { slots.setPresetReference (1, reference); }
+    bool infoPanelVisible() const noexcept                              { return slots.isInfoPanelVisible(); }
+    void setInfoPanelVisible (bool visible) noexcept                    { slots.setInfoPanelVisible (visible); }
+    bool uiShortcutsEnabled() const noexcept                            { return slots.areUiShortcutsEnabled(); }
+    void setUiShortcutsEnabled (bool enabled) noexcept                  { slots.setUiShortcutsEnabled (enabled); }
+
 private:
     void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void cacheRawParameterValues();
+    void loadInitialPreset();
 
+    // Declared in the reverse of the order they are torn down: the engine goes first, then the
+    // preset store, then the slots and the default snapshot, and the parameter tree last.
     juce::AudioProcessorValueTreeState parameters;
+    tolo::SlotState slots { parameters, [this] { notifyStateChanged(); } };
+    juce::ValueTree defaultSnapshot;
+    std::unique_ptr<tolo::PresetStore> presetStore;
     tolo::DevTuning devTuning;
     tolo::ParameterPointers rawParameters;
     tolo::CompressorEngine engine { rawParameters, devTuning };

@@ -1,0 +1,95 @@
+#include "DisplayComparison.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tolo
+{
+    namespace
+    {
+        // Halves go away from zero, as std::round does.
+        double snap (double value, double step, const juce::NormalisableRange<float>& range) noexcept
+        {
+            return juce::jlimit ((double) range.start, (double) range.end, std::round (value / step) * step);
+        }
+    }
+
+    DisplayComparison::Rule DisplayComparison::ruleFor (const juce::String& id)
+    {
+        if (id == ParamID::inputGain || id == ParamID::outputGain || id == ParamID::threshold || id == ParamID::sidechainLpf)
+            return Rule::twoDecimals;
+        if (id == ParamID::attack)
+            return Rule::oneDecimalStep;
+        if (id == ParamID::release || id == ParamID::evenSaturation || id == ParamID::oddSaturation)
+            return Rule::wholeStep;
+        if (id == ParamID::releaseShape || id == ParamID::mix)
+            return Rule::percentStep;
+        if (id == ParamID::ratio)
+            return Rule::ratioChoice;
+        if (id == ParamID::sidechainHpf)
+            return Rule::sidechainHpf;
+
+        return Rule::nearestInteger;
+    }
+
+    DisplayComparison::Text DisplayComparison::textOf (Rule rule, const juce::NormalisableRange<float>& range,
+                                                       float normalised) noexcept
+    {
+        Text text {};
+        const auto clamped = std::isfinite (normalised) ? juce::jlimit (0.0f, 1.0f, normalised) : 0.0f;
+        const auto value = (double) range.convertFrom0to1 (clamped);
+
+        switch (rule)
+        {
+            case Rule::twoDecimals:
+                std::snprintf (text.data(), text.size(), "%.2f", value);
+
+                if (std::strcmp (text.data(), "-0.00") == 0)
+                    std::snprintf (text.data(), text.size(), "0.00");
+                break;
+
+            case Rule::oneDecimalStep:
+                std::snprintf (text.data(), text.size(), "%.1f", snap (value, 0.1, range));
+                break;
+
+            case Rule::wholeStep:
+                std::snprintf (text.data(), text.size(), "%ld", std::lround (snap (value, 1.0, range)));
+                break;
+
+            case Rule::percentStep:
+                std::snprintf (text.data(), text.size(), "%ld", std::lround (snap (value, 0.01, range) * 100.0));
+                break;
+
+            case Rule::ratioChoice:
+            {
+                const auto index = juce::jlimit (0, ratioChoices.size() - 1, (int) std::lround (value));
+                std::snprintf (text.data(), text.size(), "%s", ratioChoices[index].toRawUTF8());
+                break;
+            }
+
+            case Rule::nearestInteger:
+                std::snprintf (text.data(), text.size(), "%ld", std::lround (value));
+                break;
+
+            case Rule::sidechainHpf:
+            {
+                const auto index = std::lround (snap (value, 1.0, range));
+
+                if (index <= 0)
+                    std::snprintf (text.data(), text.size(), "Off");
+                else
+                    std::snprintf (text.data(), text.size(), "%ld", index >= 242 ? 250L : index + 9);
+                break;
+            }
+        }
+
+        return text;
+    }
+
+    bool DisplayComparison::sameOnDisplay (Rule rule, const juce::NormalisableRange<float>& range, float a, float b) noexcept
+    {
+        return textOf (rule, range, a) == textOf (rule, range, b);
+    }
+}

@@ -1,0 +1,390 @@
+#include "PresetStore.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "BinaryData.h"
+#include <cmath>
+
+namespace tolo
+{
+    namespace
+    {
+        // The first store in a process installs the factory presets; later ones only look.
+        std::atomic<bool> factoryPresetsInstalledThisProcess { false };
+
+        constexpr int presetWriteBufferSize = 32768;
+        constexpr int factoryWriteBufferSize = 8192;
+
+        bool lacksWriteAccess (const juce::File& target)
+        {
+            return ! (target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess();
+        }
+
+        bool ensureFolder (const juce::File& folder)
+        {
+            return folder.isDirectory() || folder.createDirectory().wasOk();
+        }
+
+        /** A child path that JUCE never reads as absolute (a leading "~" would otherwise name a
+            home folder); the caller still checks that the result lies inside the folder. */
+        juce::File childOf (const juce::File& folder, const juce::String& relativePath)
+        {
+            return folder.getChildFile ("./" + relativePath);
+        }
+
+        bool writeFactoryFile (const juce::File& target, const void* data, size_t size)
+        {
+            if (! ensureFolder (target.getParentDirectory()) || lacksWriteAccess (target))
+                return false;
+
+            const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+            {
+                juce::FileOutputStream out (temporary.getFile(), factoryWriteBufferSize);
+
+                if (! out.openedOk())
+                    return false;
+
+                out.write (data, size);
+                out.flush();
+
+                if (out.getStatus().failed())
+                    return false;
+            }
+
+            if (temporary.getFile().getSize() != (juce::int64) size)
+                return false;
+
+            return temporary.overwriteTargetFileWithTemporary() && target.existsAsFile() && target.getSize() > 0;
+        }
+
+        /** The ratio index nearest to an old free ratio value; ties go to the gentler ratio. */
+        int ratioIndexForLegacyValue (double ratio)
+        {
+            constexpr double ratios[] { 1.5, 2.0, 4.0, 6.0, 8.0, 12.0, 20.0 };
+            constexpr int smashIndex = 7;
+            constexpr double smashFrom = 50.0;
+
+            if (ratio >= smashFrom)
+                return smashIndex;
+
+            int best = 0;
+
+            for (int i = 1; i < (int) std::size (ratios); ++i)
+                if (std::abs (ratio - ratios[i]) < std::abs (ratio - ratios[best]))
+                    best = i;
+
+            return best;
+        }
+
+        struct LegacyFindings
+        {
+            std::optional<bool> clipperOn;
+            std::optional<double> inGain, outGain, ratioFloat;
+            bool sawThreshold = false, sawKneeType = false;
+
+            void collect (const juce::XmlElement& element)
+            {
+                if (element.getTagName().equalsIgnoreCase ("PARAM") && element.hasAttribute ("id"))
+                {
+                    const auto id = element.getStringAttribute ("id");
+                    const auto value = element.getDoubleAttribute ("value");
+
+                    if (id == "Clipper")                    clipperOn = value > 0.5;
+                    else if (id == "InGain")                inGain = value;
+                    else if (id == "OutGain")               outGain = value;
+                    else if (id == "RatioFloat")            ratioFloat = value;
+                    else if (id == ParamID::threshold)      sawThreshold = true;
+                    else if (id == ParamID::kneeType)       sawKneeType = true;
+                }
+
+                for (auto* child : element.getChildIterator())
+                    collect (*child);
+            }
+        };
+
+        void setInUnits (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
+        {
+            if (auto* parameter = parameters.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        bool isReservedDeviceName (const juce::String& text)
+        {
+            const auto stem = text.upToFirstOccurrenceOf (".", false, false).toUpperCase();
+
+            if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+                return true;
+
+            return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT"))
+                   && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
+        }
+
+        juce::String dropTrailingDotsAndSpaces (juce::String text)
+        {
+            while (text.endsWithChar ('.') || text.endsWithChar (' '))
+                text = text.dropLastCharacters (1);
+
+            return text.trim();
+        }
+
+        bool isUnusableName (const juce::String& text)
+        {
+            return text.isEmpty() || text == "." || text == "..";
+        }
+    }
+
+    PresetStore::PresetStore (juce::AudioProcessorValueTreeState& tree, const juce::String& productFolderName,
+                              const juce::File& baseFolder)
+        : parameters (tree),
+          presetsRoot (baseFolder.getChildFile ("qorDSP").getChildFile (productFolderName).getChildFile ("Presets")),
+          factoryFolder (presetsRoot.getChildFile ("Factory")),
+          userFolder (presetsRoot.getChildFile ("User"))
+    {
+        // Failures are not reported here: later operations fail on their own checks.
+        for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
+            ensureFolder (folder);
+
+        installFactoryPresets();
+    }
+
+    juce::File PresetStore::getDefaultBaseFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    }
+
+    //==============================================================================
+    juce::File PresetStore::getPresetFile (const juce::String& reference) const
+    {
+        auto path = reference.trim().replace ("\\", "/");
+
+        if (path.endsWithIgnoreCase (extension))
+            path = path.substring (0, path.lastIndexOfIgnoreCase (extension)).trim();
+
+        while (path.startsWithChar ('/'))
+            path = path.substring (1);
+
+        while (path.contains ("//"))
+            path = path.replace ("//", "/");
+
+        if (path.isEmpty() || path.contains ("..") || path.containsChar (':'))
+            return {};
+
+        if (! path.containsChar ('/'))
+        {
+            const auto inUserFolder = childOf (userFolder, path + extension);
+
+            if (inUserFolder.existsAsFile() && inUserFolder.isAChildOf (userFolder))
+                return inUserFolder;
+        }
+
+        const auto candidate = childOf (presetsRoot, path + extension);
+        return candidate.isAChildOf (presetsRoot) ? candidate : juce::File();
+    }
+
+    void PresetStore::loadPresetFile (const juce::File& file)
+    {
+        if (file == juce::File() || ! file.existsAsFile())
+            return;
+
+        const auto xml = juce::XmlDocument::parse (file);
+
+        if (xml == nullptr)
+            return;
+
+        LegacyFindings legacy;
+        legacy.collect (*xml);
+
+        // Only a parameter state replaces the tree's state: a root of another type would turn the
+        // parameter tree into that type and spoil every snapshot and save that follows.
+        if (auto tree = juce::ValueTree::fromXml (*xml); tree.isValid() && tree.hasType (parameterTreeType))
+        {
+            tree.removeProperty ("isStateA", nullptr);
+            parameters.replaceState (tree);     // takes the tree's lock and clears any undo history
+        }
+
+        if (legacy.clipperOn)
+            setInUnits (parameters, ParamID::safeLimiterMode, *legacy.clipperOn ? 1.0f : 0.0f);
+
+        if (legacy.inGain)
+            setInUnits (parameters, ParamID::inputGain, (float) juce::jlimit (-30.0, 30.0, *legacy.inGain));
+
+        if (legacy.outGain)
+            setInUnits (parameters, ParamID::outputGain, (float) juce::jlimit (-30.0, 30.0, *legacy.outGain));
+
+        if (legacy.ratioFloat)
+            setInUnits (parameters, ParamID::ratio, (float) ratioIndexForLegacyValue (*legacy.ratioFloat));
+
+        if (! legacy.sawThreshold)
+            setInUnits (parameters, ParamID::threshold, -10.0f);
+
+        if (! legacy.sawKneeType)
+            setInUnits (parameters, ParamID::kneeType, 1.0f);
+    }
+
+    //==============================================================================
+    PresetSaveResult PresetStore::saveUserPreset (const juce::String& reference)
+    {
+        if (! reference.startsWith ("User/"))
+            return PresetSaveResult::fail (PresetSaveResult::invalidTarget, "Preset target must be inside User/.");
+
+        const auto file = getPresetFile (reference);
+
+        if (file == juce::File() || ! file.isAChildOf (userFolder))
+            return PresetSaveResult::fail (PresetSaveResult::invalidTarget, "Invalid user preset path.");
+
+        if (auto result = writePresetFile (file); ! result.wasOk())
+            return result;
+
+        if (! file.existsAsFile() || file.getSize() <= 0)
+            return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Preset file missing after save.");
+
+        return PresetSaveResult::ok();
+    }
+
+    PresetSaveResult PresetStore::preparePresetTarget (const juce::File& file)
+    {
+        if (! ensureFolder (file.getParentDirectory()))
+            return PresetSaveResult::fail (PresetSaveResult::cannotCreateFolder, "Failed to create preset parent directory.");
+
+        if (lacksWriteAccess (file))
+            return PresetSaveResult::fail (PresetSaveResult::accessDenied, "Write access denied for preset target.");
+
+        return PresetSaveResult::ok();
+    }
+
+    PresetSaveResult PresetStore::writePresetFile (const juce::File& file)
+    {
+        if (auto prepared = preparePresetTarget (file); ! prepared.wasOk())
+            return prepared;
+
+        auto tree = parameters.copyState();
+        tree.removeProperty ("isStateA", nullptr);
+        const auto xml = tree.createXml();
+
+        if (xml == nullptr)
+            return PresetSaveResult::fail (PresetSaveResult::cannotSerialise, "Could not serialise preset state.");
+
+        // Deletes the temporary file on every way out; the target changes only on commit.
+        const juce::TemporaryFile temporary (file);
+        juce::int64 bytesWritten = 0;
+
+        {
+            juce::FileOutputStream out (temporary.getFile(), presetWriteBufferSize);
+
+            if (! out.openedOk())
+                return PresetSaveResult::fail (PresetSaveResult::cannotOpenTemporaryFile, "Failed to open temporary preset file.");
+
+            xml->writeTo (out);
+            out.flush();
+            bytesWritten = out.getPosition();
+
+            if (out.getStatus().failed())
+                return PresetSaveResult::fail (PresetSaveResult::writeFailed, "Failed while writing temporary preset file.");
+        }
+
+        // A short write (a full disk, a size limit) is not always reported as an error by the
+        // stream; committing it would replace a good preset with a truncated one.
+        if (temporary.getFile().getSize() != bytesWritten)
+            return PresetSaveResult::fail (PresetSaveResult::writeFailed, "Failed while writing temporary preset file.");
+
+        if (! temporary.overwriteTargetFileWithTemporary())
+            return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Failed to replace preset target with temporary file.");
+
+        if (! file.existsAsFile() || file.getSize() <= 0)
+            return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Preset file missing after commit.");
+
+        return PresetSaveResult::ok();
+    }
+
+    //==============================================================================
+    juce::StringArray PresetStore::listPresets() const
+    {
+        juce::StringArray references;
+
+        for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, juce::String ("*") + extension))
+            references.add (file.getRelativePathFrom (presetsRoot)
+                                .upToLastOccurrenceOf (extension, false, false)
+                                .replace ("\\", "/"));
+
+        references.sort (true);
+        return references;
+    }
+
+    juce::String PresetStore::sanitisePresetName (const juce::String& typedName)
+    {
+        auto text = typedName.trim();
+
+        if (text.endsWithIgnoreCase (extension))
+            text = text.dropLastCharacters (4).trim();
+
+        juce::String replaced;
+
+        for (auto c : text)
+            replaced += (c < 32 || juce::String ("\"*/:<>?\\|").containsChar (c)) ? juce::juce_wchar (' ') : c;
+
+        text = replaced.trim();
+
+        while (text.contains ("  "))
+            text = text.replace ("  ", " ");
+
+        text = dropTrailingDotsAndSpaces (text.trim());
+
+        if (isUnusableName (text))
+            return {};
+
+        constexpr int maxLength = 64;
+
+        if (text.length() > maxLength)
+            text = dropTrailingDotsAndSpaces (text.substring (0, maxLength).trim());
+
+        if (isUnusableName (text) || isReservedDeviceName (text))
+            return {};
+
+        return text;
+    }
+
+    //==============================================================================
+    bool PresetStore::installFactoryPresets()
+    {
+        if (factoryPresetsInstalledThisProcess.exchange (true))
+            return getPresetFile ("Factory/Default").existsAsFile();
+
+        const auto defaultFile = getPresetFile ("Factory/Default");
+
+        if (defaultFile == juce::File() || ! ensureFolder (defaultFile.getParentDirectory()))
+            return false;
+
+        const auto folder = defaultFile.getParentDirectory();
+        auto defaultWritten = false;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const auto* resourceName = BinaryData::namedResourceList[i];
+            const auto fileName = juce::String (BinaryData::getNamedResourceOriginalFilename (resourceName))
+                                      .fromLastOccurrenceOf ("\\", false, false);
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (resourceName, size);
+
+            if (! fileName.endsWithIgnoreCase (extension) || data == nullptr || size < 1)
+                continue;
+
+            const auto target = folder.getChildFile (fileName);
+            const auto isDefault = fileName.equalsIgnoreCase ("Default.qor");
+
+            // The default is restored on every process start; the others only when missing,
+            // so a user's edits to other factory files survive.
+            if (! isDefault && target.existsAsFile())
+                continue;
+
+            if (writeFactoryFile (target, data, (size_t) size) && isDefault)
+                defaultWritten = true;
+        }
+
+        return defaultWritten;
+    }
+
+    void PresetStore::resetFactoryInstallFlagForTests() noexcept
+    {
+        factoryPresetsInstalledThisProcess = false;
+    }
+}

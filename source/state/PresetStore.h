@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PresetSaveResult.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tolo
+{
+    /** Everything about preset files: the folders under the user's application-data folder,
+        how a preset reference ("Factory/Default", "User/My Take" or a bare name) becomes a
+        file, reading a preset into the parameters (with the conversions older files need),
+        writing a user preset without ever leaving a half-written file, listing, cleaning typed
+        names, and installing the compiled-in factory presets. Used on the message thread. */
+    class PresetStore
+    {
+    public:
+        static constexpr const char* extension = ".qor";
+
+        /** Makes the presets root, its Factory and User folders, and installs the factory
+            presets. baseFolder is the per-user application-data folder unless a test gives
+            another. */
+        PresetStore (juce::AudioProcessorValueTreeState& parameters, const juce::String& productFolderName,
+                     const juce::File& baseFolder = getDefaultBaseFolder());
+
+        static juce::File getDefaultBaseFolder();
+
+        const juce::File& getPresetsRoot() const noexcept   { return presetsRoot; }
+        const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
+        const juce::File& getUserFolder() const noexcept    { return userFolder; }
+
+        /** The file a reference names; an empty File when the reference is unusable or would
+            lead outside the presets root. */
+        juce::File getPresetFile (const juce::String& reference) const;
+
+        /** Reads a preset file into the parameters; does nothing for a missing or unreadable file. */
+        void loadPresetFile (const juce::File& file);
+
+        /** Saves the live parameters under a reference that starts with "User/". */
+        PresetSaveResult saveUserPreset (const juce::String& reference);
+
+        /** Writes the live parameters to a temporary file next to the target and moves it over
+            the target, so a failure leaves any previous file untouched. */
+        PresetSaveResult writePresetFile (const juce::File& file);
+
+        /** Creates the target's folder when missing and checks write access. */
+        static PresetSaveResult preparePresetTarget (const juce::File& file);
+
+        /** Every preset reference under the presets root, sorted ignoring case. */
+        juce::StringArray listPresets() const;
+
+        /** The user-folder file stem for a typed name; empty when the name cannot be used. */
+        static juce::String sanitisePresetName (const juce::String& typedName);
+
+        /** Puts the compiled-in factory presets in place, once per process; returns whether the
+            factory default preset file is there. */
+        bool installFactoryPresets();
+
+        /** Lets a test act out a fresh process start. */
+        static void resetFactoryInstallFlagForTests() noexcept;
+
+    private:
+        juce::AudioProcessorValueTreeState& parameters;
+        const juce::File presetsRoot, factoryFolder, userFolder;
+
+        JUCE_DECLARE_NON_COPYABLE (PresetStore)
+    };
+}

@@ -1,0 +1,206 @@
+#include "StateDocument.h"
+#include "PresetStore.h"
+#include "SlotSnapshot.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include <cstdio>
+
+namespace tolo
+{
+    namespace
+    {
+        const char* flag (bool on)  { return on ? "1" : "0"; }
+
+        void restoreUiState (const juce::XmlElement* uiState, SlotState& slots)
+        {
+            if (uiState == nullptr)
+            {
+                const auto active = slots.getActiveSlot();
+                slots.captureBaselineFromParameters (active);
+                slots.captureBaselineFromSlot (1 - active);
+                return;
+            }
+
+            for (int slot = 0; slot < 2; ++slot)
+            {
+                const juce::String suffix (slot == 0 ? "A" : "B");
+                slots.setDirtyFlag (slot, uiState->getIntAttribute ("dirty" + suffix) != 0);
+
+                if (uiState->getIntAttribute ("hasBaseline" + suffix) == 0)
+                    continue;
+
+                if (const auto values = StateDocument::parseBaseline (uiState->getStringAttribute ("baseline" + suffix)))
+                    slots.setBaselineValues (slot, *values);
+                else
+                    slots.clearBaseline (slot);
+            }
+        }
+
+        void setBypass (juce::AudioProcessorValueTreeState& parameters, bool on)
+        {
+            if (auto* bypass = parameters.getParameter (ParamID::bypass))
+            {
+                bypass->beginChangeGesture();
+                bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
+                bypass->endChangeGesture();
+            }
+        }
+
+        void restoreToloState (const juce::XmlElement& xml, SlotState& slots, juce::AudioProcessorValueTreeState& parameters)
+        {
+            const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
+
+            for (int slot = 0; slot < 2; ++slot)
+                if (auto* child = xml.getChildByName (slot == 0 ? "STATE_A" : "STATE_B"))
+                    slots.setStoredSnapshot (slot, StateDocument::decodeBase64 (child->getAllSubText()));
+
+            if (xml.hasAttribute ("presetA"))   slots.setPresetReference (0, xml.getStringAttribute ("presetA"));
+            if (xml.hasAttribute ("presetB"))   slots.setPresetReference (1, xml.getStringAttribute ("presetB"));
+
+            if (xml.hasAttribute ("infoPanelVisible"))
+                slots.setInfoPanelVisible (xml.getIntAttribute ("infoPanelVisible") != 0);
+
+            slots.setUiShortcutsEnabled (xml.getIntAttribute ("uiShortcutsEnabled", 1) != 0);
+            slots.setStateA (xml.getBoolAttribute ("isStateA", true));
+
+            if (const auto active = slots.getStoredSnapshot (slots.getActiveSlot()); ! active.isEmpty())
+                SlotSnapshot::loadIntoParameters (parameters, active);
+
+            restoreUiState (xml.getChildByName ("UISTATE"), slots);
+
+            slots.updateDirty (slots.getActiveSlot());
+            slots.closeListenerWindow();
+            slots.notify();
+            setBypass (parameters, globalBypassOn != 0);
+        }
+
+        void restoreBareParameters (const juce::XmlElement& xml, SlotState& slots,
+                                    juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
+        {
+            // The tag is matched ignoring case; the tree keeps the parameter tree's exact type.
+            juce::ValueTree state (parameterTreeType);
+            state.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+            parameters.replaceState (state);
+
+            const auto factoryDefaultExists = store != nullptr && store->getPresetFile ("Factory/Default").existsAsFile();
+            const juce::String reference (factoryDefaultExists ? "Factory/Default" : "Default");
+            slots.setPresetReference (0, reference);
+            slots.setPresetReference (1, reference);
+
+            const auto active = slots.getActiveSlot();
+            slots.captureBaselineFromParameters (active);
+            slots.captureBaselineFromSlot (1 - active);
+            slots.updateDirty (active);
+            slots.closeListenerWindow();
+            slots.notify();
+        }
+    }
+
+    std::unique_ptr<juce::XmlElement> StateDocument::create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters)
+    {
+        auto root = std::make_unique<juce::XmlElement> ("ToloState");
+        const auto* bypass = parameters.getParameter (ParamID::bypass);
+
+        root->setAttribute ("isStateA", flag (slots.isStateA()));
+        root->setAttribute ("globalBypassOn", flag (bypass != nullptr && bypass->getValue() > 0.5f));
+        root->setAttribute ("presetA", slots.getPresetReference (0));
+        root->setAttribute ("presetB", slots.getPresetReference (1));
+        root->setAttribute ("infoPanelVisible", flag (slots.isInfoPanelVisible()));
+        root->setAttribute ("uiShortcutsEnabled", flag (slots.areUiShortcutsEnabled()));
+
+        slots.storeLiveCaptureInActiveSlot();
+
+        for (int slot = 0; slot < 2; ++slot)
+            root->createNewChildElement (slot == 0 ? "STATE_A" : "STATE_B")
+                ->addTextElement (slots.getStoredSnapshot (slot).toBase64Encoding());
+
+        auto* uiState = root->createNewChildElement ("UISTATE");
+        uiState->setAttribute ("dirtyA", flag (slots.isDirty (0)));
+        uiState->setAttribute ("dirtyB", flag (slots.isDirty (1)));
+        uiState->setAttribute ("hasBaselineA", flag (slots.hasBaseline (0)));
+        uiState->setAttribute ("hasBaselineB", flag (slots.hasBaseline (1)));
+        uiState->setAttribute ("baselineA", formatBaseline (slots.getSlotBaseline (0)));
+        uiState->setAttribute ("baselineB", formatBaseline (slots.getSlotBaseline (1)));
+
+        return root;
+    }
+
+    bool StateDocument::restore (const void* data, int sizeInBytes, SlotState& slots,
+                                 juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
+    {
+        if (data == nullptr || sizeInBytes <= 0)
+            return false;
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+        if (xml == nullptr)
+            return false;
+
+        if (xml->getTagName().equalsIgnoreCase ("ToloState"))
+        {
+            restoreToloState (*xml, slots, parameters);
+            return true;
+        }
+
+        if (xml->getTagName().equalsIgnoreCase (parameterTreeType))
+        {
+            restoreBareParameters (*xml, slots, parameters, store);
+            return true;
+        }
+
+        return false;
+    }
+
+    juce::String StateDocument::formatBaseline (const std::vector<float>& values)
+    {
+        juce::StringArray texts;
+
+        for (auto value : values)
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), "%.9f", (double) value);
+            texts.add (text);
+        }
+
+        return texts.joinIntoString (",");
+    }
+
+    std::optional<SlotState::Baseline> StateDocument::parseBaseline (const juce::String& text)
+    {
+        juce::StringArray pieces;
+        pieces.addTokens (text, ",", {});
+
+        // addTokens drops nothing, so "" gives one empty piece and "a,,b" three.
+        if (pieces.size() != SlotState::numTracked)
+            return std::nullopt;
+
+        SlotState::Baseline values {};
+
+        for (int i = 0; i < SlotState::numTracked; ++i)
+        {
+            const auto value = pieces[i].getFloatValue();
+            values[(size_t) i] = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+        }
+
+        return values;
+    }
+
+    juce::MemoryBlock StateDocument::decodeBase64 (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        const auto dot = text.indexOfChar ('.');
+
+        if (dot < 0)
+            return block;
+
+        // Each character carries six bits; a count beyond that (or negative) is damage.
+        const auto declared = text.substring (0, dot).getLargeIntValue();
+        const auto mostPossible = ((juce::int64) (text.length() - dot - 1) * 6) / 8 + 1;
+
+        if (declared < 0 || declared > mostPossible)
+            return block;
+
+        block.fromBase64Encoding (text);
+        return block;
+    }
+}

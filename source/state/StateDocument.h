@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SlotState.h"
+
+namespace tolo
+{
+    class PresetStore;
+
+    /** The document the host saves for an instance: a "ToloState" element holding both slot
+        snapshots, their preset references, dirty flags and baselines, the global Bypass and
+        two editor flags. Bare "PARAMETERS_V2" states from earlier versions are read too. */
+    class StateDocument
+    {
+    public:
+        /** Builds the document; refreshes the active slot's snapshot from the live values first. */
+        static std::unique_ptr<juce::XmlElement> create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters);
+
+        /** Restores a document given by the host. Anything that is neither a "ToloState" nor a
+            bare parameter state changes nothing. Returns whether the data was used. */
+        static bool restore (const void* data, int sizeInBytes, SlotState& slots,
+                             juce::AudioProcessorValueTreeState& parameters, const PresetStore* store);
+
+        /** The 17 baseline values with nine decimals each, joined by commas. */
+        static juce::String formatBaseline (const std::vector<float>& values);
+
+        /** Reads a baseline list; nullopt unless it has exactly 17 comma-separated numbers. */
+        static std::optional<SlotState::Baseline> parseBaseline (const juce::String& text);
+
+        /** Decodes JUCE's base-64 text form. A byte count the text cannot possibly hold is
+            refused (giving an empty block) instead of being allocated. */
+        static juce::MemoryBlock decodeBase64 (const juce::String& text);
+    };
+}
