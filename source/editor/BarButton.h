@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <functional>
+
+/** The push button of the whole interface: header, panels, dialogs and menus. Its colours
+    follow a few style rules chosen by component properties ("role", "modeIndex",
+    "isDialogButton", "isPresetDisplay", "qorStateMenuButton", "menuHoverLock"), its highlight
+    ramps linearly over 150 ms, a right-button press goes to onRightClick instead of clicking,
+    and it never consumes a key, so shortcuts reach the editor whatever has focus. */
+class BarButton : public juce::Button,
+                  private juce::Timer
+{
+public:
+    BarButton (const juce::String& buttonText, const juce::Font& font);
+    ~BarButton() override;
+
+    std::function<void (const juce::MouseEvent&)> onRightClick;
+
+    void setActive (bool on);
+    bool isActive() const noexcept                         { return active; }
+
+    void setForceLightText (bool on)                       { forceLightText = on; }
+    void setFilledStyle (bool on)                          { filledStyle = on; }
+    void setTextJustification (juce::Justification j)      { textJustification = j; }
+    void setTextIndent (int px)                            { textIndent = px; }
+    void setFont (const juce::Font& newFont)               { font = newFont; }
+    const juce::Font& getFont() const noexcept             { return font; }
+
+    void setCornerRadius (float r);
+    void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);
+    const std::array<float, 4>& getCornerRadii() const noexcept { return cornerRadii; }
+
+    /** Ramps the hover highlight from where it is to target (0..1) over 150 ms. */
+    void animateHoverTo (float target);
+    float getHoverAmount() const noexcept                  { return hoverAmount; }
+    juce::uint32 getHoverStartMs() const noexcept          { return hoverStartMs; }
+
+    /** Brings the hover ramp to the given millisecond-counter time. */
+    void updateHover (juce::uint32 nowMs);
+
+    struct Look
+    {
+        juce::Colour background, text;
+    };
+
+    /** The background and text colours the button paints with in its present state. */
+    Look currentLook() const;
+
+    /** The button's outline: a plain, uniformly rounded or per-corner rounded rectangle. */
+    juce::Path shape() const;
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+protected:
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    void timerCallback() override;
+    bool isShownDisabled() const;
+
+    juce::Font font;
+    bool active = false;
+    bool rightClickPending = false;
+    bool forceLightText = false;
+    std::array<float, 4> cornerRadii { 12.0f, 12.0f, 12.0f, 12.0f };
+    bool filledStyle = false;
+    float hoverAmount = 0.0f;
+    float hoverStart = 0.0f;
+    float hoverTarget = 0.0f;
+    juce::uint32 hoverStartMs = 0;
+    juce::Justification textJustification = juce::Justification::centred;
+    int textIndent = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)
+};

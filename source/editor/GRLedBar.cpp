@@ -1,0 +1,6 @@
+#include "GRLedBar.h"
+
+GRLedBar::GRLedBar (ToloAudioProcessor& owner)
+    : LedBar (owner, tolo::LedMeterModel::Kind::gainReduction)
+{
+}

@@ -1,0 +1,104 @@
+#include "LedBar.h"
+#include "core/ToloAudioProcessor.h"
+
+namespace
+{
+    constexpr int pollIntervalMs = 16;
+    const juce::Colour unlitColour = juce::Colour (0xff4c4c4c).withAlpha ((juce::uint8) 0xe6);
+}
+
+using namespace tolo;
+
+LedBar::LedBar (ToloAudioProcessor& p, LedMeterModel::Kind k)
+    : processor (p), kind (k)
+{
+    lastCounter = processor.getMeterValues().getUpdateCounter();
+    level.fill (LedMeterModel::restLevel (kind));
+    startTimer (pollIntervalMs);
+}
+
+LedBar::~LedBar()
+{
+    stopTimer();
+}
+
+float LedBar::readPublished (int channel) const
+{
+    const auto& meters = processor.getMeterValues();
+    return kind == LedMeterModel::Kind::gainReduction ? meters.getGainReductionDb (channel) : meters.getOutputPeakDb (channel);
+}
+
+void LedBar::tick()
+{
+    // A mono output shows its one channel in both columns.
+    const auto stereo = processor.getMainBusNumOutputChannels() > 1;
+    std::array<float, 2> values { readPublished (0), readPublished (stereo ? 1 : 0) };
+    const auto counter = processor.getMeterValues().getUpdateCounter();
+
+    if (counter == lastCounter)
+    {
+        // No block since the last look: after about 100 ms the audio has stopped, so fall
+        // back to rest and let the ballistics empty the columns.
+        if (++staleTicks >= LedMeterModel::staleTickLimit)
+            values.fill (LedMeterModel::restLevel (kind));
+    }
+    else
+    {
+        lastCounter = counter;
+        staleTicks = 0;
+    }
+
+    auto changed = false;
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        level[ch] = LedMeterModel::applyBallistics (kind, level[ch], LedMeterModel::sanitise (kind, values[ch]));
+
+        for (int i = 0; i < LedMeterModel::numLeds; ++i)
+            changed = LedMeterModel::easeBrightness (brightness[ch][(size_t) i],
+                                                     LedMeterModel::targetBrightness (kind, level[ch], i)) || changed;
+    }
+
+    if (changed)
+        repaint();
+}
+
+juce::Colour LedBar::ledColour (int led) const
+{
+    if (kind == LedMeterModel::Kind::gainReduction)
+        return juce::Colour (0xfff5bf4d);
+
+    if (led == 13)
+        return juce::Colour (0xffc01c2c);
+
+    return led >= 10 ? juce::Colour (0xff21833c) : juce::Colour (0xfff1eee7);
+}
+
+void LedBar::paint (juce::Graphics& g)
+{
+    const auto geometry = LedMeterModel::geometryFor ((float) getWidth(), (float) getHeight());
+    const auto d = geometry.diameter;
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    for (int i = 0; i < LedMeterModel::numLeds; ++i)
+    {
+        const auto y = geometry.rowY (LedMeterModel::rowOf (kind, i));
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto x = ch == 0 ? geometry.leftX : geometry.rightX;
+            const auto led = juce::Rectangle<float> (x, y, d, d).reduced (juce::jmin (0.08f, d * 0.5f));
+            const auto b = brightness[ch][(size_t) i];
+
+            g.setColour (unlitColour);
+            g.fillEllipse (led);
+
+            if (b > 0.001f)
+            {
+                const auto alpha = b >= 1.0f ? 255 : juce::jlimit (0, 255, juce::roundToInt (b * 255.0f));
+                g.setColour (ledColour (i).withAlpha ((juce::uint8) alpha));
+                g.fillEllipse (led);
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LedMeterModel.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ToloAudioProcessor;
+
+/** A stereo column pair of 14 round LEDs that polls the engine's published meter values every
+    16 ms, with ballistics and soft brightness easing; the boundary LED can be partly lit.
+    GRLedBar and PeakLedBar choose what it shows. */
+class LedBar : public juce::Component,
+               private juce::Timer
+{
+public:
+    ~LedBar() override;
+
+    /** One 16 ms poll: read, detect a stalled engine, smooth, ease the LEDs. */
+    void tick();
+
+    float getLevel (int channel) const noexcept                    { return level[(size_t) channel]; }
+    float getBrightness (int channel, int led) const noexcept      { return brightness[(size_t) channel][(size_t) led]; }
+    int getStaleTicks() const noexcept                             { return staleTicks; }
+
+    /** The lit colour of LED i. */
+    juce::Colour ledColour (int led) const;
+
+    void paint (juce::Graphics& g) override;
+
+protected:
+    LedBar (ToloAudioProcessor& processor, tolo::LedMeterModel::Kind kind);
+
+private:
+    void timerCallback() override    { tick(); }
+    float readPublished (int channel) const;
+
+    ToloAudioProcessor& processor;
+    const tolo::LedMeterModel::Kind kind;
+    int lastCounter = 0;
+    int staleTicks = 0;
+    std::array<float, 2> level {};
+    std::array<std::array<float, tolo::LedMeterModel::numLeds>, 2> brightness {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedBar)
+};
