@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 #include "ParameterSettings.h"
 #include "RenderOptions.h"
+#include "support/ScopedTestHome.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ namespace
     class RendererCommand : public ::testing::Test
     {
     protected:
+        // The renderer installs and saves presets under HOME: each test gets a home of its own.
+        tolo::test::ScopedHomeFolder home;
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("tolo-render-test", "");
 
@@ -85,6 +88,23 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_FALSE (o.demo);
 }
 
+TEST (RenderOptions, ReadsThePresetOptions)
+{
+    const auto parsed = parseCommandLine ({ "--preset", "Factory/Vox Rock Drive", "--save-preset", " My Take ", "in.wav", "out.wav" });
+    ASSERT_EQ (parsed.error, juce::String());
+    EXPECT_EQ (parsed.options.preset, juce::String ("Factory/Vox Rock Drive"));
+    EXPECT_EQ (parsed.options.savePresetName, juce::String ("My Take"));
+    EXPECT_TRUE (parsed.options.rendersAudio());
+
+    const auto saveOnly = parseCommandLine ({ "--set", "ratio=SMASH", "--save-preset", "Mine" });
+    ASSERT_EQ (saveOnly.error, juce::String());
+    EXPECT_FALSE (saveOnly.options.rendersAudio());
+
+    const auto list = parseCommandLine ({ "--list-presets" });
+    ASSERT_EQ (list.error, juce::String());
+    EXPECT_TRUE (list.options.listPresets);
+}
+
 TEST (RenderOptions, DemoTakesOnlyTheOutputAndDefaultsAreSensible)
 {
     const auto parsed = parseCommandLine (split ("--demo out.wav"));
@@ -112,6 +132,9 @@ TEST (RenderOptions, RefusesMalformedCommandLines)
         { "--seed x in.wav out.wav", "--seed needs a whole number" },
         { "--state-in", "--state-in needs a file name" },
         { "--frobnicate in.wav out.wav", "unknown option --frobnicate" },
+        { "--preset", "--preset needs a preset reference" },
+        { "--save-preset", "--save-preset needs a name" },
+        { "--preset Factory/Default", "expected an input and an output" },
     };
 
     for (const auto& [commandLine, message] : rows)
@@ -191,7 +214,7 @@ TEST_F (RendererCommand, RendersTheDemoAndItsDryCopyAndSummarises)
     const auto result = runRenderer ({ "--demo", "demo.wav" }, folder);
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
-    for (const auto* expected : { "input peak", "output peak", "deepest gain reduction", "x real time" })
+    for (const auto* expected : { "input peak", "output peak", "deepest gain reduction", "average gain reduction", "x real time" })
         EXPECT_TRUE (result.output.contains (expected)) << expected;
 
     const auto rendered = readAudioFile (folder.getChildFile ("demo.wav"));
@@ -203,6 +226,34 @@ TEST_F (RendererCommand, RendersTheDemoAndItsDryCopyAndSummarises)
     EXPECT_GE (rendered.samples.getNumSamples(), 9 * 48000);
     EXPECT_NEAR (dry.samples.getMagnitude (0, dry.samples.getNumSamples()), 0.891f, 0.01f);
     EXPECT_GT (tolo::test::maxDifference (rendered.samples, dry.samples), 0.01f);
+}
+
+TEST_F (RendererCommand, ReportsDeeperAndAverageReductionAndDrawsThemWhenAsked)
+{
+    writeWav ("in.wav", 2, 48000.0, 48000);
+
+    const auto reductionIn = [] (const juce::String& output, const char* label)
+    {
+        return output.fromFirstOccurrenceOf (label, false, false).trim().upToFirstOccurrenceOf (" dB", false, false).getFloatValue();
+    };
+
+    const auto gentle = runRenderer ({ "--set", "threshold=-10", "in.wav", "a.wav" }, folder);
+    const auto hard = runRenderer ({ "--set", "threshold=-40", "--set", "ratio=20:1", "--report", "report.png", "in.wav", "b.wav" }, folder);
+    ASSERT_EQ (gentle.exitCode, 0) << gentle.output;
+    ASSERT_EQ (hard.exitCode, 0) << hard.output;
+
+    EXPECT_GT (reductionIn (hard.output, "deepest gain reduction"), reductionIn (gentle.output, "deepest gain reduction") + 10.0f);
+    EXPECT_GT (reductionIn (hard.output, "average gain reduction"), 10.0f);
+    EXPECT_LE (reductionIn (hard.output, "average gain reduction"), reductionIn (hard.output, "deepest gain reduction"));
+
+    const auto picture = juce::ImageFileFormat::loadFrom (folder.getChildFile ("report.png"));
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (picture.getWidth(), 1600);
+    EXPECT_EQ (picture.getHeight(), 900);
+
+    const auto refused = runRenderer ({ "--report", "no/such/folder/r.png", "in.wav", "c.wav" }, folder);
+    EXPECT_NE (refused.exitCode, 0);
+    EXPECT_FALSE (folder.getChildFile ("c.wav").exists()) << "refused before anything was written";
 }
 
 TEST_F (RendererCommand, KeepsChannelsRateAndRequestedBitDepth)
@@ -330,4 +381,124 @@ TEST_F (RendererCommand, AFailedRunKeepsThePreviousOutput)
     EXPECT_NE (result.exitCode, 0);
     EXPECT_TRUE (result.output.contains ("it is a folder")) << result.output;
     EXPECT_EQ (output.loadFileAsString(), "previous take");
+}
+
+//==============================================================================
+namespace
+{
+    std::unique_ptr<ToloAudioProcessor> restoredFrom (const juce::File& stateFile)
+    {
+        juce::MemoryBlock state;
+        EXPECT_TRUE (stateFile.loadFileAsData (state));
+        auto processor = std::make_unique<ToloAudioProcessor>();
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+        return processor;
+    }
+
+    float valueIn (ToloAudioProcessor& processor, const char* id)
+    {
+        return processor.getValueTreeState().getRawParameterValue (id)->load();
+    }
+}
+
+TEST_F (RendererCommand, ListsTheFactoryPresets)
+{
+    const auto result = runRenderer ({ "--list-presets" }, folder);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto lines = juce::StringArray::fromLines (result.output.trim());
+    ASSERT_EQ (lines.size(), 19);
+    EXPECT_EQ (lines[0], "Factory/Bass Classic Compression");
+    EXPECT_TRUE (lines.contains ("Factory/Default"));
+    EXPECT_EQ (lines[18], "Factory/Vox Rock Drive");
+    EXPECT_TRUE (home.getPresetsRoot().getChildFile ("Factory/Default.qor").existsAsFile()) << "installed in the test's home";
+}
+
+TEST_F (RendererCommand, APresetLoadsBeforeTheSetValuesAndTheStateCarriesBothSlots)
+{
+    writeWav ("in.wav", 2, 48000.0, 4800);
+    const auto result = runRenderer ({ "--quiet", "--preset", "Factory/Vox Rock Drive", "--set", "threshold=-20",
+                                       "--state-out", "state.bin", "in.wav", "out.wav" }, folder);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto processor = restoredFrom (folder.getChildFile ("state.bin"));
+    EXPECT_FLOAT_EQ (valueIn (*processor, "threshold"), -20.0f) << "--set wins over the preset";
+    EXPECT_NEAR (valueIn (*processor, "EvenSaturation"), 82.9f, 0.001f) << "the rest comes from the preset";
+    EXPECT_NEAR (valueIn (*processor, "OddSaturation"), 43.01f, 0.001f);
+    EXPECT_EQ (processor->presetA(), "Factory/Vox Rock Drive");
+    EXPECT_EQ (processor->presetB(), "Factory/Default");
+    EXPECT_TRUE (processor->dirtyA()) << "the --set value differs from the preset";
+
+    processor->switchToStateB();
+    EXPECT_FLOAT_EQ (valueIn (*processor, "threshold"), -10.0f) << "slot B still holds the initial preset";
+}
+
+TEST_F (RendererCommand, APresetCanBeAFileOnDisk)
+{
+    writeWav ("in.wav", 2, 48000.0, 4800);
+    folder.getChildFile ("mine.qor").replaceWithText (R"(<PARAMETERS_V2><PARAM id="threshold" value="-33"/><PARAM id="ratio" value="7"/></PARAMETERS_V2>)");
+
+    const auto result = runRenderer ({ "--quiet", "--preset", "mine.qor", "--state-out", "state.bin", "in.wav", "out.wav" }, folder);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto processor = restoredFrom (folder.getChildFile ("state.bin"));
+    EXPECT_FLOAT_EQ (valueIn (*processor, "threshold"), -33.0f);
+    EXPECT_FLOAT_EQ (valueIn (*processor, "ratio"), 7.0f);
+    EXPECT_EQ (processor->presetA(), "mine");
+    EXPECT_FALSE (processor->dirtyA());
+}
+
+TEST_F (RendererCommand, SavesTheFinalSettingsAsAUserPreset)
+{
+    const auto saved = runRenderer ({ "--preset", "Factory/Kick Snappy", "--set", "ratio=SMASH", "--save-preset", "My: Take?" }, folder);
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    EXPECT_TRUE (saved.output.contains ("saved preset User/My Take")) << saved.output;
+
+    const auto file = home.getPresetsRoot().getChildFile ("User/My Take.qor");
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto listed = runRenderer ({ "--list-presets" }, folder);
+    EXPECT_TRUE (juce::StringArray::fromLines (listed.output.trim()).contains ("User/My Take")) << listed.output;
+
+    writeWav ("in.wav", 2, 48000.0, 4800);
+    const auto reloaded = runRenderer ({ "--quiet", "--preset", "User/My Take", "--state-out", "state.bin", "in.wav", "out.wav" }, folder);
+    ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+
+    const auto processor = restoredFrom (folder.getChildFile ("state.bin"));
+    EXPECT_FLOAT_EQ (valueIn (*processor, "ratio"), 7.0f);
+    EXPECT_NEAR (valueIn (*processor, "Attack"), 17.86f, 0.001f);
+}
+
+TEST_F (RendererCommand, PresetProblemsFailWithOneClearLine)
+{
+    writeWav ("good.wav", 2, 48000.0, 4800);
+    folder.getChildFile ("broken.qor").replaceWithText ("this is not a preset");
+
+    // Saving needs a User folder; a file standing in its place makes the store refuse.
+    runRenderer ({ "--list-presets" }, folder);
+    const auto userFolder = home.getPresetsRoot().getChildFile ("User");
+    userFolder.deleteRecursively();
+    userFolder.create();
+
+    const std::pair<std::vector<const char*>, const char*> rows[] {
+        { { "--preset", "Factory/Nope", "good.wav", "out.wav" }, "no preset 'Factory/Nope'" },
+        { { "--preset", "../outside", "good.wav", "out.wav" }, "no preset '../outside'" },
+        { { "--preset", "broken.qor", "good.wav", "out.wav" }, "is not a Tolo preset" },
+        { { "--save-preset", "...", "good.wav", "out.wav" }, "'...' cannot be used as a preset name" },
+        { { "--save-preset", "Mine" }, "cannot save preset User/Mine: Failed to create preset parent directory." },
+    };
+
+    for (const auto& [arguments, message] : rows)
+    {
+        juce::StringArray args;
+        for (const auto* a : arguments)
+            args.add (a);
+
+        const auto result = runRenderer (args, folder);
+        SCOPED_TRACE (args.joinIntoString (" "));
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.output.contains (message)) << result.output;
+        EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
 }

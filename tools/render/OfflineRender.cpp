@@ -32,22 +32,32 @@ namespace tolo::render
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::MidiBuffer midi;
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto& trace = summary.trace;
+        trace.secondsPerPoint = blockSize / sampleRate;
+        double secondsTaken = 0.0;
+        double reductionSum = 0.0;
 
         for (int start = 0; start < numSamples; start += blockSize)
         {
             const auto length = juce::jmin (blockSize, numSamples - start);
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-            processor.processBlock (block, midi);
+            const auto inputDb = peakDecibels (block);
 
-            summary.deepestGainReductionDb = juce::jmin (summary.deepestGainReductionDb,
-                                                         meters.getGainReductionDb (0),
-                                                         meters.getGainReductionDb (1));
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            processor.processBlock (block, midi);
+            secondsTaken += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+
+            const auto reductionDb = juce::jmin (meters.getGainReductionDb (0), meters.getGainReductionDb (1));
+            summary.deepestGainReductionDb = juce::jmin (summary.deepestGainReductionDb, reductionDb);
+            reductionSum += reductionDb * length;
+            trace.add (inputDb, peakDecibels (block), reductionDb);
+
             if (progress)
                 progress ((double) (start + length) / numSamples);
         }
 
-        summary.secondsTaken = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+        summary.secondsTaken = secondsTaken;
+        summary.averageGainReductionDb = numSamples > 0 ? (float) (reductionSum / numSamples) : 0.0f;
         processor.releaseResources();
 
         summary.outputPeakDb = peakDecibels (audio);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LevelTrace.h"
 #include "core/ToloAudioProcessor.h"
 #include <functional>
 
@@ -10,6 +11,8 @@ namespace tolo::render
         float inputPeakDb = -100.0f;
         float outputPeakDb = -100.0f;
         float deepestGainReductionDb = 0.0f;     // the lowest value the gain-reduction meters showed
+        float averageGainReductionDb = 0.0f;     // their mean over time
+        LevelTrace trace;
         double secondsOfAudio = 0.0;
         double secondsTaken = 0.0;
 

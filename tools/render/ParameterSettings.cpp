@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 #include "RenderOptions.h"
+#include "core/ParameterIDs.h"
 
 namespace tolo::render
 {
@@ -134,5 +135,53 @@ namespace tolo::render
         }
 
         return lines;
+    }
+
+    juce::String applyPreset (ToloAudioProcessor& processor, const juce::String& key)
+    {
+        auto& store = processor.getPresetStore();
+        const auto asPath = juce::File::getCurrentWorkingDirectory().getChildFile (key);
+        const auto isFilePath = key.endsWithIgnoreCase (PresetStore::extension) && asPath.existsAsFile();
+        const auto file = isFilePath ? asPath : store.getPresetFile (key);
+
+        if (! file.existsAsFile())
+            return "no preset '" + key + "' (see --list-presets)";
+
+        if (juce::XmlDocument::parse (file) == nullptr)
+            return file.getFullPathName() + " is not a Tolo preset";
+
+        const auto reference = file.isAChildOf (store.getPresetsRoot())
+                                 ? file.getRelativePathFrom (store.getPresetsRoot()).upToLastOccurrenceOf (PresetStore::extension, false, false)
+                                 : file.getFileNameWithoutExtension();
+
+        auto* bypass = processor.getValueTreeState().getParameter (ParamID::bypass);
+        const auto bypassValue = bypass != nullptr ? bypass->getValue() : 0.0f;
+
+        store.loadPresetFile (file);
+
+        if (bypass != nullptr)
+            bypass->setValueNotifyingHost (bypassValue);
+
+        auto& slots = processor.getSlots();
+        slots.setPresetReference (slots.getActiveSlot(), reference);
+        slots.captureBaselineFromParameters (slots.getActiveSlot());
+        return {};
+    }
+
+    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, juce::String& savedReference)
+    {
+        const auto stem = PresetStore::sanitisePresetName (name);
+
+        if (stem.isEmpty())
+            return "'" + name + "' cannot be used as a preset name";
+
+        const auto reference = "User/" + stem;
+        const auto result = processor.getPresetStore().saveUserPreset (reference);
+
+        if (! result.wasOk())
+            return "cannot save preset " + reference + ": " + result.message;
+
+        savedReference = reference;
+        return {};
     }
 }

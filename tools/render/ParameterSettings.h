@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DevTuning.h"
+#include "core/ToloAudioProcessor.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolo::render
@@ -15,4 +16,13 @@ namespace tolo::render
 
     /** One line per host parameter, in host order: ID, name, range, default and its text. */
     juce::StringArray describeParameters (juce::AudioProcessor& processor);
+
+    /** Loads a preset the way the editor does: the live Bypass is kept, the active slot is
+        named after the preset and takes it as its baseline. The key is a preset reference
+        ("Factory/Vox Rock Drive") or a path to a .qor file. Returns an error, empty on success. */
+    juce::String applyPreset (ToloAudioProcessor& processor, const juce::String& key);
+
+    /** Saves the live settings as the user preset named after the cleaned-up name. Returns an
+        error, empty on success; savedReference receives the preset's reference. */
+    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, juce::String& savedReference);
 }

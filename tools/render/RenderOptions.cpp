@@ -38,7 +38,8 @@ namespace tolo::render
     {
         return "Usage: tolo-render [options] INPUT.wav OUTPUT.wav\n"
                "       tolo-render [options] --demo OUTPUT.wav\n"
-               "       tolo-render --list-params\n"
+               "       tolo-render [options] --save-preset NAME\n"
+               "       tolo-render --list-params | --list-presets\n"
                "\n"
                "Renders an audio file through the Tolo compressor, the way a host plays it.\n"
                "\n"
@@ -51,8 +52,15 @@ namespace tolo::render
                "  --block N            host block size in samples (default 512)\n"
                "  --bits 16|24|32      output sample format (default 32: floating point)\n"
                "  --seed N             fix the input drift's random seed, for identical repeated renders\n"
-               "  --state-in FILE      restore a saved Tolo state before the --set values apply\n"
-               "  --state-out FILE     save the final state\n"
+               "  --state-in FILE      restore a saved Tolo state (both A/B slots) before the preset\n"
+               "                       and the --set values apply\n"
+               "  --state-out FILE     save the final state (both A/B slots)\n"
+               "  --report FILE.png    draw input and output level and gain reduction over time\n"
+               "  --preset KEY         load a preset before the --set values apply: a reference such as\n"
+               "                       \"Factory/Vox Rock Drive\" or \"User/My Take\", or a .qor file\n"
+               "  --save-preset NAME   save the final settings as the user preset User/NAME; without\n"
+               "                       INPUT and OUTPUT nothing is rendered\n"
+               "  --list-presets       list the factory and user presets and exit\n"
                "  --list-params        list the parameters in host order and exit\n"
                "  --quiet              print nothing but errors\n"
                "  --help               show this text\n"
@@ -88,6 +96,16 @@ namespace tolo::render
             else if (arg == "--list-params")                o.listParameters = true;
             else if (arg == "--quiet" || arg == "-q")       o.quiet = true;
             else if (arg == "--demo")                       o.demo = true;
+            else if (arg == "--list-presets")               o.listPresets = true;
+            else if (arg == "--preset" || arg == "--save-preset")
+            {
+                const auto value = nextValue();
+
+                if (! value || value->trim().isEmpty())
+                    return fail (arg + (arg == "--preset" ? " needs a preset reference or a .qor file" : " needs a name"));
+
+                (arg == "--preset" ? o.preset : o.savePresetName) = value->trim();
+            }
             else if (arg == "--set" || arg == "--dev")
             {
                 const auto value = nextValue();
@@ -126,6 +144,15 @@ namespace tolo::render
 
                 o.seed = value->trim().getLargeIntValue();
             }
+            else if (arg == "--report")
+            {
+                const auto value = nextValue();
+
+                if (! value || value->isEmpty())
+                    return fail ("--report needs a file name");
+
+                o.report = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            }
             else if (arg == "--state-in" || arg == "--state-out")
             {
                 const auto value = nextValue();
@@ -145,7 +172,10 @@ namespace tolo::render
             }
         }
 
-        if (o.showHelp || o.listParameters)
+        if (o.showHelp || o.listParameters || o.listPresets)
+            return result;
+
+        if (o.savePresetName && ! o.demo && positional.isEmpty())
             return result;
 
         const auto cwd = juce::File::getCurrentWorkingDirectory();

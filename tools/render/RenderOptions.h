@@ -25,6 +25,14 @@ namespace tolo::render
         std::optional<juce::int64> seed;
         std::optional<juce::File> stateIn;
         std::optional<juce::File> stateOut;
+        std::optional<juce::File> report;               // --report FILE.png
+
+        bool listPresets = false;
+        std::optional<juce::String> preset;             // --preset KEY: a reference or a .qor file
+        std::optional<juce::String> savePresetName;     // --save-preset NAME
+
+        /** True when the run renders audio; a run may only save a preset. */
+        bool rendersAudio() const       { return demo || input != juce::File(); }
     };
 
     struct ParsedCommandLine

@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 #include "core/ParameterLayout.h"
 #include "DemoSignal.h"
+#include "LevelReport.h"
 #include "OfflineRender.h"
 #include "ParameterSettings.h"
 #include "RenderOptions.h"
@@ -77,6 +78,73 @@ namespace
         return {};
     }
 
+    /** Everything that sets the processor up, in order: the saved state, the preset, the --set
+        and --dev values; then the preset to save, if any. */
+    int applySettingsAndSavePreset (ToloAudioProcessor& processor, const RenderOptions& options)
+    {
+        if (options.stateIn)
+            if (auto error = restoreState (processor, *options.stateIn); error.isNotEmpty())
+                return fail (error);
+
+        if (options.preset)
+            if (auto error = applyPreset (processor, *options.preset); error.isNotEmpty())
+                return fail (error);
+
+        for (const auto& [id, value] : options.parameterSettings)
+            if (auto error = applyParameterSetting (processor.getValueTreeState(), id, value); error.isNotEmpty())
+                return fail (error);
+
+        for (const auto& [name, value] : options.tuningSettings)
+            if (auto error = applyTuningSetting (processor.getDevTuning(), name, value); error.isNotEmpty())
+                return fail (error);
+
+        if (options.savePresetName)
+        {
+            juce::String reference;
+
+            if (auto error = saveUserPreset (processor, *options.savePresetName, reference); error.isNotEmpty())
+                return fail (error);
+
+            if (! options.quiet)
+                std::cout << "saved preset " << reference << std::endl;
+        }
+
+        return success;
+    }
+
+    int saveState (ToloAudioProcessor& processor, const juce::File& file)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        if (auto error = writeFileAtomically (file, state); error.isNotEmpty())
+            return fail (error);
+
+        return success;
+    }
+
+    /** The settings a report is titled with, as the host shows them. */
+    ReportCaption makeCaption (ToloAudioProcessor& processor, const RenderOptions& options, const RenderSummary& summary)
+    {
+        auto& tree = processor.getValueTreeState();
+        const auto text = [&tree] (const char* id)
+        {
+            auto* p = tree.getParameter (id);
+            return p->getCurrentValueAsText();
+        };
+
+        ReportCaption caption;
+        caption.title = options.demo ? juce::String ("Tolo - demo groove") : "Tolo - " + options.input.getFileName();
+        caption.settings = text ("ratio") + ", threshold " + text ("threshold") + " dB, attack " + text ("Attack")
+                         + " ms, release " + juce::String (tree.getRawParameterValue ("Release")->load(), 0) + " ms, "
+                         + text ("kneeType").toLowerCase() + " knee, " + text ("MOD").toLowerCase()
+                         + ", limiter " + text ("SafeLimiterMode").toLowerCase();
+        caption.thresholdDb = tree.getRawParameterValue ("threshold")->load();
+        caption.deepestGainReductionDb = summary.deepestGainReductionDb;
+        caption.averageGainReductionDb = summary.averageGainReductionDb;
+        return caption;
+    }
+
     juce::String describeFormat (int numChannels, double sampleRate, int bits)
     {
         return juce::String (numChannels == 1 ? "mono" : "stereo") + ", " + juce::String (sampleRate, 0) + " Hz, "
@@ -96,6 +164,7 @@ namespace
         line ("input peak", juce::String (summary.inputPeakDb, 2) + " dBFS");
         line ("output peak", juce::String (summary.outputPeakDb, 2) + " dBFS");
         line ("deepest gain reduction", juce::String (std::abs (summary.deepestGainReductionDb), 2) + " dB");
+        line ("average gain reduction", juce::String (std::abs (summary.averageGainReductionDb), 2) + " dB");
         line ("speed", juce::String (summary.realtimeFactor(), 1) + "x real time");
         std::cout << std::flush;
     }
@@ -131,6 +200,22 @@ int main (int argc, char* argv[])
         return success;
     }
 
+    if (options.listPresets)
+    {
+        for (const auto& reference : processor.getPresetStore().listPresets())
+            std::cout << reference << "\n";
+
+        return success;
+    }
+
+    if (! options.rendersAudio())
+    {
+        if (const auto code = applySettingsAndSavePreset (processor, options); code != success)
+            return code;
+
+        return options.stateOut ? saveState (processor, *options.stateOut) : success;
+    }
+
     auto loaded = options.demo ? LoadedAudio { makeDemoBuffer(), tolo::DemoSignal::defaultSampleRate, {} }
                                : readAudioFile (options.input);
 
@@ -138,7 +223,7 @@ int main (int argc, char* argv[])
         return fail (loaded.error);
 
     // Refuse unwritable targets before any work, so a failed run writes nothing at all.
-    for (const auto& target : { std::optional<juce::File> (options.output), options.stateOut })
+    for (const auto& target : { std::optional<juce::File> (options.output), options.stateOut, options.report })
         if (target)
             if (auto error = checkWritableTarget (*target); error.isNotEmpty())
                 return fail (error);
@@ -146,17 +231,8 @@ int main (int argc, char* argv[])
     if (! setChannelLayout (processor, loaded.samples.getNumChannels()))
         return fail ("the plug-in refused a " + juce::String (loaded.samples.getNumChannels()) + "-channel layout");
 
-    if (options.stateIn)
-        if (auto error = restoreState (processor, *options.stateIn); error.isNotEmpty())
-            return fail (error);
-
-    for (const auto& [id, value] : options.parameterSettings)
-        if (auto error = applyParameterSetting (processor.getValueTreeState(), id, value); error.isNotEmpty())
-            return fail (error);
-
-    for (const auto& [name, value] : options.tuningSettings)
-        if (auto error = applyTuningSetting (processor.getDevTuning(), name, value); error.isNotEmpty())
-            return fail (error);
+    if (const auto code = applySettingsAndSavePreset (processor, options); code != success)
+        return code;
 
     processor.getEngine().setFixedDriftSeed (options.seed);
 
@@ -178,13 +254,12 @@ int main (int argc, char* argv[])
     }
 
     if (options.stateOut)
-    {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
+        if (const auto code = saveState (processor, *options.stateOut); code != success)
+            return code;
 
-        if (auto error = writeFileAtomically (*options.stateOut, state); error.isNotEmpty())
+    if (options.report)
+        if (auto error = writeLevelReport (*options.report, summary.trace, makeCaption (processor, options, summary)); error.isNotEmpty())
             return fail (error);
-    }
 
     if (! options.quiet)
         printSummary (options, summary, loaded.samples.getNumChannels(), loaded.sampleRate);
