@@ -13,7 +13,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth
+    lilv-utils liblilv-dev xvfb xauth
 )
 
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolo::lv2host
+{
+    struct CommandLine
+    {
+        std::string uri;
+        int passes = 5;                                      // timed passes after the untimed ones
+        std::vector<std::pair<std::string, double>> settings; // --set NAME=VALUE, in order
+        bool check = false;
+        bool list = false;
+        bool keepDenormals = false;
+        bool help = false;
+        std::string wavPath;
+    };
+
+    /** Parses the arguments after the program name. Throws HostError (usage) on a bad one. */
+    CommandLine parseCommandLine (const std::vector<std::string>& arguments);
+
+    extern const char* const usageText;
+}
