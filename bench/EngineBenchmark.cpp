@@ -1,5 +1,6 @@
 #include "DemoSignal.h"
 #include "core/ToloAudioProcessor.h"
+#include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
 // Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
@@ -26,10 +27,17 @@ namespace
 
     using Settings = std::vector<std::pair<const char*, float>>;
 
-    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
+    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning,
+                      const juce::String& factoryPreset = {})
     {
         const juce::ScopedJuceInitialiser_GUI juceRuntime;
         ToloAudioProcessor processor;
+
+        if (factoryPreset.isNotEmpty())
+        {
+            auto& store = processor.getPresetStore();
+            store.loadPresetFile (store.getPresetFile ("Factory/" + factoryPreset));
+        }
 
         for (const auto& [id, value] : parameters)
         {
@@ -80,9 +88,33 @@ namespace
                        { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f } },
                      { { "DevV3", 1.0f } });
     }
+
+    /** One case per factory preset compiled into the plug-in. */
+    void registerFactoryPresets()
+    {
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String file (BinaryData::originalFilenames[i]);
+
+            if (! file.endsWith (".qor"))
+                continue;
+
+            const auto name = file.upToLastOccurrenceOf (".qor", false, false);
+            benchmark::RegisterBenchmark (("preset/" + name).toRawUTF8(),
+                                          [name] (benchmark::State& state) { processDemo (state, {}, {}, name); })
+                ->Unit (benchmark::kMicrosecond);
+        }
+    }
 }
 
 BENCHMARK (defaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingOn)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    registerFactoryPresets();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

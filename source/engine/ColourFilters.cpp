@@ -5,7 +5,6 @@ namespace tolo
     void ColourFilters::prepare (double sampleRate)
     {
         using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-        using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
         const auto at = [sampleRate] (float hz) { return belowNyquist (hz, sampleRate); };
         const auto gain = [] (float exponent) { return std::pow (10.0f, exponent); };
@@ -28,13 +27,10 @@ namespace tolo
 
         for (size_t row = 0; row < designs.size(); ++row)
         {
-            const Coefficients::Ptr shared = new Coefficients (designs[row]);
+            coefficients[row] = BiquadCoefficients::fromDesign (designs[row]);
 
-            for (auto& filter : filters[row])
-            {
-                filter.coefficients = shared;
-                filter.reset();
-            }
+            for (auto& state : states[row])
+                state.reset();
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include <juce_dsp/juce_dsp.h>
 
 namespace tolo
@@ -25,12 +26,12 @@ namespace tolo
 
         float process (Row row, int channel, float x) noexcept
         {
-            return filters[(size_t) row][(size_t) channel].processSample (x);
+            return states[(size_t) row][(size_t) channel].process (coefficients[(size_t) row], x);
         }
 
     private:
-        using Filter = juce::dsp::IIR::Filter<float>;
-        std::array<std::array<Filter, 2>, numRows> filters;
+        std::array<BiquadCoefficients, numRows> coefficients;
+        std::array<std::array<Biquad, 2>, numRows> states;
     };
 
     /** A design frequency kept safely below Nyquist, so that low sample rates still get stable

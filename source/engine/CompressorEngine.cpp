@@ -227,7 +227,7 @@ namespace tolo
         {
             // One gain for both channels; the louder channel's polarity picks the curve's half-wave.
             const auto polarity = std::abs (p[0]) < std::abs (p[1]) ? p[1] : p[0];
-            const auto target = computeGain (levelToDb (levels[0], in.block), polarity, in.block, even, odd);
+            const auto target = targetGain (levels[0], polarity, in.block, even, odd);
             const auto g = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.block);
             gainState = { g, g };
             return { g, g };
@@ -237,7 +237,7 @@ namespace tolo
 
         for (size_t i = 0; i < (size_t) numChannels; ++i)
         {
-            const auto target = computeGain (levelToDb (levels[i], in.block), p[i], in.block, even, odd);
+            const auto target = targetGain (levels[i], p[i], in.block, even, odd);
             gainState[i] = clampFinite (smoothGain (gainState[i], target, in.block), minimumGain, 1.0f, target);
             gains[i] = gainState[i];
         }

@@ -43,6 +43,9 @@ namespace tolo
         c.kneeExponent = juce::jlimit (0.05f, 8.0f, t.kneeCurvature);
         c.split1Db = p.thresholdDb + t.thresholdSplit1;
         c.split2Db = juce::jmax (p.thresholdDb + t.thresholdSplit2, c.split1Db + 0.25f);
+
+        // 0.01 dB of margin keeps float rounding of the logarithm from ever crossing the knee.
+        c.belowKneeLevel = std::pow (10.0f, (p.thresholdDb - c.kneeWidth / 2.0f - 0.01f) / 20.0f);
         return c;
     }
 }

@@ -39,6 +39,10 @@ namespace tolo
         float gainAttackCoefficient = 0.0f, gainReleaseCoefficient = 0.0f;
         float kneeWidth = 6.0f, ratio = 4.0f, kneeExponent = 1.0f;
         float split1Db = -28.0f, split2Db = -16.0f;
+
+        /** A level safely below the start of the knee: the curve gives no reduction there, so
+            the gain computer can skip its logarithm. */
+        float belowKneeLevel = 0.0f;
     };
 
     DynamicsConstants makeDynamicsConstants (const BlockParameters& block, const BlockTuning& tuning, float sampleRate) noexcept;

@@ -44,7 +44,7 @@ namespace tolo
         }
 
         reduction = clampFinite (reduction, 0.0f, maximumReductionDb, maximumReductionDb);
-        return std::pow (10.0f, -reduction / 20.0f);
+        return reduction == 0.0f ? 1.0f : std::pow (10.0f, -reduction / 20.0f);
     }
 
     float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept

@@ -15,6 +15,17 @@ namespace tolo
     float computeGain (float levelDb, float polaritySample, const DynamicsConstants& block,
                        float compressionEven, float compressionOdd) noexcept;
 
+    /** The target gain for a follower level: the static curve, or straight away no reduction
+        for a level below the knee. */
+    inline float targetGain (float level, float polaritySample, const DynamicsConstants& block,
+                             float compressionEven, float compressionOdd) noexcept
+    {
+        if (level < block.belowKneeLevel)
+            return 1.0f;
+
+        return computeGain (levelToDb (level, block), polaritySample, block, compressionEven, compressionOdd);
+    }
+
     /** One step of the gain smoother: attack toward more reduction, release toward less. */
     float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept;
 }

@@ -63,9 +63,10 @@ namespace tolo
         const auto skew = in.get (S::asymSkew);
         const auto Ps = s >= 0.0f ? 1.0f + skew : juce::jmax (1.0f - skew, 0.35f);
 
-        // 7. Fast stage.
+        // 7. Fast stage. At its 10 ms floor its coefficient is the floor coefficient itself.
         const auto Tf = juce::jmax (tauR * variantConstants.fastScale * G * Ps, 0.01f);
-        const auto kf = juce::jmax (block.fastFloorCoefficient, onePoleCoefficient (sr, juce::jmax (Tf, 0.00001f)));
+        const auto kf = Tf <= 0.01f ? block.fastFloorCoefficient
+                                    : juce::jmax (block.fastFloorCoefficient, onePoleCoefficient (sr, Tf));
 
         // 8. Progress through the release and through its tail.
         const auto x = clamp01 (D / juce::jmax (slot.releaseStartLevel - w, 1e-9f));
@@ -80,7 +81,8 @@ namespace tolo
         auto Ts = juce::jmax ((1.0f + (0.6f * v + 0.4f * u) * t.tailMemory) * t.tailStretch * P + (1.0f - P), 0.05f)
                   * C * tauR * K * G * Ps;
         Ts = juce::jmax (Ts, 0.012f);
-        const auto ks = juce::jmax (block.slowFloorCoefficient, onePoleCoefficient (sr, juce::jmax (Ts, 0.00001f)));
+        const auto ks = Ts <= 0.012f ? block.slowFloorCoefficient
+                                     : juce::jmax (block.slowFloorCoefficient, onePoleCoefficient (sr, Ts));
 
         // 10. Stage weight: slow while far from the target, fast once most of the way there.
         const auto steepness = 22.0f - (in.get (S::stageWidth) - 0.01f) * 21.85f / 5.99f;

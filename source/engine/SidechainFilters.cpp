@@ -17,15 +17,13 @@ namespace tolo
     void SidechainFilters::prepare (float newSampleRate, int hpfIndex)
     {
         sampleRate = newSampleRate;
-        highPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, 10.0f, highPassQ));
-        lowPassCoefficients = new Coefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, belowNyquist (lowPassHz, sampleRate), lowPassQ));
+        lowPassCoefficients = BiquadCoefficients::fromDesign (
+            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, belowNyquist (lowPassHz, sampleRate), lowPassQ));
 
         for (auto path : { linkedPath, dualPath })
         {
             for (int ch = 0; ch < 2; ++ch)
             {
-                highPass[path][ch].coefficients = highPassCoefficients;
-                lowPass[path][ch].coefficients = lowPassCoefficients;
                 highPass[path][ch].reset();
                 lowPass[path][ch].reset();
             }
@@ -36,7 +34,8 @@ namespace tolo
 
     void SidechainFilters::designHighPass (float frequency) noexcept
     {
-        *highPassCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, belowNyquist (frequency, sampleRate), highPassQ);
+        highPassCoefficients = BiquadCoefficients::fromDesign (
+            juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, belowNyquist (frequency, sampleRate), highPassQ));
         highPassFrequency = frequency;
     }
 
@@ -66,7 +65,7 @@ namespace tolo
             const auto a = highPassOn.at (n);
 
             if (a > offEpsilon || highPassOn.isMoving())
-                x = x + (highPass[path][channel].processSample (x) - x) * a;
+                x = x + (highPass[path][channel].process (highPassCoefficients, x) - x) * a;
         }
 
         if (lowPassActive)
@@ -74,7 +73,7 @@ namespace tolo
             const auto a = lowPassOn.at (n);
 
             if (a > offEpsilon || lowPassOn.isMoving())
-                x = x + (lowPass[path][channel].processSample (x) - x) * a;
+                x = x + (lowPass[path][channel].process (lowPassCoefficients, x) - x) * a;
         }
 
         return x;

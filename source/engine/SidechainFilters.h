@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
 #include "EngineSmoothers.h"
-#include <juce_dsp/juce_dsp.h>
 
 namespace tolo
 {
@@ -32,15 +32,12 @@ namespace tolo
         float getHighPassFrequency() const noexcept     { return highPassFrequency; }
 
     private:
-        using Filter = juce::dsp::IIR::Filter<float>;
-        using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
         void designHighPass (float frequency) noexcept;
 
         float sampleRate = 48000.0f;
         float highPassFrequency = 0.0f;
-        Coefficients::Ptr highPassCoefficients, lowPassCoefficients;
-        Filter highPass[2][2], lowPass[2][2];
+        BiquadCoefficients highPassCoefficients, lowPassCoefficients;
+        Biquad highPass[2][2], lowPass[2][2];
         RampSegment highPassOn, lowPassOn;
         bool highPassActive = false, lowPassActive = false;
     };

@@ -171,3 +171,19 @@ TEST (GainComputer, TheShortestAttackFollowsWithinAboutOneSample)
     EXPECT_LT (f.block.gainAttackCoefficient, 0.001f);
     EXPECT_NEAR (smoothGain (1.0f, 0.25f, f.block), 0.25f, 0.001f);
 }
+
+TEST_F (CurveFixture, TheShortCutBelowTheKneeGivesTheCurvesOwnResult)
+{
+    for (const auto soft : { false, true })
+    {
+        useCurve (-24.0f, 8.0f, soft);
+        const auto kneeStartDb = -24.0f - f.block.kneeWidth / 2.0f;
+
+        for (auto db = kneeStartDb - 1.0f; db < kneeStartDb + 1.0f; db += 0.001f)
+        {
+            const auto level = std::pow (10.0f, db / 20.0f);
+            ASSERT_EQ (targetGain (level, -1.0f, f.block, 2.0f, 2.0f),
+                       computeGain (levelToDb (level, f.block), -1.0f, f.block, 2.0f, 2.0f)) << db;
+        }
+    }
+}
