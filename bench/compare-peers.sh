@@ -34,21 +34,7 @@ for number in "$rounds" "$passes"; do
 done
 
 # The peers, and lilv for building the host, from Debian: only what is missing, never asking.
-packages=(lsp-plugins-lv2 calf-plugins x42-plugins liblilv-dev)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "compare-peers: installing ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh lsp-plugins-lv2 calf-plugins x42-plugins liblilv-dev
 
 if [ "$build" -eq 1 ]; then
     scripts/build.sh tolo-lv2host Tolo_LV2

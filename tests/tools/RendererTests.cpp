@@ -53,6 +53,21 @@ namespace
         void SetUp() override       { ASSERT_TRUE (folder.createDirectory()); }
         void TearDown() override    { folder.deleteRecursively(); }
 
+        /** A run that must fail with one line naming the problem and write no output. */
+        void expectRefusal (const std::vector<const char*>& arguments, const char* message)
+        {
+            juce::StringArray args;
+            for (const auto* a : arguments)
+                args.add (a);
+
+            const auto result = runRenderer (args, folder);
+            SCOPED_TRACE (args.joinIntoString (" "));
+            EXPECT_NE (result.exitCode, 0);
+            EXPECT_TRUE (result.output.contains (message)) << result.output;
+            EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
+            EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+        }
+
         juce::File writeWav (const juce::String& name, int numChannels, double sampleRate, int numSamples)
         {
             const auto file = folder.getChildFile (name);
@@ -346,18 +361,7 @@ TEST_F (RendererCommand, BadInputFailsWithOneClearLineAndLeavesNoOutput)
     };
 
     for (const auto& [arguments, message] : rows)
-    {
-        juce::StringArray args;
-        for (const auto* a : arguments)
-            args.add (a);
-
-        const auto result = runRenderer (args, folder);
-        SCOPED_TRACE (args.joinIntoString (" "));
-        EXPECT_NE (result.exitCode, 0);
-        EXPECT_TRUE (result.output.contains (message)) << result.output;
-        EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
-        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
-    }
+        expectRefusal (arguments, message);
 
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0) << "no temporary files left behind";
 }
@@ -489,16 +493,5 @@ TEST_F (RendererCommand, PresetProblemsFailWithOneClearLine)
     };
 
     for (const auto& [arguments, message] : rows)
-    {
-        juce::StringArray args;
-        for (const auto* a : arguments)
-            args.add (a);
-
-        const auto result = runRenderer (args, folder);
-        SCOPED_TRACE (args.joinIntoString (" "));
-        EXPECT_NE (result.exitCode, 0);
-        EXPECT_TRUE (result.output.contains (message)) << result.output;
-        EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
-        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
-    }
+        expectRefusal (arguments, message);
 }
