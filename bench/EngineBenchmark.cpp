@@ -1,9 +1,14 @@
 #include "DemoSignal.h"
 #include "core/ToloAudioProcessor.h"
+#include "engine/EnvelopeFollower.h"
+#include "engine/GainComputer.h"
+#include "engine/LevelDetector.h"
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
 // Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
+
+using namespace tolo;
 
 namespace
 {
@@ -89,6 +94,60 @@ namespace
                      { { "DevV3", 1.0f } });
     }
 
+    /** The dynamics stages one by one, per call, on the demo groove's left channel. */
+    struct StageInputs
+    {
+        DevTuning devTuning;
+        BlockParameters parameters = readBlockParameters ({});
+        BlockTuning tuning = readBlockTuning (devTuning);
+        DynamicsConstants block = makeDynamicsConstants (parameters, tuning, 48000.0f);
+        EngineSmoothers::SmoothedValues smoothed {};
+        DerivedValues derived;
+
+        StageInputs()
+        {
+            EngineSmoothers::readSmoothedTuning (devTuning, smoothed);
+            derived = computeDerivedValues (smoothed, 0.0f, tuning, 48000.0f);
+        }
+    };
+
+    void detector (benchmark::State& state)
+    {
+        StageInputs s;
+        FollowerState slot;
+        const auto* samples = demoSignal().getReadPointer (0);
+        const auto length = demoSignal().getNumSamples();
+        int n = 0;
+
+        for (auto _ : state)
+        {
+            const auto x = samples[n];
+            benchmark::DoNotOptimize (detectLevel (slot, s.block, s.tuning, std::abs (x), x));
+            n = (n + 1) % length;
+        }
+    }
+
+    void follower (benchmark::State& state)
+    {
+        StageInputs s;
+        const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived };
+        FollowerState detectorSlot, slot;
+        const auto* samples = demoSignal().getReadPointer (0);
+        const auto length = demoSignal().getNumSamples();
+        std::vector<float> levels ((size_t) length);
+
+        for (int i = 0; i < length; ++i)
+            levels[(size_t) i] = detectLevel (detectorSlot, s.block, s.tuning, std::abs (samples[i]), samples[i]);
+
+        int n = 0;
+
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize (followerStep (slot, SlotKind::linked, levels[(size_t) n], samples[n], in));
+            n = (n + 1) % length;
+        }
+    }
+
     /** One case per factory preset compiled into the plug-in. */
     void registerFactoryPresets()
     {
@@ -107,6 +166,8 @@ namespace
     }
 }
 
+BENCHMARK (detector);
+BENCHMARK (follower);
 BENCHMARK (defaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingOn)->Unit (benchmark::kMicrosecond);
 
