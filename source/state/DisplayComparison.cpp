@@ -46,8 +46,10 @@ namespace tolo
             case Rule::twoDecimals:
                 std::snprintf (text.data(), text.size(), "%.2f", value);
 
-                if (std::strcmp (text.data(), "-0.00") == 0)
-                    std::snprintf (text.data(), text.size(), "0.00");
+                // A negative value that rounds to zero reads as zero, whichever decimal
+                // separator the C locale uses.
+                if (text[0] == '-' && (std::strcmp (text.data() + 1, "0.00") == 0 || std::strcmp (text.data() + 1, "0,00") == 0))
+                    std::memmove (text.data(), text.data() + 1, std::strlen (text.data()));
                 break;
 
             case Rule::oneDecimalStep:

@@ -27,7 +27,10 @@ namespace tolo
                 slots.setDirtyFlag (slot, uiState->getIntAttribute ("dirty" + suffix) != 0);
 
                 if (uiState->getIntAttribute ("hasBaseline" + suffix) == 0)
+                {
+                    slots.clearBaseline (slot);
                     continue;
+                }
 
                 if (const auto values = StateDocument::parseBaseline (uiState->getStringAttribute ("baseline" + suffix)))
                     slots.setBaselineValues (slot, *values);
@@ -50,9 +53,11 @@ namespace tolo
         {
             const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
 
+            // A text that is not base-64 at all (no size prefix) leaves the slot as it was.
             for (int slot = 0; slot < 2; ++slot)
                 if (auto* child = xml.getChildByName (slot == 0 ? "STATE_A" : "STATE_B"))
-                    slots.setStoredSnapshot (slot, StateDocument::decodeBase64 (child->getAllSubText()));
+                    if (const auto text = child->getAllSubText(); text.containsChar ('.'))
+                        slots.setStoredSnapshot (slot, StateDocument::decodeBase64 (text));
 
             if (xml.hasAttribute ("presetA"))   slots.setPresetReference (0, xml.getStringAttribute ("presetA"));
             if (xml.hasAttribute ("presetB"))   slots.setPresetReference (1, xml.getStringAttribute ("presetB"));
@@ -155,12 +160,10 @@ namespace tolo
     {
         juce::StringArray texts;
 
+        // JUCE's number formatting ignores the C locale, so a host's decimal comma cannot
+        // split the list into the wrong number of pieces.
         for (auto value : values)
-        {
-            char text[32];
-            std::snprintf (text, sizeof (text), "%.9f", (double) value);
-            texts.add (text);
-        }
+            texts.add (juce::String ((double) value, 9));
 
         return texts.joinIntoString (",");
     }
@@ -170,7 +173,8 @@ namespace tolo
         juce::StringArray pieces;
         pieces.addTokens (text, ",", {});
 
-        // addTokens drops nothing, so "" gives one empty piece and "a,,b" three.
+        // addTokens keeps empty pieces between separators ("a,,b" gives three), so a damaged
+        // list never reaches the right count by accident.
         if (pieces.size() != SlotState::numTracked)
             return std::nullopt;
 

@@ -239,7 +239,6 @@ TEST (StateDocument, DamagedSlotTextsNeverReachTheLiveValues)
     const auto full = documentOf (*source);
 
     const juce::String damaged[] {
-        "not base64 at all",                    // no count: the decoder refuses it
         "12.abc",                               // a count the text cannot hold
         "99999999999999999999.AAAA",            // a count no memory could hold
         "-5.AAAA",
@@ -280,6 +279,38 @@ TEST (StateDocument, DamagedSlotTextsNeverReachTheLiveValues)
             EXPECT_TRUE (processor.readSlotState (0, slotA));
         }
     }
+}
+
+TEST (StateDocument, ASlotTextWithoutASizeLeavesTheSlotAsItWas)
+{
+    // JUCE's decoder refuses a text without its "size." prefix and changes nothing.
+    const auto source = makeEditedProcessor();
+    auto document = documentOf (*source);
+    document->getChildByName ("STATE_B")->deleteAllTextElements();
+    document->getChildByName ("STATE_B")->addTextElement ("not base64 at all");
+
+    ToloAudioProcessor processor;
+    processor.switchToStateB();
+    setParameter (processor, "threshold", -37.0f);
+    processor.switchToStateA();
+    restore (processor, *document);
+
+    EXPECT_FALSE (processor.isStateA());
+    EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -37.0f) << "B still holds what it held";
+}
+
+TEST (StateDocument, ASlotSavedWithoutBaselineComesBackWithoutOne)
+{
+    const auto source = makeEditedProcessor();
+    auto document = documentOf (*source);
+    document->getChildByName ("UISTATE")->setAttribute ("hasBaselineA", "0");
+
+    ToloAudioProcessor processor;
+    ASSERT_TRUE (processor.hasBaselineA()) << "a new instance has both";
+    restore (processor, *document);
+
+    EXPECT_FALSE (processor.hasBaselineA());
+    EXPECT_TRUE (processor.hasBaselineB());
 }
 
 TEST (StateDocument, ADocumentWithoutSlotTextsKeepsTheSlotsItHad)
