@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs the whole test suite.
+# Sets up, builds everything, runs the race checks and then the whole test suite.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 scripts/build.sh
+scripts/race-check.sh
 
 cd build
 xvfb-run --auto-servernum ctest --output-on-failure --parallel "$(nproc)"
