@@ -5,6 +5,8 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
+export CCACHE_BASEDIR="$PWD"
+
 if [ ! -f build-tsan/CMakeCache.txt ]; then
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
           -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null

@@ -15,6 +15,14 @@ namespace tolo
         /** The vintage mode's gentle input saturation. */
         float vintageInputShaper (float x, float amount) noexcept;
 
+        /** How much of the input shaper runs: the fading vintage amount while the mode is
+            Vintage, so switching to Classic stops it at once rather than with the 20 ms fade;
+            in Classic, all of it when the shape-match switch is on, else none. */
+        inline float vintageInputShaperAmount (bool vintageMode, float vintageAmount, bool shapeMatch) noexcept
+        {
+            return vintageMode ? vintageAmount : (shapeMatch ? 1.0f : 0.0f);
+        }
+
         /** Saturation that grows with the gain reduction: nothing without reduction, full from
             about -14 dB of gain on. */
         float smash (float y, float gain, float amount, float smashTrim) noexcept;

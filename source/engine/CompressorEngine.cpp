@@ -256,11 +256,6 @@ namespace tolo
         const auto& inputTransformerRamp = smoothers.getSegment (S::inputTransformer);
         const auto& outputTransformerRamp = smoothers.getSegment (S::outputTransformer);
 
-        // Vintage mode shapes the input by its fading amount; switching back to Classic stops
-        // it at once. The shape-match switch gives Classic the full shaper.
-        const auto shaperFollowsVintage = block.vintage;
-        const auto shaperAmountInClassic = blockTuning.shapeMatchMod ? 1.0f : 0.0f;
-
         auto derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (0), blockTuning, rate);
         const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived };
         blockMinGains = { 1.0f, 1.0f };
@@ -283,7 +278,7 @@ namespace tolo
             const auto vintage = vintageRamp.at (n);
             const auto inputTransformer = inputTransformerRamp.at (n);
             const auto outputTransformer = outputTransformerRamp.at (n);
-            const auto shaperAmount = shaperFollowsVintage ? vintage : shaperAmountInClassic;
+            const auto shaperAmount = ColourStages::vintageInputShaperAmount (block.vintage, vintage, blockTuning.shapeMatchMod);
 
             // 3. Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
             std::array<float, 2> preGain {};

@@ -199,3 +199,21 @@ TEST (Biquad, ComputesExactlyWhatJucesFilterComputes)
         }
     }
 }
+
+TEST (ColourStages, TheInputShaperStopsAtOnceWhenVintageIsSwitchedOff)
+{
+    const struct { bool vintageMode; float fadingAmount; bool shapeMatch; float expected; } rows[] {
+        { true, 1.0f, false, 1.0f },
+        { true, 0.4f, false, 0.4f },     // fading in
+        { false, 0.6f, false, 0.0f },    // back to Classic: stops although the amount still fades
+        { false, 0.6f, true, 1.0f },     // Classic with shape matching: the whole shaper
+        { true, 0.3f, true, 0.3f },      // Vintage decides while it is on
+        { false, 0.0f, false, 0.0f },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (ColourStages::vintageInputShaperAmount (row.vintageMode, row.fadingAmount, row.shapeMatch), row.expected)
+            << row.vintageMode << " " << row.fadingAmount << " " << row.shapeMatch;
+
+    EXPECT_NEAR (ColourStages::vintageInputShaper (0.5f, 1.0f), 0.5f + 0.35f * (padeTanh (0.625f) - 0.5f), 1e-7f);
+}
