@@ -38,9 +38,7 @@ namespace tolo
         // Read-only views for tests and diagnostics.
         const EngineSmoothers& getSmoothers() const noexcept        { return smoothers; }
         const WetDrift& getWetDrift() const noexcept                { return wetDrift; }
-        const InputDrift& getInputDrift() const noexcept            { return drift; }
         bool isLinked() const noexcept                              { return linkedMode; }
-        const SidechainFilters& getSidechainFilters() const noexcept    { return sidechain; }
         const SafetyLimiter& getLimiter() const noexcept            { return limiter; }
 
         enum FollowerSlot { linkedSlot, leftSlot, rightSlot };

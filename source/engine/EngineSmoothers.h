@@ -80,8 +80,6 @@ namespace tolo
         const RampSegment& getMixSegment() const noexcept  { return mixSegment; }
 
         bool isRamping (Smoothed s) const noexcept         { return smoothers[(size_t) s].isSmoothing(); }
-        bool isRamping (Ramp r) const noexcept             { return ramps[(size_t) r].isSmoothing(); }
-        bool isMixRamping() const noexcept                 { return mixSmoother.isSmoothing(); }
 
     private:
         std::array<LinearSmoother, numSmoothed> smoothers;

@@ -28,9 +28,6 @@ namespace tolo
         /** Moves the glides numSamples on without drawing. */
         void skip (int numSamples) noexcept;
 
-        int getPeriod() const noexcept              { return period; }
-        int getCountdown() const noexcept           { return countdown; }
-
     private:
         float draw() noexcept;
 
