@@ -38,17 +38,28 @@ namespace tolo::ColourStages
         return y + m * filters.process (F::vintageLowPass4500, ch, h);
     }
 
-    float push (ColourFilters& filters, int ch, float y, float e, float pushTrim) noexcept
+    PushDrive PushDrive::forAmount (float e) noexcept
+    {
+        PushDrive d;
+        d.k = 1.0f + 10.0f * e;
+        d.bias = 0.006f * e;
+        d.b = padeTanh (d.k * d.bias);
+        d.norm = 1.0f / juce::jmax ((1.0f - d.b * d.b) * d.k, 0.25f);
+        return d;
+    }
+
+    float push (ColourFilters& filters, int ch, float y, float e, const PushDrive& d, float pushTrim) noexcept
     {
         const auto z = filters.process (F::pushPeak1500, ch, y);
-        const auto k = 1.0f + 10.0f * e;
-        const auto a = padeTanh (k * z);
-        const auto bias = 0.006f * e;
-        const auto b = padeTanh (k * bias);
-        const auto c = padeTanh (k * (z + bias));
-        const auto norm = 1.0f / juce::jmax ((1.0f - b * b) * k, 0.25f);
-        const auto w = a + 0.15f * e * (norm * (c - b) - a);
+        const auto a = padeTanh (d.k * z);
+        const auto c = padeTanh (d.k * (z + d.bias));
+        const auto w = a + 0.15f * e * (d.norm * (c - d.b) - a);
         return y + e * (w * pushTrim - y);
+    }
+
+    float push (ColourFilters& filters, int ch, float y, float e, float pushTrim) noexcept
+    {
+        return push (filters, ch, y, e, PushDrive::forAmount (e), pushTrim);
     }
 
     float glowHarmonics (float v) noexcept
@@ -65,48 +76,57 @@ namespace tolo::ColourStages
         return 1.25f * 3.35f * padeTanh (0.8f * (hsum + 0.1f * (padeTanh (2.0f * u) - u)));
     }
 
-    float glow (ColourFilters& filters, int ch, float y0, float o, float m, float glowTrim) noexcept
+    GlowDrive GlowDrive::forAmount (float o, float m) noexcept
     {
-        const auto R = clamp01 (o);
+        GlowDrive d;
+        d.R = clamp01 (o);
 
-        // 1. The response of the drives to the control.
-        const auto X = R <= 0.5f ? 0.55f * std::pow (2.0f * R, 1.35f)
-                                 : 0.55f + 0.75f * std::pow (2.0f * (R - 0.5f), 0.72f);
-        const auto Y = 1.0f + 2.0f * R;
+        // The response of the drives to the control.
+        const auto X = d.R <= 0.5f ? 0.55f * std::pow (2.0f * d.R, 1.35f)
+                                   : 0.55f + 0.75f * std::pow (2.0f * (d.R - 0.5f), 0.72f);
+        const auto Y = 1.0f + 2.0f * d.R;
 
-        // 3. First drive.
-        const auto d1 = juce::jlimit (0.0f, 4.5f, X * Y * (1.0f + 0.2f * m));
+        d.d1 = juce::jlimit (0.0f, 4.5f, X * Y * (1.0f + 0.2f * m));
+        d.gm = juce::jlimit (0.05f, 3.0f, 0.85f + 0.65f * d.R * Y);
+        d.gn = juce::jlimit (-0.04f, 0.04f, 0.004f + 0.014f * d.R * Y);
+        d.gp = juce::jlimit (0.0f, 0.15f, 0.01f + 0.045f * d.R * Y);
+        d.d2 = juce::jlimit (0.0f, 4.5f, 0.35f * X * Y);
+        d.b0 = padeTanh (d.gm * d.gn);
+        d.biasNorm = 1.0f / juce::jmax ((1.0f - d.b0 * d.b0) * d.gm, 0.05f);
+        return d;
+    }
+
+    float glow (ColourFilters& filters, int ch, float y0, float o, const GlowDrive& d, float glowTrim) noexcept
+    {
+        // First drive.
         auto S = y0;
 
-        if (d1 > offEpsilon)
-            S += d1 * glowHarmonics (y0);
+        if (d.d1 > offEpsilon)
+            S += d.d1 * glowHarmonics (y0);
 
-        // 4. Bias stage: a small offset through a normalised soft clip.
-        const auto gm = juce::jlimit (0.05f, 3.0f, 0.85f + 0.65f * R * Y);
-        const auto gn = juce::jlimit (-0.04f, 0.04f, 0.004f + 0.014f * R * Y);
-        const auto gp = juce::jlimit (0.0f, 0.15f, 0.01f + 0.045f * R * Y);
-
-        if (gp > 0.0000001f)
+        // Bias stage: a small offset through a normalised soft clip.
+        if (d.gp > 0.0000001f)
         {
-            const auto b0 = padeTanh (gm * gn);
-            const auto b1 = padeTanh (gm * (S + gn));
-            const auto norm = 1.0f / juce::jmax ((1.0f - b0 * b0) * gm, 0.05f);
-            S = S + gp * (norm * (b1 - b0) - S);
+            const auto b1 = padeTanh (d.gm * (S + d.gn));
+            S = S + d.gp * (d.biasNorm * (b1 - d.b0) - S);
         }
 
-        // 5. Second drive.
-        const auto d2 = juce::jlimit (0.0f, 4.5f, 0.35f * X * Y);
+        // Second drive.
+        if (d.d2 > offEpsilon)
+            S += d.d2 * glowHarmonics (S);
 
-        if (d2 > offEpsilon)
-            S += d2 * glowHarmonics (S);
-
-        // 6-7. Tone, blend, and the low lift after it.
+        // Tone, blend, and the low lift after it.
         const auto V = filters.process (F::glowPeak750, ch,
                                         filters.process (F::glowLowShelf150, ch,
                                                          filters.process (F::glowHighShelf9000, ch, S)));
-        const auto P = y0 + R * (V * glowTrim - y0);
+        const auto P = y0 + d.R * (V * glowTrim - y0);
         const auto Q = filters.process (F::glowPeak60, ch, P);
         return P + (Q - P) * o;
+    }
+
+    float glow (ColourFilters& filters, int ch, float y0, float o, float m, float glowTrim) noexcept
+    {
+        return glow (filters, ch, y0, o, GlowDrive::forAmount (o, m), glowTrim);
     }
 
     float outputTransformer (ColourFilters& filters, int ch, float y, float t2) noexcept

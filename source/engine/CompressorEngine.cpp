@@ -315,10 +315,10 @@ namespace tolo
                     y = ColourStages::vintageHarmonics (colour, i, y, vintage);
 
                 if (push > offEpsilon)
-                    y = ColourStages::push (colour, i, y, push, derived.pushTrim);
+                    y = ColourStages::push (colour, i, y, push, derived.pushDrive, derived.pushTrim);
 
                 if (glow > offEpsilon)
-                    y = ColourStages::glow (colour, i, y, glow, vintage, derived.glowTrim);
+                    y = ColourStages::glow (colour, i, y, glow, derived.glowDrive, derived.glowTrim);
 
                 if (outputTransformer > offEpsilon)
                     y = ColourStages::outputTransformer (colour, i, y, outputTransformer);

@@ -21,6 +21,8 @@ namespace tolo
         d.glowTrim = std::pow (10.0f, -0.6f * o);
         d.vintageTrim = m > offEpsilon ? std::pow (10.0f, -0.15f * m) : 1.0f;
         d.smashTrim = smash > offEpsilon ? std::pow (10.0f, -0.15f * smash) : 1.0f;
+        d.pushDrive = ColourStages::PushDrive::forAmount (e);
+        d.glowDrive = ColourStages::GlowDrive::forAmount (o, m);
         return d;
     }
 }

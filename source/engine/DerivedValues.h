@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockParameters.h"
+#include "ColourStages.h"
 #include "EngineSmoothers.h"
 
 namespace tolo
@@ -17,6 +18,8 @@ namespace tolo
         float glowTrim = 1.0f;          // -12 dB at full GLOW
         float vintageTrim = 1.0f;       // -3 dB at full vintage amount
         float smashTrim = 1.0f;         // -3 dB at full SMASH
+        ColourStages::PushDrive pushDrive;
+        ColourStages::GlowDrive glowDrive;
     };
 
     DerivedValues computeDerivedValues (const EngineSmoothers::SmoothedValues& smoothed, float vintageAmount,
