@@ -57,11 +57,7 @@ TEST (BlockFlow, BelowTheThresholdTheSignalIsPaddedByThreeDecibels)
 {
     // Below the threshold and without the transformers the output is the input through the
     // -3 dB pre-gain pad, moved only by the ±0.5 % input drift and the 15 Hz DC filter.
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "threshold", 0.0f);
-    setParameter (*processor, "TRAFO1", 0.0f);
-    setParameter (*processor, "TRAFO2", 0.0f);
-    processor->prepareToPlay (sampleRate, blockSize);
+    auto processor = makeUncolouredProcessor (0.0f);
 
     auto audio = makeSine (2, 48000, sampleRate, 1000.0f, 0.5f);
     const auto input = audio;
@@ -288,11 +284,7 @@ TEST (BlockFlow, BlocksLongerThanTheDryCopyAreProcessedInPieces)
 
 TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
 {
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "threshold", 0.0f);
-    setParameter (*processor, "TRAFO1", 0.0f);
-    setParameter (*processor, "TRAFO2", 0.0f);
-    processor->prepareToPlay (sampleRate, blockSize);
+    auto processor = makeUncolouredProcessor (0.0f);
     const auto& meters = processor->getMeterValues();
 
     auto silence = juce::AudioBuffer<float> (2, blockSize);

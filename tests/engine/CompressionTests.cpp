@@ -17,14 +17,11 @@ namespace
         gain can be read off the static curve. */
     std::unique_ptr<ToloAudioProcessor> makeRmsProcessor (float thresholdDb, int ratioIndex, bool softKnee)
     {
-        auto processor = makePreparedProcessor (2);
+        auto processor = makeUncolouredProcessor (thresholdDb);
         processor->setDevValue ("DevPeakRmsBlend", 1.0f);
         processor->setDevValue ("DevDetectorAsym", 0.0f);
         processor->setDevValue ("DevDetectorSaturation", 0.0f);
         processor->setDevValue ("DevDetectorMemory", 0.0f);
-        setParameter (*processor, "TRAFO1", 0.0f);
-        setParameter (*processor, "TRAFO2", 0.0f);
-        setParameter (*processor, "threshold", thresholdDb);
         setParameter (*processor, "ratio", (float) ratioIndex);
         setParameter (*processor, "kneeType", softKnee ? 1.0f : 0.0f);
         processor->prepareToPlay (sampleRate, blockSize);
@@ -134,11 +131,7 @@ TEST (Compression, MonoCompressesAndMirrorsItsMeter)
 
 TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
 {
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "threshold", -30.0f);
-    setParameter (*processor, "TRAFO1", 0.0f);
-    setParameter (*processor, "TRAFO2", 0.0f);
-    processor->prepareToPlay (sampleRate, blockSize);
+    auto processor = makeUncolouredProcessor (-30.0f);
 
     const auto amplitude = 0.8f;
     auto audio = makeSine (2, 96 * blockSize, sampleRate, 200.0f, amplitude);

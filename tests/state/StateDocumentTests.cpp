@@ -1,6 +1,7 @@
 #include "StateTestHelpers.h"
 #include "state/SlotSnapshot.h"
 #include "state/StateDocument.h"
+#include <functional>
 
 using namespace tolo::test;
 
@@ -281,24 +282,6 @@ TEST (StateDocument, DamagedSlotTextsNeverReachTheLiveValues)
     }
 }
 
-TEST (StateDocument, ASlotTextWithoutASizeLeavesTheSlotAsItWas)
-{
-    // JUCE's decoder refuses a text without its "size." prefix and changes nothing.
-    const auto source = makeEditedProcessor();
-    auto document = documentOf (*source);
-    document->getChildByName ("STATE_B")->deleteAllTextElements();
-    document->getChildByName ("STATE_B")->addTextElement ("not base64 at all");
-
-    ToloAudioProcessor processor;
-    processor.switchToStateB();
-    setParameter (processor, "threshold", -37.0f);
-    processor.switchToStateA();
-    restore (processor, *document);
-
-    EXPECT_FALSE (processor.isStateA());
-    EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -37.0f) << "B still holds what it held";
-}
-
 TEST (StateDocument, ASlotSavedWithoutBaselineComesBackWithoutOne)
 {
     const auto source = makeEditedProcessor();
@@ -313,21 +296,38 @@ TEST (StateDocument, ASlotSavedWithoutBaselineComesBackWithoutOne)
     EXPECT_TRUE (processor.hasBaselineB());
 }
 
-TEST (StateDocument, ADocumentWithoutSlotTextsKeepsTheSlotsItHad)
+TEST (StateDocument, SlotTextsThatAreMissingOrHaveNoSizeKeepTheSlotsTheyHad)
 {
-    const auto source = makeEditedProcessor();
-    auto document = documentOf (*source);
-    document->deleteAllChildElementsWithTagName ("STATE_A");
-    document->deleteAllChildElementsWithTagName ("STATE_B");
+    // JUCE's decoder refuses a text without its "size." prefix and changes nothing; a missing
+    // slot text is not read at all.
+    const std::pair<const char*, std::function<void (juce::XmlElement&)>> damages[] {
+        { "both slot texts missing", [] (juce::XmlElement& d)
+          {
+              d.deleteAllChildElementsWithTagName ("STATE_A");
+              d.deleteAllChildElementsWithTagName ("STATE_B");
+          } },
+        { "B's text without a size", [] (juce::XmlElement& d)
+          {
+              d.getChildByName ("STATE_B")->deleteAllTextElements();
+              d.getChildByName ("STATE_B")->addTextElement ("not base64 at all");
+          } },
+    };
 
-    ToloAudioProcessor processor;
-    processor.switchToStateB();
-    setParameter (processor, "threshold", -37.0f);
-    processor.switchToStateA();
-    restore (processor, *document);
+    for (const auto& [name, damage] : damages)
+    {
+        const auto source = makeEditedProcessor();
+        auto document = documentOf (*source);
+        damage (*document);
 
-    EXPECT_FALSE (processor.isStateA());
-    EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -37.0f) << "B still holds what it held";
+        ToloAudioProcessor processor;
+        processor.switchToStateB();
+        setParameter (processor, "threshold", -37.0f);
+        processor.switchToStateA();
+        restore (processor, *document);
+
+        EXPECT_FALSE (processor.isStateA()) << name;
+        EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -37.0f) << name << ": B still holds what it held";
+    }
 }
 
 TEST (StateDocument, OlderBareParameterStatesSetTheLiveValuesIncludingBypass)

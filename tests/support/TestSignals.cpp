@@ -53,6 +53,16 @@ namespace tolo::test
         return processor;
     }
 
+    std::unique_ptr<ToloAudioProcessor> makeUncolouredProcessor (float thresholdDb, double sampleRate, int blockSize)
+    {
+        auto processor = makePreparedProcessor (2, sampleRate, blockSize);
+        setParameter (*processor, "threshold", thresholdDb);
+        setParameter (*processor, "TRAFO1", 0.0f);
+        setParameter (*processor, "TRAFO2", 0.0f);
+        processor->prepareToPlay (sampleRate, blockSize);
+        return processor;
+    }
+
     void processInBlocks (ToloAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize)
     {
         juce::MidiBuffer midi;

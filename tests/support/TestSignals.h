@@ -18,6 +18,11 @@ namespace tolo::test
     std::unique_ptr<ToloAudioProcessor> makePreparedProcessor (int numChannels, double sampleRate = 48000.0,
                                                                int blockSize = 512);
 
+    /** A prepared stereo processor without the transformers' colour, at the given threshold:
+        what it does to a signal can be read off the pad and the static curve. */
+    std::unique_ptr<ToloAudioProcessor> makeUncolouredProcessor (float thresholdDb, double sampleRate = 48000.0,
+                                                                 int blockSize = 512);
+
     /** Processes a whole buffer in place in blocks of blockSize. */
     void processInBlocks (ToloAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize);
 
