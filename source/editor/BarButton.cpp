@@ -46,18 +46,13 @@ void BarButton::setCornerRadii (float topLeft, float topRight, float bottomLeft,
 
 void BarButton::animateHoverTo (float target)
 {
-    hoverStart = hoverAmount;
-    hoverTarget = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = juce::Time::getMillisecondCounter();
+    hoverRamp.start (juce::jlimit (0.0f, 1.0f, target), juce::Time::getMillisecondCounter(), hoverRampMs);
     startTimer (tickIntervalMs);
 }
 
 void BarButton::updateHover (juce::uint32 nowMs)
 {
-    const auto t = juce::jlimit (0.0f, 1.0f, (float) (nowMs - hoverStartMs) / hoverRampMs);
-    hoverAmount = hoverStart + (hoverTarget - hoverStart) * t;
-
-    if (t >= 1.0f)
+    if (hoverRamp.update (nowMs))
         stopTimer();
 
     repaint();
@@ -94,7 +89,7 @@ BarButton::Look BarButton::currentLook() const
 
     if (! filledStyle)
     {
-        const auto background = juce::Colour (0xff383838).interpolatedWith (darkHover, juce::jlimit (0.0f, 1.0f, hoverAmount));
+        const auto background = juce::Colour (0xff383838).interpolatedWith (darkHover, juce::jlimit (0.0f, 1.0f, getHoverAmount()));
         const auto light = getToggleState() || active || forceLightText;
         return { background, light ? juce::Colour (0xfff2f0e9) : juce::Colour (0xff1c1c1c) };
     }
@@ -140,7 +135,7 @@ BarButton::Look BarButton::currentLook() const
     if ((bool) props.getWithDefault ("isDialogButton", false))
         hover = pink;
 
-    const auto background = hoverAmount <= 0.001f ? base : base.interpolatedWith (hover, juce::jmin (hoverAmount, 1.0f));
+    const auto background = getHoverAmount() <= 0.001f ? base : base.interpolatedWith (hover, juce::jmin (getHoverAmount(), 1.0f));
     return { background, textColour };
 }
 

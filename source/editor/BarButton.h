@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimedRamp.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <functional>
@@ -34,8 +35,8 @@ public:
 
     /** Ramps the hover highlight from where it is to target (0..1) over 150 ms. */
     void animateHoverTo (float target);
-    float getHoverAmount() const noexcept                  { return hoverAmount; }
-    juce::uint32 getHoverStartMs() const noexcept          { return hoverStartMs; }
+    float getHoverAmount() const noexcept                  { return hoverRamp.getValue(); }
+    juce::uint32 getHoverStartMs() const noexcept          { return hoverRamp.getStartMs(); }
 
     /** Brings the hover ramp to the given millisecond-counter time. */
     void updateHover (juce::uint32 nowMs);
@@ -70,10 +71,7 @@ private:
     bool forceLightText = false;
     std::array<float, 4> cornerRadii { 12.0f, 12.0f, 12.0f, 12.0f };
     bool filledStyle = false;
-    float hoverAmount = 0.0f;
-    float hoverStart = 0.0f;
-    float hoverTarget = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    TimedRamp hoverRamp { TimedRamp::Shape::linear };
     juce::Justification textJustification = juce::Justification::centred;
     int textIndent = 0;
 

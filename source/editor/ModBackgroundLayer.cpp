@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr int fadeMs = 150;
+    constexpr float fadeMs = 150.0f;
     constexpr int tickIntervalMs = 16;
 }
 
@@ -21,7 +21,7 @@ void ModBackgroundLayer::setImage (const juce::Image& newImage)
 
 void ModBackgroundLayer::setAlphaNow (float newAlpha)
 {
-    alpha = juce::jlimit (0.0f, 1.0f, newAlpha);
+    fade.jumpTo (juce::jlimit (0.0f, 1.0f, newAlpha));
     stopTimer();
     repaint();
 }
@@ -30,24 +30,16 @@ void ModBackgroundLayer::fadeTo (bool on)
 {
     const auto target = on ? 1.0f : 0.0f;
 
-    if (juce::approximatelyEqual (alpha, target))
+    if (juce::approximatelyEqual (fade.getValue(), target))
         return;
 
-    fadeStart = alpha;
-    fadeTarget = target;
-    fadeDurationMs = fadeMs;
-    fadeStartMs = (juce::int64) juce::Time::getMillisecondCounter();
+    fade.start (target, juce::Time::getMillisecondCounter(), fadeMs);
     startTimer (tickIntervalMs);
 }
 
 void ModBackgroundLayer::updateFade (juce::int64 nowMs)
 {
-    const auto t = fadeDurationMs > 0 ? juce::jlimit (0.0f, 1.0f, (float) (nowMs - fadeStartMs) / (float) fadeDurationMs)
-                                      : 1.0f;
-    const auto eased = t * t * (3.0f - 2.0f * t);
-    alpha = fadeStart + (fadeTarget - fadeStart) * eased;
-
-    if (eased >= 1.0f)
+    if (fade.update ((juce::uint32) nowMs))
         stopTimer();
 
     repaint();
@@ -60,9 +52,9 @@ void ModBackgroundLayer::timerCallback()
 
 void ModBackgroundLayer::paint (juce::Graphics& g)
 {
-    if (! image.isValid() || alpha <= 0.001f || g.isClipEmpty())
+    if (! image.isValid() || fade.getValue() <= 0.001f || g.isClipEmpty())
         return;
 
-    g.setOpacity (alpha);
+    g.setOpacity (fade.getValue());
     g.drawImageTransformed (image, juce::AffineTransform::scale (0.5f));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimedRamp.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The vintage background, laid over the normal one and cross-faded in and out with a
@@ -19,8 +20,8 @@ public:
     /** Starts a 150 ms cross-fade towards fully shown (on) or hidden (off). */
     void fadeTo (bool on);
 
-    float getCurrentAlpha() const noexcept    { return alpha; }
-    juce::int64 getFadeStartMs() const noexcept { return fadeStartMs; }
+    float getCurrentAlpha() const noexcept    { return fade.getValue(); }
+    juce::int64 getFadeStartMs() const noexcept { return (juce::int64) fade.getStartMs(); }
     bool isFading() const noexcept            { return isTimerRunning(); }
 
     /** Brings the fade to the given millisecond-counter time. */
@@ -32,11 +33,7 @@ private:
     void timerCallback() override;
 
     juce::Image image;
-    float alpha = 0.0f;
-    float fadeStart = 0.0f;
-    float fadeTarget = 0.0f;
-    juce::int64 fadeStartMs = 0;
-    int fadeDurationMs = 50;
+    TimedRamp fade { TimedRamp::Shape::smoothstep };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModBackgroundLayer)
 };

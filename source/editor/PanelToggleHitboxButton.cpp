@@ -18,18 +18,13 @@ PanelToggleHitboxButton::~PanelToggleHitboxButton()
 
 void PanelToggleHitboxButton::setHoverTarget (float target)
 {
-    hoverStart = hoverAmount;
-    hoverTarget = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = juce::Time::getMillisecondCounter();
+    hover.start (juce::jlimit (0.0f, 1.0f, target), juce::Time::getMillisecondCounter(), hoverRampMs);
     startTimer (tickIntervalMs);
 }
 
 void PanelToggleHitboxButton::updateHover (juce::uint32 nowMs)
 {
-    const auto t = juce::jlimit (0.0f, 1.0f, (float) (nowMs - hoverStartMs) / hoverRampMs);
-    hoverAmount = hoverStart + (hoverTarget - hoverStart) * (t * t * (3.0f - 2.0f * t));
-
-    if (t >= 1.0f)
+    if (hover.update (nowMs))
         stopTimer();
 
     repaint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimedRamp.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The invisible button over the logo that opens the about panel. Its only look is a soft
@@ -11,8 +12,8 @@ public:
     PanelToggleHitboxButton();
     ~PanelToggleHitboxButton() override;
 
-    float getHoverAmount() const noexcept       { return hoverAmount; }
-    juce::uint32 getHoverStartMs() const noexcept { return hoverStartMs; }
+    float getHoverAmount() const noexcept       { return hover.getValue(); }
+    juce::uint32 getHoverStartMs() const noexcept { return hover.getStartMs(); }
 
     void setHoverTarget (float target);
 
@@ -27,10 +28,7 @@ public:
 private:
     void timerCallback() override;
 
-    float hoverAmount = 0.0f;
-    float hoverStart = 0.0f;
-    float hoverTarget = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    TimedRamp hover { TimedRamp::Shape::smoothstep };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelToggleHitboxButton)
 };
