@@ -49,7 +49,9 @@ bundle=$(find build -type d -path '*/LV2/Tolo.lv2' -print -quit)
 # lilv wants absolute folders. Tolo's build and Debian's plug-ins only, nothing from ~/.lv2.
 LV2_PATH="$(cd "$(dirname "$bundle")" && pwd):/usr/lib/lv2"
 export LV2_PATH
-tolo_uri=$(sed -n 's/^set(TOLO_LV2_URI "\(.*\)")$/\1/p' CMakeLists.txt)
+# The plug-in's URI as the built bundle announces it: the subject described as a plug-in.
+tolo_uri=$(awk '/^<[^>]*>$/ { subject = $0 } /^[[:space:]]+a lv2:[A-Za-z]*Plugin/ { gsub (/[<>]/, "", subject); print subject; exit }' "$bundle/manifest.ttl")
+[ -n "$tolo_uri" ] || { echo "compare-peers: no plug-in URI in $bundle/manifest.ttl" >&2; exit 1; }
 
 # "Everything on": Vintage mode, PUSH and GLOW at 100, ratio SMASH (the last of its eight steps,
 # value 7), dual mono, sidechain high-pass at 100 Hz (stored as index 91: index i is i + 9 Hz),

@@ -27,11 +27,3 @@ add_custom_command(OUTPUT ${TOLO_ARTWORK_FILES}
     DEPENDS tolo_artwork ${TOLO_FONT_FILES}
     COMMENT "Painting the editor artwork"
     VERBATIM)
-
-# JUCE's binary-data rule only watches its list of file names; make it wait for the pictures
-# and rerun when they change.
-function(tolo_embed_artwork target)
-    add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
-        DEPENDS ${TOLO_ARTWORK_FILES}
-        APPEND)
-endfunction()

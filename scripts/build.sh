@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the given targets, or everything, in build/.
+# Configures and builds the given targets, or everything, in build/. Configuring again is quick
+# when nothing changed, and it retries a configure that failed before.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
 
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 if [ $# -gt 0 ]; then
     targets=()

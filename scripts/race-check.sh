@@ -7,10 +7,8 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
 
-if [ ! -f build-tsan/CMakeCache.txt ]; then
-    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
-          -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null
-fi
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
+      -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null
 
 cmake --build build-tsan --parallel "$(nproc)" --target tolo_race_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/tolo_race_tests

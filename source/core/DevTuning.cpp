@@ -1,62 +1,88 @@
-#include "DevTuning.h"
+#include "core/DevTuning.h"
+#include <limits>
 
 namespace tolo
 {
+    namespace
+    {
+        constexpr auto unbounded = std::numeric_limits<float>::infinity();
+
+        /** A value whose engine range is its panel range. */
+        constexpr DevTuning::Entry value (const char* name, float defaultValue, float panelMin, float panelMax)
+        {
+            return { name, defaultValue, panelMin, panelMax, panelMin, panelMax, false };
+        }
+
+        /** A value the engine holds to a narrower range than the panel offers (or leaves alone). */
+        constexpr DevTuning::Entry value (const char* name, float defaultValue, float panelMin, float panelMax,
+                                          float engineMin, float engineMax)
+        {
+            return { name, defaultValue, panelMin, panelMax, engineMin, engineMax, false };
+        }
+
+        constexpr DevTuning::Entry toggle (const char* name, float defaultValue)
+        {
+            return { name, defaultValue, 0.0f, 1.0f, 0.0f, 1.0f, true };
+        }
+    }
+
+    // clang-format off
     const std::array<DevTuning::Entry, DevTuning::numValues> DevTuning::entries { {
-        { "DevConcavity",             0.6f,   0.05f, 8.0f,   false },
-        { "DevStageSplit",            0.4f,   0.0f,  1.0f,   false },
-        { "DevTailWeight",            1.2f,   0.05f, 20.0f,  false },
-        { "DevMassAmount",            0.05f,  0.0f,  0.5f,   false },
-        { "DevMassTauMs",             90.0f,  2.0f,  600.0f, false },
-        { "DevMassDepth",             0.8f,   0.0f,  4.0f,   false },
-        { "DevAsymSkew",              0.04f,  0.0f,  0.35f,  false },
-        { "DevRipple",                0.04f,  0.0f,  1.0f,   false },
-        { "DevReleaseActivation",     1.0f,   0.0f,  2.0f,   false },
-        { "DevStageWidth",            0.8f,   0.01f, 6.0f,   false },
-        { "DevDetectorBlend",         1.0f,   0.0f,  3.0f,   false },
-        { "DevAttackCurve",           1.0f,   0.1f,  5.0f,   false },
-        { "DevAttackHoldMs",          0.5f,   0.0f,  20.0f,  false },
-        { "DevAttackOvershoot",       0.03f,  0.0f,  0.8f,   false },
-        { "DevAttackBlend",           0.7f,   0.0f,  1.0f,   false },
-        { "DevAttackRippleDamp",      0.65f,  0.0f,  1.0f,   false },
-        { "DevAttackAsym",            0.02f,  0.0f,  0.25f,  false },
-        { "DevReleaseHangMs",         0.0f,   0.0f,  80.0f,  false },
-        { "DevReleaseFloorDrag",      0.03f,  0.0f,  0.25f,  false },
-        { "DevReleaseBounce",         0.01f,  0.0f,  0.2f,   false },
-        { "DevPeakRmsBlend",          0.25f,  0.0f,  1.0f,   false },
-        { "DevDetectorSpeed",         1.0f,   0.1f,  5.0f,   false },
-        { "DevDetectorShape",         1.0f,   0.05f, 8.0f,   false },
-        { "DevDetectorSaturation",    0.03f,  0.0f,  0.5f,   false },
-        { "DevDetectorAsym",          0.03f,  0.0f,  1.0f,   false },
-        { "DevDetectorMemory",        0.25f,  0.0f,  1.0f,   false },
-        { "DevThresholdSplit1",       -18.0f, -40.0f, 0.0f,  false },
-        { "DevThresholdSplit2",       -6.0f,  -30.0f, 6.0f,  false },
-        { "DevCompressionEven",       1.0f,   0.0f,  6.0f,   false },
-        { "DevCompressionOdd",        1.0f,   0.0f,  6.0f,   false },
-        { "DevKneeCurvature",         1.0f,   0.05f, 8.0f,   false },
-        { "DevKneeWidth",             6.0f,   0.1f,  18.0f,  false },
-        { "DevAttackReleaseCoupling", 0.35f,  0.0f,  3.0f,   false },
-        { "DevGrDepthCoupling",       0.8f,   0.0f,  4.0f,   false },
-        { "DevHitDensityMemory",      0.3f,   0.0f,  3.0f,   false },
-        { "DevStereoLinkBehavior",    1.0f,   0.0f,  3.0f,   false },
-        { "DevTailStart",             0.55f,  0.0f,  1.0f,   false },
-        { "DevTailStretch",           1.0f,   0.1f,  12.0f,  false },
-        { "DevTailCurvature",         1.0f,   0.05f, 8.0f,   false },
-        { "DevTailFloor",             0.0f,   0.0f,  1.0f,   false },
-        { "DevTailBloom",             0.0f,   0.0f,  1.0f,   false },
-        { "DevTailMemory",            0.0f,   0.0f,  3.0f,   false },
-        { "DevTailAsym",              0.0f,   0.0f,  1.0f,   false },
-        { "DevTailDrag",              0.0f,   0.0f,  1.0f,   false },
-        { "DevTailReset",             1.0f,   0.0f,  1.0f,   false },
-        { "DevShapeMatchMod",         0.0f,   0.0f,  1.0f,   true  },
-        { "DevAttackShoulder",        1.0f,   0.05f, 12.0f,  false },
-        { "DevAttackShoulderLength",  0.2f,   0.0f,  1.0f,   false },
-        { "DevReleaseShoulder",       1.0f,   0.05f, 12.0f,  false },
-        { "DevReleaseShoulderLength", 0.25f,  0.0f,  1.0f,   false },
-        { "DevLateTailRoundness",     1.5f,   0.05f, 16.0f,  false },
-        { "DevLateTailStart",         0.55f,  0.05f, 0.95f,  false },
-        { "DevV3",                    0.0f,   0.0f,  1.0f,   true  },
+        value  ("DevConcavity",             0.6f,    0.05f,  8.0f),
+        value  ("DevStageSplit",            0.4f,    0.0f,   1.0f),
+        value  ("DevTailWeight",            1.2f,    0.05f,  20.0f),
+        value  ("DevMassAmount",            0.05f,   0.0f,   0.5f, 0.0f, 0.35f),
+        value  ("DevMassTauMs",             90.0f,   2.0f,   600.0f, 5.0f, 500.0f),
+        value  ("DevMassDepth",             0.8f,    0.0f,   4.0f),
+        value  ("DevAsymSkew",              0.04f,   0.0f,   0.35f),
+        value  ("DevRipple",                0.04f,   0.0f,   1.0f),
+        value  ("DevReleaseActivation",     1.0f,    0.0f,   2.0f),
+        value  ("DevStageWidth",            0.8f,    0.01f,  6.0f),
+        value  ("DevDetectorBlend",         1.0f,    0.0f,   3.0f),
+        value  ("DevAttackCurve",           1.0f,    0.1f,   5.0f),
+        value  ("DevAttackHoldMs",          0.5f,    0.0f,   20.0f),
+        value  ("DevAttackOvershoot",       0.03f,   0.0f,   0.8f),
+        value  ("DevAttackBlend",           0.7f,    0.0f,   1.0f),
+        value  ("DevAttackRippleDamp",      0.65f,   0.0f,   1.0f),
+        value  ("DevAttackAsym",            0.02f,   0.0f,   0.25f),
+        value  ("DevReleaseHangMs",         0.0f,    0.0f,   80.0f),
+        value  ("DevReleaseFloorDrag",      0.03f,   0.0f,   0.25f),
+        value  ("DevReleaseBounce",         0.01f,   0.0f,   0.2f),
+        value  ("DevPeakRmsBlend",          0.25f,   0.0f,   1.0f),
+        value  ("DevDetectorSpeed",         1.0f,    0.1f,   5.0f),
+        value  ("DevDetectorShape",         1.0f,    0.05f,  8.0f),
+        value  ("DevDetectorSaturation",    0.03f,   0.0f,   0.5f),
+        value  ("DevDetectorAsym",          0.03f,   0.0f,   1.0f),
+        value  ("DevDetectorMemory",        0.25f,   0.0f,   1.0f),
+        value  ("DevThresholdSplit1",       -18.0f,  -40.0f, 0.0f, -unbounded, unbounded),
+        value  ("DevThresholdSplit2",       -6.0f,   -30.0f, 6.0f, -unbounded, unbounded),
+        value  ("DevCompressionEven",       1.0f,    0.0f,   6.0f),
+        value  ("DevCompressionOdd",        1.0f,    0.0f,   6.0f),
+        value  ("DevKneeCurvature",         1.0f,    0.05f,  8.0f),
+        value  ("DevKneeWidth",             6.0f,    0.1f,   18.0f),
+        value  ("DevAttackReleaseCoupling", 0.35f,   0.0f,   3.0f),
+        value  ("DevGrDepthCoupling",       0.8f,    0.0f,   4.0f),
+        value  ("DevHitDensityMemory",      0.3f,    0.0f,   3.0f),
+        value  ("DevStereoLinkBehavior",    1.0f,    0.0f,   3.0f),
+        value  ("DevTailStart",             0.55f,   0.0f,   1.0f),
+        value  ("DevTailStretch",           1.0f,    0.1f,   12.0f),
+        value  ("DevTailCurvature",         1.0f,    0.05f,  8.0f),
+        value  ("DevTailFloor",             0.0f,    0.0f,   1.0f),
+        value  ("DevTailBloom",             0.0f,    0.0f,   1.0f),
+        value  ("DevTailMemory",            0.0f,    0.0f,   3.0f),
+        value  ("DevTailAsym",              0.0f,    0.0f,   1.0f),
+        value  ("DevTailDrag",              0.0f,    0.0f,   1.0f),
+        value  ("DevTailReset",             1.0f,    0.0f,   1.0f),
+        toggle ("DevShapeMatchMod",         0.0f),
+        value  ("DevAttackShoulder",        1.0f,    0.05f,  12.0f),
+        value  ("DevAttackShoulderLength",  0.2f,    0.0f,   1.0f),
+        value  ("DevReleaseShoulder",       1.0f,    0.05f,  12.0f),
+        value  ("DevReleaseShoulderLength", 0.25f,   0.0f,   1.0f),
+        value  ("DevLateTailRoundness",     1.5f,    0.05f,  16.0f),
+        value  ("DevLateTailStart",         0.55f,   0.05f,  0.95f),
+        toggle ("DevV3",                    0.0f)
     } };
+    // clang-format on
 
     DevTuning::DevTuning()
     {

@@ -32,13 +32,17 @@ namespace tolo
             numValues
         };
 
-        /** Name, default and developer-panel range of one entry; a toggle stores 1 or 0. */
+        /** Name, default and developer-panel range of one entry, and the range the engine holds
+            it to before use: the panel range, except where the panel's far end would make the
+            envelopes unstable. A toggle stores 1 or 0. */
         struct Entry
         {
             const char* name;
             float defaultValue;
             float panelMin;
             float panelMax;
+            float engineMin;
+            float engineMax;
             bool isToggle;
         };
 
@@ -49,6 +53,13 @@ namespace tolo
         float get (Id id) const noexcept                { return values[(size_t) id].load (std::memory_order_relaxed); }
         void set (Id id, float value) noexcept          { values[(size_t) id].store (value, std::memory_order_relaxed); }
         bool isOn (Id id) const noexcept                { return get (id) > 0.5f; }
+
+        /** The value held to the entry's engine range. */
+        float getForEngine (Id id) const noexcept
+        {
+            const auto& entry = entries[(size_t) id];
+            return juce::jlimit (entry.engineMin, entry.engineMax, get (id));
+        }
 
         /** The entry with this exact (case-sensitive) name, or -1. */
         static int indexOf (const juce::String& name);

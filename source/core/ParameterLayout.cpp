@@ -1,5 +1,7 @@
-#include "ParameterLayout.h"
-#include "ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "core/ParameterDefaults.h"
+#include "core/ParameterIDs.h"
+#include "core/SidechainHpfCoding.h"
 
 namespace tolo
 {
@@ -21,29 +23,6 @@ namespace tolo
         return juce::jlimit (0.0f, 1.0f, n);
     }
 
-    juce::String SidechainHpfCoding::valueToText (float value)
-    {
-        const auto index = juce::roundToInt (value);
-
-        if (index <= 0)
-            return "Off";
-
-        const auto hz = index < maxIndex + 1 ? index + indexToHzOffset : maxIndex + indexToHzOffset;
-        return juce::String (hz) + " Hz";
-    }
-
-    float SidechainHpfCoding::textToValue (const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-
-        if (trimmed.equalsIgnoreCase ("off"))
-            return 0.0f;
-
-        // Reads the leading number only, so "120 Hz" is 120 and a text without digits is 0.
-        const auto hz = juce::roundToInt (trimmed.getDoubleValue());
-        return hz > indexToHzOffset ? (float) juce::jmin (hz - indexToHzOffset, maxIndex) : 0.0f;
-    }
-
     namespace
     {
         using Float = juce::AudioParameterFloat;
@@ -59,7 +38,7 @@ namespace tolo
                 [] (float, float, float n) { return ReleaseMapping::fromNormalised (n); },
                 [] (float, float, float v) { return ReleaseMapping::toNormalised (v); });
 
-            return std::make_unique<Float> (pid (ParamID::release), "Release", range, 100.0f);
+            return std::make_unique<Float> (pid (ParamID::release), "Release", range, ParamDefault::release);
         }
 
         std::unique_ptr<Float> makeSidechainHpfParameter()
@@ -70,7 +49,7 @@ namespace tolo
 
             return std::make_unique<Float> (pid (ParamID::sidechainHpf), "Sidechain HPF",
                                             juce::NormalisableRange<float> (0.0f, (float) SidechainHpfCoding::maxIndex, 1.0f, 1.0f),
-                                            0.0f, attributes);
+                                            ParamDefault::sidechainHpf, attributes);
         }
     }
 
@@ -78,34 +57,34 @@ namespace tolo
     {
         auto general = std::make_unique<juce::AudioProcessorParameterGroup> (
             "general", "General", "/",
-            std::make_unique<Bool> (pid (ParamID::bypass), "Bypass", false),
-            std::make_unique<Float> (pid (ParamID::inputGain), "Input", -30.0f, 30.0f, 0.0f),
-            std::make_unique<Float> (pid (ParamID::outputGain), "Output", -30.0f, 30.0f, 0.0f));
+            std::make_unique<Bool> (pid (ParamID::bypass), "Bypass", ParamDefault::bypass > 0.5f),
+            std::make_unique<Float> (pid (ParamID::inputGain), "Input", -30.0f, 30.0f, ParamDefault::inputGain),
+            std::make_unique<Float> (pid (ParamID::outputGain), "Output", -30.0f, 30.0f, ParamDefault::outputGain));
 
         auto compressor = std::make_unique<juce::AudioProcessorParameterGroup> (
             "compressor", "Compressor", "/",
-            std::make_unique<Float> (pid (ParamID::attack), "Attack", juce::NormalisableRange<float> (0.01f, 50.0f, 0.01f, 1.0f), 25.0f),
+            std::make_unique<Float> (pid (ParamID::attack), "Attack", juce::NormalisableRange<float> (0.01f, 50.0f, 0.01f, 1.0f), ParamDefault::attack),
             makeReleaseParameter(),
-            std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, 2),
-            std::make_unique<Float> (pid (ParamID::threshold), "Threshold", -50.0f, 0.0f, -10.0f));
+            std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, (int) ParamDefault::ratio),
+            std::make_unique<Float> (pid (ParamID::threshold), "Threshold", -50.0f, 0.0f, ParamDefault::threshold));
 
         auto advanced = std::make_unique<juce::AudioProcessorParameterGroup> (
             "advanced", "Advanced", "/",
-            std::make_unique<Choice> (pid (ParamID::safeLimiterMode), "Limiter Mode", limiterModeChoices, 1),
-            std::make_unique<Choice> (pid (ParamID::kneeType), "Knee Mode", kneeTypeChoices, 1),
-            std::make_unique<Bool> (pid (ParamID::dualMono), "Dual Mono", false),
-            std::make_unique<Float> (pid (ParamID::releaseShape), "DC Threshold", 0.0f, 1.0f, 0.0f),
-            std::make_unique<Choice> (pid (ParamID::mode), "Compressor Mode", compressorModeChoices, 0),
+            std::make_unique<Choice> (pid (ParamID::safeLimiterMode), "Limiter Mode", limiterModeChoices, (int) ParamDefault::safeLimiterMode),
+            std::make_unique<Choice> (pid (ParamID::kneeType), "Knee Mode", kneeTypeChoices, (int) ParamDefault::kneeType),
+            std::make_unique<Bool> (pid (ParamID::dualMono), "Dual Mono", ParamDefault::dualMono > 0.5f),
+            std::make_unique<Float> (pid (ParamID::releaseShape), "DC Threshold", 0.0f, 1.0f, ParamDefault::releaseShape),
+            std::make_unique<Choice> (pid (ParamID::mode), "Compressor Mode", compressorModeChoices, (int) ParamDefault::mode),
             makeSidechainHpfParameter(),
-            std::make_unique<Bool> (pid (ParamID::sidechainLpf), "Sidechain LPF", false),
-            std::make_unique<Float> (pid (ParamID::mix), "Mix", 0.0f, 1.0f, 1.0f));
+            std::make_unique<Bool> (pid (ParamID::sidechainLpf), "Sidechain LPF", ParamDefault::sidechainLpf > 0.5f),
+            std::make_unique<Float> (pid (ParamID::mix), "Mix", 0.0f, 1.0f, ParamDefault::mix));
 
         auto character = std::make_unique<juce::AudioProcessorParameterGroup> (
             "character", "Character", "/",
-            std::make_unique<Float> (pid (ParamID::evenSaturation), "PUSH", 0.0f, 100.0f, 0.0f),
-            std::make_unique<Float> (pid (ParamID::oddSaturation), "GLOW", 0.0f, 100.0f, 0.0f),
-            std::make_unique<Bool> (pid (ParamID::inputTransformer), "Input Transformer", true),
-            std::make_unique<Bool> (pid (ParamID::outputTransformer), "Output Transformer", true));
+            std::make_unique<Float> (pid (ParamID::evenSaturation), "PUSH", 0.0f, 100.0f, ParamDefault::evenSaturation),
+            std::make_unique<Float> (pid (ParamID::oddSaturation), "GLOW", 0.0f, 100.0f, ParamDefault::oddSaturation),
+            std::make_unique<Bool> (pid (ParamID::inputTransformer), "Input Transformer", ParamDefault::inputTransformer > 0.5f),
+            std::make_unique<Bool> (pid (ParamID::outputTransformer), "Output Transformer", ParamDefault::outputTransformer > 0.5f));
 
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         layout.add (std::move (general), std::move (compressor), std::move (advanced), std::move (character));

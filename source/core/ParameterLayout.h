@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RatioTable.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolo
@@ -8,7 +9,7 @@ namespace tolo
     inline constexpr const char* parameterTreeType = "PARAMETERS_V2";
 
     /** The ratio choices, in host order; the last one is the SMASH setting. */
-    inline const juce::StringArray ratioChoices { "1.5:1", "2:1", "4:1", "6:1", "8:1", "12:1", "20:1", "SMASH" };
+    inline const juce::StringArray ratioChoices { RatioTable::names.data(), RatioTable::numChoices };
     inline const juce::StringArray limiterModeChoices { "Off", "Safe", "Aggro" };
     inline const juce::StringArray kneeTypeChoices { "Hard", "Soft" };
     inline const juce::StringArray compressorModeChoices { "Classic", "Vintage" };
@@ -26,15 +27,5 @@ namespace tolo
 
         float fromNormalised (float normalised);
         float toNormalised (float milliseconds);
-    }
-
-    /** Sidechain high-pass: 0 is off, 1..241 select 10..250 Hz in 1 Hz steps. */
-    namespace SidechainHpfCoding
-    {
-        inline constexpr int maxIndex = 241;
-        inline constexpr int indexToHzOffset = 9;
-
-        juce::String valueToText (float value);
-        float textToValue (const juce::String& text);
     }
 }

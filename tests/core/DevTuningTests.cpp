@@ -1,5 +1,5 @@
 #include "core/DevTuning.h"
-#include "core/ToloAudioProcessor.h"
+#include "plugin/ToloAudioProcessor.h"
 #include <gtest/gtest.h>
 
 using tolo::DevTuning;

@@ -1,5 +1,6 @@
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
+#include "core/SidechainHpfCoding.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -186,6 +187,30 @@ TEST_F (ParameterLayoutTest, SidechainHighPassReadsTypedText)
         EXPECT_FLOAT_EQ (tolo::SidechainHpfCoding::textToValue (text), value) << text;
         EXPECT_FLOAT_EQ (hpf.convertFrom0to1 (hpf.getValueForText (text)), value) << text;
     }
+}
+
+TEST (SidechainHighPassCoding, IndexZeroIsOffAndIndexIIsIPlusNineHertz)
+{
+    using namespace tolo::SidechainHpfCoding;
+
+    const std::pair<float, float> toHz[] {
+        { 0.0f, 0.0f }, { 0.4f, 0.0f }, { -3.0f, 0.0f }, { 1.0f, 10.0f }, { 91.0f, 100.0f }, { 111.0f, 120.0f },
+        { 241.0f, 250.0f }, { 242.0f, 250.0f }, { 300.0f, 250.0f },
+    };
+
+    for (const auto& [value, hz] : toHz)
+        EXPECT_FLOAT_EQ (hzForValue (value), hz) << value;
+
+    const std::pair<float, int> toIndex[] {
+        { 0.0f, 0 }, { 9.9f, 0 }, { 10.0f, 1 }, { 11.0f, 2 }, { 120.0f, 111 }, { 140.0f, 131 }, { 250.0f, 241 }, { 300.0f, 241 },
+    };
+
+    for (const auto& [hz, index] : toIndex)
+        EXPECT_EQ (indexForHz (hz), index) << hz;
+
+    // Every stored index reads back as a frequency that is stored as that index again.
+    for (int index = 0; index <= maxIndex; ++index)
+        EXPECT_EQ (indexForHz (hzForValue ((float) index)), index) << index;
 }
 
 TEST_F (ParameterLayoutTest, FloatTextsFollowTheirStep)

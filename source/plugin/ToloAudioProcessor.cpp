@@ -1,13 +1,8 @@
-#include "ToloAudioProcessor.h"
-#include "ParameterIDs.h"
-#include "ParameterLayout.h"
-#include "PluginIdentity.h"
-#include "../state/StateDocument.h"
-
-// The build system hands the same identity to JUCE's format wrappers; keep the two in step.
-static_assert (JucePlugin_VersionCode == tolo::identity::versionCode);
-static_assert (JucePlugin_ManufacturerCode == tolo::identity::manufacturerCode);
-static_assert (JucePlugin_PluginCode == tolo::identity::pluginCode);
+#include "plugin/ToloAudioProcessor.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "core/PluginIdentity.h"
+#include "state/StateDocument.h"
 
 ToloAudioProcessor::ToloAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -19,7 +14,7 @@ ToloAudioProcessor::ToloAudioProcessor()
     defaultSnapshot = parameters.copyState();
 
     presetStore = std::make_unique<tolo::PresetStore> (parameters, "Tolo");
-    engine.getMeterValues().reset();
+    presetActions = std::make_unique<tolo::PresetActions> (*presetStore, slots, parameters);
     loadInitialPreset();
     slots.fillBothSlotsFromLive();
     cacheRawParameterValues();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "DevTuning.h"
-#include "../engine/CompressorEngine.h"
-#include "../state/PresetStore.h"
-#include "../state/SlotState.h"
+#include "core/DevTuning.h"
+#include "engine/CompressorEngine.h"
+#include "state/PresetActions.h"
+#include "state/PresetStore.h"
+#include "state/SlotState.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The object a host creates for each instance of Tolo: it owns the parameter tree, the
@@ -62,12 +63,12 @@ public:
     bool isStateChangeNotificationPending() const noexcept              { return notificationPending.load(); }
 
     //==============================================================================
-    // The A/B slots (0 is A, 1 is B) and the preset store. Message thread, except where
-    // SlotState says otherwise; nothing here is used by processBlock.
+    // The A/B slots (0 is A, 1 is B), the preset store and the preset actions. Message thread,
+    // except where SlotState says otherwise; nothing here is used by processBlock.
     tolo::SlotState& getSlots() noexcept                                { return slots; }
     tolo::PresetStore& getPresetStore() noexcept                        { return *presetStore; }
+    tolo::PresetActions& getPresetActions() noexcept                    { return *presetActions; }
 
-    juce::MemoryBlock captureLiveSnapshot() const                       { return slots.captureLiveSnapshot(); }
     bool readSlotState (int slot, juce::MemoryBlock& result) const      { return slots.readSlotState (slot, result); }
     bool writeSlotState (int slot, const juce::MemoryBlock& block)      { return slots.writeSlotState (slot, block); }
     std::vector<float> getSlotBaseline (int slot) const                 { return slots.getSlotBaseline (slot); }
@@ -80,7 +81,6 @@ public:
     void captureBaselineFromParameters (int slot)                       { slots.captureBaselineFromParameters (slot); }
     bool captureBaselineFromSlot (int slot)                             { return slots.captureBaselineFromSlot (slot); }
     void ensureBaseline (int slot)                                      { slots.ensureBaseline (slot); }
-    void updateDirty (int slot)                                         { slots.updateDirty (slot); }
 
     bool isStateA() const noexcept                                      { return slots.isStateA(); }
     bool dirtyA() const noexcept                                        { return slots.isDirty (0); }
@@ -103,11 +103,13 @@ private:
     void loadInitialPreset();
 
     // Declared in the reverse of the order they are torn down: the engine goes first, then the
-    // preset store, then the slots and the default snapshot, and the parameter tree last.
+    // preset actions and the preset store, then the slots and the default snapshot, and the
+    // parameter tree last.
     juce::AudioProcessorValueTreeState parameters;
     tolo::SlotState slots { parameters, [this] { notifyStateChanged(); } };
     juce::ValueTree defaultSnapshot;
     std::unique_ptr<tolo::PresetStore> presetStore;
+    std::unique_ptr<tolo::PresetActions> presetActions;
     tolo::DevTuning devTuning;
     tolo::ParameterPointers rawParameters;
     tolo::CompressorEngine engine { rawParameters, devTuning };

@@ -85,15 +85,28 @@ TEST (Processor, AcceptsMatchingMonoOrStereoLayoutsOnly)
             << in.getDescription() << " -> " << out.getDescription();
 }
 
-TEST (Processor, IdentityValuesAreTheOnesTheFormatsAnnounce)
+TEST (Processor, IdentityIsTolosAndTheFormatsAnnounceTheSame)
 {
-    EXPECT_STREQ (tolo::identity::name, JucePlugin_Name);
-    EXPECT_STREQ (tolo::identity::manufacturer, JucePlugin_Manufacturer);
-    EXPECT_STREQ (tolo::identity::bundleIdentifier, JUCE_STRINGIFY (JucePlugin_CFBundleIdentifier));
-    EXPECT_STREQ (tolo::identity::versionString, JucePlugin_VersionString);
+    struct Text { const char* what; juce::String value, expected, announced; };
+    const Text texts[] {
+        { "name", tolo::identity::name, "Tolo", JucePlugin_Name },
+        { "manufacturer", tolo::identity::manufacturer, "qorDSP", JucePlugin_Manufacturer },
+        { "identifier", tolo::identity::bundleIdentifier, "com.qorDSP.Tolo", JUCE_STRINGIFY (JucePlugin_CFBundleIdentifier) },
+        { "version", tolo::identity::versionString, "1.3.1", JucePlugin_VersionString },
+    };
+
+    for (const auto& t : texts)
+    {
+        EXPECT_EQ (t.value, t.expected) << t.what;
+        EXPECT_EQ (t.announced, t.expected) << t.what;
+    }
+
     EXPECT_EQ (tolo::identity::versionCode, 66305);
-    EXPECT_EQ (tolo::identity::manufacturerCode, JucePlugin_ManufacturerCode);
-    EXPECT_EQ (tolo::identity::pluginCode, JucePlugin_PluginCode);
+    EXPECT_EQ (JucePlugin_VersionCode, 66305);
+    EXPECT_EQ (tolo::identity::manufacturerCode, ('Q' << 24) | ('R' << 16) | ('V' << 8) | 'X');
+    EXPECT_EQ (tolo::identity::pluginCode, ('T' << 24) | ('L' << 16) | ('O' << 8) | '2');
+    EXPECT_EQ (JucePlugin_ManufacturerCode, tolo::identity::manufacturerCode);
+    EXPECT_EQ (JucePlugin_PluginCode, tolo::identity::pluginCode);
     EXPECT_EQ (tolo::identity::aaxCategories, 66);
 }
 

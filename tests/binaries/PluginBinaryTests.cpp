@@ -1,4 +1,4 @@
-#include "support/TestSignals.h"
+#include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
 // The built plug-in binaries, loaded the way hosts load them.
@@ -25,48 +25,46 @@ namespace
         child.waitForProcessToFinish (30000);
         return output;
     }
+
+    /** Runs a host tool that reports "key: value" lines and collects them. */
+    juce::StringPairArray runHost (const juce::StringArray& command)
+    {
+        juce::StringPairArray report;
+
+        for (const auto& line : juce::StringArray::fromLines (run (command)))
+            if (line.contains (": "))
+                report.set (line.upToFirstOccurrenceOf (": ", false, false), line.fromFirstOccurrenceOf (": ", false, false));
+
+        return report;
+    }
 }
 
 TEST (PluginBinaries, Vst3LoadsInJucesHostAndProcessesAudio)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, TOLO_VST3_BUNDLE);
-    ASSERT_EQ (found.size(), 1) << TOLO_VST3_BUNDLE;
+    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "describe", TOLO_VST3_BUNDLE });
+    ASSERT_TRUE (report.containsKey ("name")) << report.getDescription();
 
-    const auto& description = *found[0];
-    EXPECT_EQ (description.name, "Tolo");
-    EXPECT_EQ (description.manufacturerName, "qorDSP");
-    EXPECT_EQ (description.version, "1.3.1");
-    EXPECT_TRUE (description.category.contains ("Dynamics")) << description.category;
-    EXPECT_FALSE (description.isInstrument);
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
+    EXPECT_EQ (report["name"], "Tolo");
+    EXPECT_EQ (report["manufacturer"], "qorDSP");
+    EXPECT_EQ (report["version"], "1.3.1");
+    EXPECT_TRUE (report["category"].contains ("Dynamics")) << report["category"];
+    EXPECT_EQ (report["instrument"], "no");
 
     // VST3 identifies parameters by number, so the host sees them by name, in order. The VST3
     // wrapper adds a host bypass switch of its own after them.
-    const auto& parameters = instance->getParameters();
-    ASSERT_GE (parameters.size(), 19);
+    const auto count = report["parameters"].getIntValue();
+    ASSERT_GE (count, 19);
 
     for (int i = 0; i < 19; ++i)
-        EXPECT_EQ (parameters[i]->getName (64), displayNames[i]);
+        EXPECT_TRUE (report["parameter " + juce::String (i)].startsWith (displayNames[i] + " = ")) << i;
 
-    EXPECT_EQ (parameters[5]->getCurrentValueAsText(), "4:1");
-    EXPECT_EQ (parameters[12]->getCurrentValueAsText(), "Off");
+    EXPECT_EQ (report["parameter 5"], "Ratio = 4:1");
+    EXPECT_EQ (report["parameter 12"], "Sidechain HPF = Off");
 
-    for (int i = 19; i < parameters.size(); ++i)
-        EXPECT_TRUE (parameters[i]->getName (64).containsIgnoreCase ("bypass")) << parameters[i]->getName (64);
+    for (int i = 19; i < count; ++i)
+        EXPECT_TRUE (report["parameter " + juce::String (i)].containsIgnoreCase ("bypass"));
 
-    instance->enableAllBuses();
-    instance->prepareToPlay (48000.0, 512);
-    auto audio = tolo::test::makeSine (2, 512, 48000.0, 375.0f, 1.0f);
-    juce::MidiBuffer midi;
-    instance->processBlock (audio, midi);
-    instance->releaseResources();
-
-    const auto peak = audio.getMagnitude (0, 0, 512);
+    const auto peak = report["output peak"].getFloatValue();
     EXPECT_GT (peak, 0.3f);
     EXPECT_LT (peak, 0.9f) << "padded and compressed by the engine";
 }

@@ -1,0 +1,123 @@
+// tolo-vst3host: loads one VST3 bundle the way a host does and reports what it sees, one
+// "key: value" line at a time, so a test can check the built plug-in from outside.
+//
+//   tolo-vst3host describe BUNDLE   identity, parameters with names and texts, one processed block
+//   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, closes it
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <iostream>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    void print (const juce::String& key, const juce::String& value)
+    {
+        std::cout << key << ": " << value << std::endl;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundle, juce::PluginDescription& description)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle);
+
+        if (found.size() != 1)
+        {
+            std::cerr << "tolo-vst3host: " << found.size() << " plug-ins in " << bundle << std::endl;
+            return {};
+        }
+
+        description = *found[0];
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            std::cerr << "tolo-vst3host: " << error << std::endl;
+
+        return instance;
+    }
+
+    int describe (juce::AudioPluginInstance& instance, const juce::PluginDescription& description)
+    {
+        print ("name", description.name);
+        print ("manufacturer", description.manufacturerName);
+        print ("version", description.version);
+        print ("category", description.category);
+        print ("instrument", description.isInstrument ? "yes" : "no");
+
+        const auto& parameters = instance.getParameters();
+        print ("parameters", juce::String (parameters.size()));
+
+        for (int i = 0; i < parameters.size(); ++i)
+            print ("parameter " + juce::String (i), parameters[i]->getName (64) + " = " + parameters[i]->getCurrentValueAsText());
+
+        instance.enableAllBuses();
+        instance.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        for (int n = 0; n < blockSize; ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                audio.setSample (ch, n, (float) std::sin (juce::MathConstants<double>::twoPi * 375.0 * n / sampleRate));
+
+        juce::MidiBuffer midi;
+        instance.processBlock (audio, midi);
+        instance.releaseResources();
+
+        print ("output peak", juce::String (audio.getMagnitude (0, 0, blockSize), 4));
+        return 0;
+    }
+
+    int openEditor (juce::AudioPluginInstance& instance)
+    {
+        if (! instance.hasEditor())
+        {
+            std::cerr << "tolo-vst3host: the plug-in has no editor" << std::endl;
+            return 1;
+        }
+
+        auto* editor = instance.createEditorIfNeeded();
+
+        if (editor == nullptr)
+        {
+            std::cerr << "tolo-vst3host: the plug-in made no editor" << std::endl;
+            return 1;
+        }
+
+        {
+            juce::DocumentWindow window ("Tolo", juce::Colours::black, 0, true);
+            window.setUsingNativeTitleBar (true);
+            window.setContentNonOwned (editor, true);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+            print ("editor size", juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
+            print ("editor resizable", editor->isResizable() ? "yes" : "no");
+            window.clearContentComponent();
+        }
+
+        delete editor;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        print ("editor", "closed");
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 3 || (juce::String (argv[1]) != "describe" && juce::String (argv[1]) != "editor"))
+    {
+        std::cerr << "usage: tolo-vst3host describe|editor BUNDLE" << std::endl;
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    juce::PluginDescription description;
+    auto instance = load (argv[2], description);
+
+    if (instance == nullptr)
+        return 1;
+
+    return juce::String (argv[1]) == "describe" ? describe (*instance, description) : openEditor (*instance);
+}
