@@ -1,12 +1,13 @@
 #include "DemoSignal.h"
-#include "core/ToloAudioProcessor.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
-#include <BinaryData.h>
+#include "support/EngineFixture.h"
 #include <benchmark/benchmark.h>
 
 // Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
+// The engine runs on its own, without a processor or a preset store, so nothing is written to
+// the user's folders; the factory presets are read from the source tree.
 
 using namespace tolo;
 
@@ -30,35 +31,23 @@ namespace
         return buffer;
     }
 
-    using Settings = std::vector<std::pair<const char*, float>>;
+    /** Host parameter values or developer tuning values, each by its ID. */
+    using Settings = std::vector<std::pair<juce::String, float>>;
 
-    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning,
-                      const juce::String& factoryPreset = {})
+    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
-        const juce::ScopedJuceInitialiser_GUI juceRuntime;
-        ToloAudioProcessor processor;
-
-        if (factoryPreset.isNotEmpty())
-        {
-            auto& store = processor.getPresetStore();
-            store.loadPresetFile (store.getPresetFile ("Factory/" + factoryPreset));
-        }
+        test::EngineFixture engine;
 
         for (const auto& [id, value] : parameters)
-        {
-            auto* p = processor.getValueTreeState().getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-        }
+            engine.setParameter (id, value);
 
         for (const auto& [name, value] : tuning)
-            processor.setDevValue (name, value);
+            engine.getTuning().setDevValue (name, value);
 
-        processor.getEngine().setFixedDriftSeed (1);
-        processor.prepareToPlay (48000.0, blockSize);
+        engine.prepare (2, 48000.0, blockSize);
 
         const auto& demo = demoSignal();
         juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
         int position = 0;
 
         for (auto _ : state)
@@ -69,7 +58,7 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, demo, ch, position, blockSize);
 
-            processor.processBlock (block, midi);
+            engine.process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             position += blockSize;
         }
@@ -94,6 +83,19 @@ namespace
                      { { "DevV3", 1.0f } });
     }
 
+    /** A preset file's parameter values: the id and value of each PARAM element the engine reads. */
+    Settings readPresetValues (const juce::File& file)
+    {
+        Settings values;
+
+        if (const auto xml = juce::XmlDocument::parse (file))
+            for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                if (const auto id = param->getStringAttribute ("id"); test::EngineFixture::hasParameter (id))
+                    values.emplace_back (id, (float) param->getDoubleAttribute ("value"));
+
+        return values;
+    }
+
     /** The dynamics stages one by one, per call, on the demo groove's left channel. */
     struct StageInputs
     {
@@ -114,7 +116,7 @@ namespace
     void detector (benchmark::State& state)
     {
         StageInputs s;
-        FollowerState slot;
+        FollowerState path;
         const auto* samples = demoSignal().getReadPointer (0);
         const auto length = demoSignal().getNumSamples();
         int n = 0;
@@ -122,7 +124,7 @@ namespace
         for (auto _ : state)
         {
             const auto x = samples[n];
-            benchmark::DoNotOptimize (detectLevel (slot, s.block, s.tuning, std::abs (x), x));
+            benchmark::DoNotOptimize (detectLevel (path, s.block, s.tuning, std::abs (x), x));
             n = (n + 1) % length;
         }
     }
@@ -131,36 +133,34 @@ namespace
     {
         StageInputs s;
         const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived };
-        FollowerState detectorSlot, slot;
+        FollowerState detectorPath, path;
         const auto* samples = demoSignal().getReadPointer (0);
         const auto length = demoSignal().getNumSamples();
         std::vector<float> levels ((size_t) length);
 
         for (int i = 0; i < length; ++i)
-            levels[(size_t) i] = detectLevel (detectorSlot, s.block, s.tuning, std::abs (samples[i]), samples[i]);
+            levels[(size_t) i] = detectLevel (detectorPath, s.block, s.tuning, std::abs (samples[i]), samples[i]);
 
         int n = 0;
 
         for (auto _ : state)
         {
-            benchmark::DoNotOptimize (followerStep (slot, SlotKind::linked, levels[(size_t) n], samples[n], in));
+            benchmark::DoNotOptimize (followerStep (path, PathKind::linked, levels[(size_t) n], samples[n], in));
             n = (n + 1) % length;
         }
     }
 
-    /** One case per factory preset compiled into the plug-in. */
+    /** One case per factory preset in the source tree. */
     void registerFactoryPresets()
     {
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        auto files = juce::File (TOLO_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.qor");
+        files.sort();
+
+        for (const auto& file : files)
         {
-            const juce::String file (BinaryData::originalFilenames[i]);
-
-            if (! file.endsWith (".qor"))
-                continue;
-
-            const auto name = file.upToLastOccurrenceOf (".qor", false, false);
-            benchmark::RegisterBenchmark (("preset/" + name).toRawUTF8(),
-                                          [name] (benchmark::State& state) { processDemo (state, {}, {}, name); })
+            const auto values = readPresetValues (file);
+            benchmark::RegisterBenchmark (("preset/" + file.getFileNameWithoutExtension()).toRawUTF8(),
+                                          [values] (benchmark::State& state) { processDemo (state, values, {}); })
                 ->Unit (benchmark::kMicrosecond);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../core/DevTuning.h"
+#include "core/DevTuning.h"
+#include "core/RatioTable.h"
 #include <atomic>
 
 namespace tolo
@@ -31,10 +32,6 @@ namespace tolo
         std::atomic<float>* oddSaturation = nullptr;
     };
 
-    inline constexpr int numRatios = 8;
-    inline constexpr int smashRatioIndex = 7;
-    inline constexpr float ratioValues[numRatios] { 1.5f, 2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 20.0f, 100.0f };
-
     /** The host parameters of one block, read once and turned into engine units. */
     struct BlockParameters
     {
@@ -55,7 +52,6 @@ namespace tolo
         bool dualMono = false;
         int sidechainHpfIndex = 0;
         float sidechainHpfOn = 0.0f;
-        float sidechainHpfHz = 10.0f;
         float sidechainLpfOn = 0.0f;
         float inputTransformer = 1.0f;
         float outputTransformer = 1.0f;

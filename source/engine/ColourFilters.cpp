@@ -1,4 +1,4 @@
-#include "ColourFilters.h"
+#include "engine/ColourFilters.h"
 
 namespace tolo
 {

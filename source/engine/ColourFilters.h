@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "engine/Biquad.h"
 #include <juce_dsp/juce_dsp.h>
 
 namespace tolo

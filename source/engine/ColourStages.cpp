@@ -1,14 +1,14 @@
-#include "ColourStages.h"
-#include "EngineMath.h"
+#include "engine/ColourStages.h"
+#include "engine/EngineMath.h"
 
 namespace tolo::ColourStages
 {
     using F = ColourFilters;
 
-    float inputTransformer (ColourFilters& filters, int ch, float x, float t1) noexcept
+    float inputTransformer (ColourFilters& filters, int channel, float x, float amount) noexcept
     {
-        const auto y2 = filters.process (F::inputHighShelf10k, ch, filters.process (F::inputLowShelf60, ch, x));
-        return (1.0f - t1) * x + t1 * (0.07f * padeTanh (1.7f * y2) + 0.93f * y2);
+        const auto shelved = filters.process (F::inputHighShelf10k, channel, filters.process (F::inputLowShelf60, channel, x));
+        return (1.0f - amount) * x + amount * (0.07f * padeTanh (1.7f * shelved) + 0.93f * shelved);
     }
 
     float vintageInputShaper (float x, float amount) noexcept
@@ -16,125 +16,116 @@ namespace tolo::ColourStages
         return x + amount * 0.35f * (padeTanh (1.25f * x) - x);
     }
 
-    float smash (float y, float g, float s, float smashTrim) noexcept
+    float smash (float y, float gain, float amount, float smashTrim) noexcept
     {
-        const auto q = clamp01 (1.25f * (1.0f - clamp01 (g)));
+        const auto depth = clamp01 (1.25f * (1.0f - clamp01 (gain)));
 
-        if (q <= offEpsilon)
+        if (depth <= offEpsilon)
             return y;
 
-        const auto k = 1.0f + 4.25f * q;
-        const auto bias = 0.02f + 0.088f * q;
-        const auto t0 = padeTanh3 (k * bias);
-        const auto t1 = padeTanh3 (k * (y + bias));
-        const auto z = (y + q * (t1 - t0 - y)) * smashTrim;
-        return y + s * (z - y);
+        const auto drive = 1.0f + 4.25f * depth;
+        const auto bias = 0.02f + 0.088f * depth;
+        const auto biasOffset = padeTanh3 (drive * bias);
+        const auto clipped = padeTanh3 (drive * (y + bias));
+        const auto saturated = (y + depth * (clipped - biasOffset - y)) * smashTrim;
+        return y + amount * (saturated - y);
     }
 
-    float vintageHarmonics (ColourFilters& filters, int ch, float y, float m) noexcept
+    float vintageHarmonics (ColourFilters& filters, int channel, float y, float amount) noexcept
     {
-        const auto t = padeTanh (1.1f * y);
-        const auto h = 0.5f * t * t + 0.7f * t;
-        return y + m * filters.process (F::vintageLowPass4500, ch, h);
+        const auto clipped = padeTanh (1.1f * y);
+        const auto harmonics = 0.5f * clipped * clipped + 0.7f * clipped;
+        return y + amount * filters.process (F::vintageLowPass4500, channel, harmonics);
     }
 
-    PushDrive PushDrive::forAmount (float e) noexcept
+    PushDrive PushDrive::forAmount (float amount) noexcept
     {
-        PushDrive d;
-        d.k = 1.0f + 10.0f * e;
-        d.bias = 0.006f * e;
-        d.b = padeTanh (d.k * d.bias);
-        d.norm = 1.0f / juce::jmax ((1.0f - d.b * d.b) * d.k, 0.25f);
-        return d;
+        PushDrive settings;
+        settings.drive = 1.0f + 10.0f * amount;
+        settings.bias = 0.006f * amount;
+        settings.biasOffset = padeTanh (settings.drive * settings.bias);
+        settings.norm = 1.0f / juce::jmax ((1.0f - settings.biasOffset * settings.biasOffset) * settings.drive, 0.25f);
+        return settings;
     }
 
-    float push (ColourFilters& filters, int ch, float y, float e, const PushDrive& d, float pushTrim) noexcept
+    float push (ColourFilters& filters, int channel, float y, float amount, const PushDrive& settings, float pushTrim) noexcept
     {
-        const auto z = filters.process (F::pushPeak1500, ch, y);
-        const auto a = padeTanh (d.k * z);
-        const auto c = padeTanh (d.k * (z + d.bias));
-        const auto w = a + 0.15f * e * (d.norm * (c - d.b) - a);
-        return y + e * (w * pushTrim - y);
+        const auto lifted = filters.process (F::pushPeak1500, channel, y);
+        const auto clipped = padeTanh (settings.drive * lifted);
+        const auto biasedClipped = padeTanh (settings.drive * (lifted + settings.bias));
+        const auto saturated = clipped + 0.15f * amount * (settings.norm * (biasedClipped - settings.biasOffset) - clipped);
+        return y + amount * (saturated * pushTrim - y);
     }
 
-    float push (ColourFilters& filters, int ch, float y, float e, float pushTrim) noexcept
+    float glowHarmonics (float x) noexcept
     {
-        return push (filters, ch, y, e, PushDrive::forAmount (e), pushTrim);
-    }
-
-    float glowHarmonics (float v) noexcept
-    {
-        const auto u = juce::jlimit (-1.0f, 1.0f, v);
-        const auto t2 = 2.0f * u * u - 1.0f;
-        const auto t3 = 2.0f * u * t2 - u;
-        const auto t4 = 2.0f * u * t3 - t2;
-        const auto t5 = 2.0f * u * t4 - t3;
-        const auto t6 = 2.0f * u * t5 - t4;
+        const auto clamped = juce::jlimit (-1.0f, 1.0f, x);
+        const auto chebyshev2 = 2.0f * clamped * clamped - 1.0f;
+        const auto chebyshev3 = 2.0f * clamped * chebyshev2 - clamped;
+        const auto chebyshev4 = 2.0f * clamped * chebyshev3 - chebyshev2;
+        const auto chebyshev5 = 2.0f * clamped * chebyshev4 - chebyshev3;
+        const auto chebyshev6 = 2.0f * clamped * chebyshev5 - chebyshev4;
 
         // Fundamental at -18 dB, then harmonics 2, 3, 5 and 6 at -59.8, -39.4, -71 and -95 dB.
-        const auto hsum = 0.125892535f * u + 0.00102329f * t2 + 0.0107151903f * t3 + 0.00028184f * t5 + 0.0000177799993f * t6;
-        return 1.25f * 3.35f * padeTanh (0.8f * (hsum + 0.1f * (padeTanh (2.0f * u) - u)));
+        const auto harmonicSum = 0.125892535f * clamped + 0.00102329f * chebyshev2 + 0.0107151903f * chebyshev3
+                                 + 0.00028184f * chebyshev5 + 0.0000177799993f * chebyshev6;
+        return 1.25f * 3.35f * padeTanh (0.8f * (harmonicSum + 0.1f * (padeTanh (2.0f * clamped) - clamped)));
     }
 
-    GlowDrive GlowDrive::forAmount (float o, float m) noexcept
+    GlowDrive GlowDrive::forAmount (float amount, float vintageAmount) noexcept
     {
-        GlowDrive d;
-        d.R = clamp01 (o);
+        GlowDrive settings;
+        settings.blend = clamp01 (amount);
 
         // The response of the drives to the control.
-        const auto X = d.R <= 0.5f ? 0.55f * std::pow (2.0f * d.R, 1.35f)
-                                   : 0.55f + 0.75f * std::pow (2.0f * (d.R - 0.5f), 0.72f);
-        const auto Y = 1.0f + 2.0f * d.R;
+        const auto driveCurve = settings.blend <= 0.5f ? 0.55f * std::pow (2.0f * settings.blend, 1.35f)
+                                                       : 0.55f + 0.75f * std::pow (2.0f * (settings.blend - 0.5f), 0.72f);
+        const auto driveScale = 1.0f + 2.0f * settings.blend;
 
-        d.d1 = juce::jlimit (0.0f, 4.5f, X * Y * (1.0f + 0.2f * m));
-        d.gm = juce::jlimit (0.05f, 3.0f, 0.85f + 0.65f * d.R * Y);
-        d.gn = juce::jlimit (-0.04f, 0.04f, 0.004f + 0.014f * d.R * Y);
-        d.gp = juce::jlimit (0.0f, 0.15f, 0.01f + 0.045f * d.R * Y);
-        d.d2 = juce::jlimit (0.0f, 4.5f, 0.35f * X * Y);
-        d.b0 = padeTanh (d.gm * d.gn);
-        d.biasNorm = 1.0f / juce::jmax ((1.0f - d.b0 * d.b0) * d.gm, 0.05f);
-        return d;
+        settings.firstDrive = juce::jlimit (0.0f, 4.5f, driveCurve * driveScale * (1.0f + 0.2f * vintageAmount));
+        settings.biasDrive = juce::jlimit (0.05f, 3.0f, 0.85f + 0.65f * settings.blend * driveScale);
+        settings.bias = juce::jlimit (-0.04f, 0.04f, 0.004f + 0.014f * settings.blend * driveScale);
+        settings.biasAmount = juce::jlimit (0.0f, 0.15f, 0.01f + 0.045f * settings.blend * driveScale);
+        settings.secondDrive = juce::jlimit (0.0f, 4.5f, 0.35f * driveCurve * driveScale);
+        settings.biasOffset = padeTanh (settings.biasDrive * settings.bias);
+        settings.biasNorm = 1.0f / juce::jmax ((1.0f - settings.biasOffset * settings.biasOffset) * settings.biasDrive, 0.05f);
+        return settings;
     }
 
-    float glow (ColourFilters& filters, int ch, float y0, float o, const GlowDrive& d, float glowTrim) noexcept
+    float glow (ColourFilters& filters, int channel, float y, float amount, const GlowDrive& settings, float glowTrim) noexcept
     {
         // First drive.
-        auto S = y0;
+        auto driven = y;
 
-        if (d.d1 > offEpsilon)
-            S += d.d1 * glowHarmonics (y0);
+        if (settings.firstDrive > offEpsilon)
+            driven += settings.firstDrive * glowHarmonics (y);
 
         // Bias stage: a small offset through a normalised soft clip.
-        if (d.gp > 0.0000001f)
+        if (settings.biasAmount > 0.0000001f)
         {
-            const auto b1 = padeTanh (d.gm * (S + d.gn));
-            S = S + d.gp * (d.biasNorm * (b1 - d.b0) - S);
+            const auto biasedClipped = padeTanh (settings.biasDrive * (driven + settings.bias));
+            driven = driven + settings.biasAmount * (settings.biasNorm * (biasedClipped - settings.biasOffset) - driven);
         }
 
         // Second drive.
-        if (d.d2 > offEpsilon)
-            S += d.d2 * glowHarmonics (S);
+        if (settings.secondDrive > offEpsilon)
+            driven += settings.secondDrive * glowHarmonics (driven);
 
         // Tone, blend, and the low lift after it.
-        const auto V = filters.process (F::glowPeak750, ch,
-                                        filters.process (F::glowLowShelf150, ch,
-                                                         filters.process (F::glowHighShelf9000, ch, S)));
-        const auto P = y0 + d.R * (V * glowTrim - y0);
-        const auto Q = filters.process (F::glowPeak60, ch, P);
-        return P + (Q - P) * o;
+        const auto toned = filters.process (F::glowPeak750, channel,
+                                            filters.process (F::glowLowShelf150, channel,
+                                                             filters.process (F::glowHighShelf9000, channel, driven)));
+        const auto blended = y + settings.blend * (toned * glowTrim - y);
+        const auto lifted = filters.process (F::glowPeak60, channel, blended);
+        return blended + (lifted - blended) * amount;
     }
 
-    float glow (ColourFilters& filters, int ch, float y0, float o, float m, float glowTrim) noexcept
+    float outputTransformer (ColourFilters& filters, int channel, float y, float amount) noexcept
     {
-        return glow (filters, ch, y0, o, GlowDrive::forAmount (o, m), glowTrim);
-    }
-
-    float outputTransformer (ColourFilters& filters, int ch, float y, float t2) noexcept
-    {
-        const auto V = filters.process (F::outputHighShelf1500, ch,
-                                        filters.process (F::outputPeak750, ch,
-                                                         filters.process (F::outputPeak150, ch, y)));
-        const auto shaped = V + 0.3f * (padeTanh (1.4f * V) - V);
-        return (1.0f - t2) * y + t2 * shaped;
+        const auto filtered = filters.process (F::outputHighShelf1500, channel,
+                                               filters.process (F::outputPeak750, channel,
+                                                                filters.process (F::outputPeak150, channel, y)));
+        const auto shaped = filtered + 0.3f * (padeTanh (1.4f * filtered) - filtered);
+        return (1.0f - amount) * y + amount * shaped;
     }
 }

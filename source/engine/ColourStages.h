@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColourFilters.h"
+#include "engine/ColourFilters.h"
 
 namespace tolo
 {
@@ -30,32 +30,37 @@ namespace tolo
         /** Low-passed second and odd harmonics added on top of the signal. */
         float vintageHarmonics (ColourFilters& filters, int channel, float y, float amount) noexcept;
 
-        /** What PUSH derives from its amount alone: the drive, the bias and its normalisation. */
+        /** What PUSH derives from its amount alone: the drive, the bias, the bias's offset
+            through the clip and its normalisation. */
         struct PushDrive
         {
-            float k = 1.0f, bias = 0.0f, b = 0.0f, norm = 1.0f;
+            float drive = 1.0f, bias = 0.0f, biasOffset = 0.0f, norm = 1.0f;
             static PushDrive forAmount (float amount) noexcept;
         };
 
         /** PUSH: a presence-lifted, driven saturation with a little asymmetry for even harmonics. */
-        float push (ColourFilters& filters, int channel, float y, float amount, const PushDrive& drive, float pushTrim) noexcept;
-        float push (ColourFilters& filters, int channel, float y, float amount, float pushTrim) noexcept;
+        float push (ColourFilters& filters, int channel, float y, float amount, const PushDrive& settings,
+                    float pushTrim) noexcept;
 
-        /** The odd-harmonic generator of GLOW, from Chebyshev polynomials of the clamped input. */
-        float glowHarmonics (float v) noexcept;
+        /** The harmonic generator of GLOW: Chebyshev polynomials of the clamped input, mostly odd
+            harmonics with a trace of the second and sixth. */
+        float glowHarmonics (float x) noexcept;
 
         /** What GLOW derives from its amount (and the vintage amount, which deepens the first
             drive): the response of its drives and the bias stage's settings. */
         struct GlowDrive
         {
-            float R = 0.0f, d1 = 0.0f, gm = 0.85f, gn = 0.004f, gp = 0.01f, d2 = 0.0f;
-            float b0 = 0.0f, biasNorm = 1.0f;     // the bias stage's offset through the clip, and its normalisation
+            float blend = 0.0f;             // how much of the driven, toned signal replaces the input
+            float firstDrive = 0.0f;
+            float biasDrive = 0.85f, bias = 0.004f, biasAmount = 0.01f;   // the bias stage's clip drive, offset and blend
+            float secondDrive = 0.0f;
+            float biasOffset = 0.0f, biasNorm = 1.0f;     // the bias stage's offset through the clip, and its normalisation
             static GlowDrive forAmount (float amount, float vintageAmount) noexcept;
         };
 
         /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift. */
-        float glow (ColourFilters& filters, int channel, float y, float amount, const GlowDrive& drive, float glowTrim) noexcept;
-        float glow (ColourFilters& filters, int channel, float y, float amount, float vintageAmount, float glowTrim) noexcept;
+        float glow (ColourFilters& filters, int channel, float y, float amount, const GlowDrive& settings,
+                    float glowTrim) noexcept;
 
         /** Peaks and a shelf with a soft curve on the output (amount: the TRAFO2 ramp). */
         float outputTransformer (ColourFilters& filters, int channel, float y, float amount) noexcept;

@@ -1,9 +1,9 @@
-#include "CompressorEngine.h"
-#include "ColourStages.h"
-#include "EngineMath.h"
-#include "EnvelopeFollower.h"
-#include "GainComputer.h"
-#include "LevelDetector.h"
+#include "engine/CompressorEngine.h"
+#include "engine/ColourStages.h"
+#include "engine/EngineMath.h"
+#include "engine/EnvelopeFollower.h"
+#include "engine/GainComputer.h"
+#include "engine/LevelDetector.h"
 
 namespace tolo
 {
@@ -16,8 +16,8 @@ namespace tolo
         constexpr int minimumDryBufferLength = 8192;
     }
 
-    CompressorEngine::CompressorEngine (const ParameterPointers& p, const DevTuning& t)
-        : parameters (p), tuning (t)
+    CompressorEngine::CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
+        : parameters (parameterPointers), tuning (devTuning)
     {
     }
 
@@ -45,8 +45,8 @@ namespace tolo
 
     void CompressorEngine::resetDynamicsState() noexcept
     {
-        for (auto& f : followers)
-            f.clear();
+        for (auto& follower : followers)
+            follower.clear();
 
         gainState = { 1.0f, 1.0f };
     }
@@ -114,7 +114,7 @@ namespace tolo
 
         if (linkTarget != linkedMode)
         {
-            transferFollowersOnLinkSwitch (followers[linkedSlot], followers[leftSlot], followers[rightSlot], linkTarget);
+            transferFollowersOnLinkSwitch (followers[linkedPath], followers[leftPath], followers[rightPath], linkTarget);
             linkedMode = linkTarget;
         }
 
@@ -156,22 +156,22 @@ namespace tolo
         limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
 
-    std::array<float, 2> CompressorEngine::followLevels (const std::array<float, 2>& p, int numChannels, int n,
-                                                         float w, const DynamicsInputs& in) noexcept
+    std::array<float, 2> CompressorEngine::followLevels (const std::array<float, 2>& preGain, int numChannels, int n,
+                                                         float linkWeight, const DynamicsInputs& in) noexcept
     {
         const auto linkedLevel = [&]
         {
             // The linked detector hears both channels, by default as loud as the louder one.
-            const auto a = sidechain.process (SidechainFilters::linkedPath, 0, p[0], n);
-            const auto b = sidechain.process (SidechainFilters::linkedPath, 1, p[1], n);
-            const auto c = std::abs (a);
-            const auto d = std::abs (b);
-            const auto louder = c >= d ? a : b;
-            const auto magnitude = linkMagnitude (c, d, in.tuning.stereoLinkBehavior);
+            const auto left = sidechain.process (SidechainFilters::linkedPath, 0, preGain[0], n);
+            const auto right = sidechain.process (SidechainFilters::linkedPath, 1, preGain[1], n);
+            const auto leftMagnitude = std::abs (left);
+            const auto rightMagnitude = std::abs (right);
+            const auto louder = leftMagnitude >= rightMagnitude ? left : right;
+            const auto magnitude = linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior);
 
-            auto& slot = followers[linkedSlot];
-            const auto level = detectLevel (slot, in.block, in.tuning, magnitude, louder);
-            return followerStep (slot, SlotKind::linked, level, louder, in);
+            auto& path = followers[linkedPath];
+            const auto level = detectLevel (path, in.block, in.tuning, magnitude, louder);
+            return followerStep (path, PathKind::linked, level, louder, in);
         };
 
         const auto channelLevels = [&]
@@ -180,10 +180,10 @@ namespace tolo
 
             for (int i = 0; i < numChannels; ++i)
             {
-                const auto a = sidechain.process (SidechainFilters::dualPath, i, p[(size_t) i], n);
-                auto& slot = followers[(size_t) (leftSlot + i)];
-                const auto level = detectLevel (slot, in.block, in.tuning, std::abs (a), a);
-                levels[(size_t) i] = followerStep (slot, SlotKind::channel, level, a, in);
+                const auto filtered = sidechain.process (SidechainFilters::dualPath, i, preGain[(size_t) i], n);
+                auto& path = followers[(size_t) (leftPath + i)];
+                const auto level = detectLevel (path, in.block, in.tuning, std::abs (filtered), filtered);
+                levels[(size_t) i] = followerStep (path, PathKind::channel, level, filtered, in);
             }
 
             if (numChannels == 1)
@@ -194,11 +194,11 @@ namespace tolo
 
         std::array<float, 2> levels;
 
-        if (w >= onThreshold)
+        if (linkWeight >= onThreshold)
         {
             levels[0] = levels[1] = linkedLevel();
         }
-        else if (w <= offEpsilon)
+        else if (linkWeight <= offEpsilon)
         {
             levels = channelLevels();
         }
@@ -209,7 +209,7 @@ namespace tolo
             const auto channel = channelLevels();
 
             for (size_t i = 0; i < 2; ++i)
-                levels[i] = channel[i] + w * (linked - channel[i]);
+                levels[i] = channel[i] + linkWeight * (linked - channel[i]);
         }
 
         levels[0] = clampFinite (levels[0], 0.0f, 64.0f, in.block.thresholdLin);
@@ -217,27 +217,27 @@ namespace tolo
         return levels;
     }
 
-    std::array<float, 2> CompressorEngine::computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& p,
-                                                         int numChannels, float w, const DynamicsInputs& in) noexcept
+    std::array<float, 2> CompressorEngine::computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& preGain,
+                                                         int numChannels, float linkWeight, const DynamicsInputs& in) noexcept
     {
         const auto even = in.derived.compressionEven;
         const auto odd = in.derived.compressionOdd;
 
-        if (numChannels >= 2 && w >= onThreshold)
+        if (numChannels >= 2 && linkWeight >= onThreshold)
         {
             // One gain for both channels; the louder channel's polarity picks the curve's half-wave.
-            const auto polarity = std::abs (p[0]) < std::abs (p[1]) ? p[1] : p[0];
+            const auto polarity = std::abs (preGain[0]) < std::abs (preGain[1]) ? preGain[1] : preGain[0];
             const auto target = targetGain (levels[0], polarity, in.block, even, odd);
-            const auto g = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.block);
-            gainState = { g, g };
-            return { g, g };
+            const auto gain = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.block);
+            gainState = { gain, gain };
+            return { gain, gain };
         }
 
         std::array<float, 2> gains { 1.0f, 1.0f };
 
         for (size_t i = 0; i < (size_t) numChannels; ++i)
         {
-            const auto target = targetGain (levels[i], p[i], in.block, even, odd);
+            const auto target = targetGain (levels[i], preGain[i], in.block, even, odd);
             gainState[i] = clampFinite (smoothGain (gainState[i], target, in.block), minimumGain, 1.0f, target);
             gains[i] = gainState[i];
         }
@@ -262,11 +262,11 @@ namespace tolo
 
         for (int n = 0; n < numSamples; ++n)
         {
-            // 1. Input drift.
+            // Input drift.
             if (! block.bypass)
                 drift.update (linkTarget);
 
-            // 2. Smoothed controls and what derives from them; unchanged inputs give unchanged results.
+            // Smoothed controls and what derives from them; unchanged inputs give unchanged results.
             if (smoothers.advanceSample() || (n > 0 && vintageRamp.isMoving()))
                 derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (n), blockTuning, rate);
 
@@ -280,7 +280,7 @@ namespace tolo
             const auto outputTransformer = outputTransformerRamp.at (n);
             const auto shaperAmount = ColourStages::vintageInputShaperAmount (block.vintage, vintage, blockTuning.shapeMatchMod);
 
-            // 3. Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
+            // Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
             std::array<float, 2> preGain {};
 
             for (int i = 0; i < numChannels; ++i)
@@ -296,12 +296,12 @@ namespace tolo
                 preGain[(size_t) i] = x * preGainPad;
             }
 
-            // 4-5. Detector, followers and the gain computer.
+            // Detector, followers and the gain computer.
             const auto linkWeight = clamp01 (linkRamp.at (n));
             const auto levels = followLevels (preGain, numChannels, n, linkWeight, in);
             const auto gains = computeGains (levels, preGain, numChannels, linkWeight, in);
 
-            // 6. Gain, the output colour stages, output gain, DC filter and the safety limiter.
+            // Gain, the output colour stages, output gain, DC filter and the safety limiter.
             for (int i = 0; i < numChannels; ++i)
             {
                 const auto gain = gains[(size_t) i];
@@ -344,7 +344,7 @@ namespace tolo
 
         for (int n = 0; n < numSamples; ++n)
         {
-            const auto a = clamp01 (mix.at (n));
+            const auto wetAmount = clamp01 (mix.at (n));
 
             for (int i = 0; i < numChannels; ++i)
             {
@@ -354,7 +354,7 @@ namespace tolo
                 if (wetDriftOn)
                     wet = wetDrift.process (i, wet);
 
-                const auto out = dry + a * (wet - dry);
+                const auto out = dry + wetAmount * (wet - dry);
                 channels[i][n] = out;
                 blockPeaks[(size_t) i] = juce::jmax (blockPeaks[(size_t) i], std::abs (out));
             }

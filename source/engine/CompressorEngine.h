@@ -1,16 +1,16 @@
 #pragma once
 
-#include "BlockParameters.h"
-#include "ColourFilters.h"
-#include "DerivedValues.h"
-#include "DynamicsConstants.h"
-#include "EngineSmoothers.h"
-#include "FollowerState.h"
-#include "InputDrift.h"
-#include "MeterValues.h"
-#include "SafetyLimiter.h"
-#include "SidechainFilters.h"
-#include "WetDrift.h"
+#include "engine/BlockParameters.h"
+#include "engine/ColourFilters.h"
+#include "engine/DerivedValues.h"
+#include "engine/DynamicsConstants.h"
+#include "engine/EngineSmoothers.h"
+#include "engine/FollowerState.h"
+#include "engine/InputDrift.h"
+#include "engine/MeterValues.h"
+#include "engine/SafetyLimiter.h"
+#include "engine/SidechainFilters.h"
+#include "engine/WetDrift.h"
 
 namespace tolo
 {
@@ -21,10 +21,10 @@ namespace tolo
     class CompressorEngine
     {
     public:
-        CompressorEngine (const ParameterPointers& parameters, const DevTuning& tuning);
+        CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning);
 
         /** Sizes the buffers and resets the state for a new sample rate or block size. */
-        void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+        void prepare (double newSampleRate, int maximumBlockSize, int numChannels);
 
         /** Processes the first two channels of the buffer in place; further channels are left alone. */
         void process (juce::AudioBuffer<float>& buffer) noexcept;
@@ -35,28 +35,22 @@ namespace tolo
         /** Fixes the input drift's random seed from the next preparation on, for repeatable renders. */
         void setFixedDriftSeed (std::optional<juce::int64> seed) noexcept  { drift.setFixedSeed (seed); }
 
-        // Read-only views for tests and diagnostics.
-        const EngineSmoothers& getSmoothers() const noexcept        { return smoothers; }
-        const WetDrift& getWetDrift() const noexcept                { return wetDrift; }
-        bool isLinked() const noexcept                              { return linkedMode; }
-        const SafetyLimiter& getLimiter() const noexcept            { return limiter; }
-
-        enum FollowerSlot { linkedSlot, leftSlot, rightSlot };
-        const FollowerState& getFollower (FollowerSlot slot) const noexcept   { return followers[(size_t) slot]; }
-        float getGainState (int channel) const noexcept             { return gainState[(size_t) channel]; }
-        int getDryBufferLength() const noexcept                     { return dryBuffer.getNumSamples(); }
-
     private:
+        /** The followers: one for the linked channels, one for each channel on its own. */
+        enum FollowerPath { linkedPath, leftPath, rightPath };
+
         void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;
         void processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept;
         void runSampleLoop (float* const* channels, int numChannels, int numSamples,
-                            const BlockParameters& block, const BlockTuning& tuning, bool linkTarget) noexcept;
+                            const BlockParameters& block, const BlockTuning& blockTuning, bool linkTarget) noexcept;
 
-        /** Detector and followers for one sample: the level per channel (step 4 of the loop). */
+        /** Detector and followers for one sample: the level per channel, from the linked path,
+            the channels' own paths, or a crossfade of both while the link moves. */
         std::array<float, 2> followLevels (const std::array<float, 2>& preGain, int numChannels, int n, float linkWeight,
                                            const DynamicsInputs& in) noexcept;
 
-        /** The smoothed gain per channel for one sample (step 5 of the loop). */
+        /** The smoothed gain per channel for one sample: one shared gain while fully linked,
+            else one per channel. */
         std::array<float, 2> computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& preGain,
                                            int numChannels, float linkWeight, const DynamicsInputs& in) noexcept;
         void runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BlockParameters.h"
-#include "ColourStages.h"
-#include "EngineSmoothers.h"
+#include "engine/BlockParameters.h"
+#include "engine/ColourStages.h"
+#include "engine/EngineSmoothers.h"
 
 namespace tolo
 {

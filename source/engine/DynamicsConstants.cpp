@@ -1,5 +1,5 @@
-#include "DynamicsConstants.h"
-#include "EngineMath.h"
+#include "engine/DynamicsConstants.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {

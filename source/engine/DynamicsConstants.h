@@ -1,16 +1,16 @@
 #pragma once
 
-#include "BlockParameters.h"
-#include "DerivedValues.h"
-#include "EngineSmoothers.h"
+#include "engine/BlockParameters.h"
+#include "engine/DerivedValues.h"
+#include "engine/EngineSmoothers.h"
 
 namespace tolo
 {
     /** The release variants: each has its own stage split and stage speeds. */
     enum class ReleaseVariant { vintageLinked, classicLinked, vintageChannel, classicChannel };
 
-    /** Which detector slot a follower step works on: the linked one or a channel's own. */
-    enum class SlotKind { linked, channel };
+    /** Which detector path a follower step works on: the linked one or a channel's own. */
+    enum class PathKind { linked, channel };
 
     /** Everything the detector, the followers, the release engine and the gain computer derive
         from the controls once per block. */

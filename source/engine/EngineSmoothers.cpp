@@ -1,5 +1,5 @@
-#include "EngineSmoothers.h"
-#include "EngineMath.h"
+#include "engine/EngineSmoothers.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {
@@ -35,40 +35,38 @@ namespace tolo
             return s.getCurrentValue() <= offEpsilon && s.getTargetValue() <= offEpsilon && ! s.isSmoothing();
         }
 
-        struct TuningSlot
+        struct GlidingTuningValue
         {
-            EngineSmoothers::Smoothed slot;
+            EngineSmoothers::Smoothed smoothed;
             DevTuning::Id id;
-            float min, max;
         };
 
-        // The engine's accepted range of each gliding tuning value; a few are narrower than the
-        // developer panel's, where the far end of the panel range makes the envelopes unstable.
-        constexpr TuningSlot smoothedTuning[] {
-            { EngineSmoothers::concavity,             DevTuning::DevConcavity,             0.05f, 8.0f },
-            { EngineSmoothers::stageSplit,            DevTuning::DevStageSplit,            0.0f,  1.0f },
-            { EngineSmoothers::tailWeight,            DevTuning::DevTailWeight,            0.05f, 20.0f },
-            { EngineSmoothers::ripple,                DevTuning::DevRipple,                0.0f,  1.0f },
-            { EngineSmoothers::massAmount,            DevTuning::DevMassAmount,            0.0f,  0.35f },
-            { EngineSmoothers::massTauMs,             DevTuning::DevMassTauMs,             5.0f,  500.0f },
-            { EngineSmoothers::massDepth,             DevTuning::DevMassDepth,             0.0f,  4.0f },
-            { EngineSmoothers::asymSkew,              DevTuning::DevAsymSkew,              0.0f,  0.35f },
-            { EngineSmoothers::releaseActivation,     DevTuning::DevReleaseActivation,     0.0f,  2.0f },
-            { EngineSmoothers::stageWidth,            DevTuning::DevStageWidth,            0.01f, 6.0f },
-            { EngineSmoothers::detectorBlend,         DevTuning::DevDetectorBlend,         0.0f,  3.0f },
-            { EngineSmoothers::attackShoulder,        DevTuning::DevAttackShoulder,        0.05f, 12.0f },
-            { EngineSmoothers::attackShoulderLength,  DevTuning::DevAttackShoulderLength,  0.0f,  1.0f },
-            { EngineSmoothers::releaseShoulder,       DevTuning::DevReleaseShoulder,       0.05f, 12.0f },
-            { EngineSmoothers::releaseShoulderLength, DevTuning::DevReleaseShoulderLength, 0.0f,  1.0f },
-            { EngineSmoothers::lateTailRoundness,     DevTuning::DevLateTailRoundness,     0.05f, 16.0f },
-            { EngineSmoothers::lateTailStart,         DevTuning::DevLateTailStart,         0.05f, 0.95f },
+        // The tuning values that glide rather than jump when the developer panel moves them.
+        constexpr GlidingTuningValue smoothedTuning[] {
+            { EngineSmoothers::concavity,             DevTuning::DevConcavity },
+            { EngineSmoothers::stageSplit,            DevTuning::DevStageSplit },
+            { EngineSmoothers::tailWeight,            DevTuning::DevTailWeight },
+            { EngineSmoothers::ripple,                DevTuning::DevRipple },
+            { EngineSmoothers::massAmount,            DevTuning::DevMassAmount },
+            { EngineSmoothers::massTauMs,             DevTuning::DevMassTauMs },
+            { EngineSmoothers::massDepth,             DevTuning::DevMassDepth },
+            { EngineSmoothers::asymSkew,              DevTuning::DevAsymSkew },
+            { EngineSmoothers::releaseActivation,     DevTuning::DevReleaseActivation },
+            { EngineSmoothers::stageWidth,            DevTuning::DevStageWidth },
+            { EngineSmoothers::detectorBlend,         DevTuning::DevDetectorBlend },
+            { EngineSmoothers::attackShoulder,        DevTuning::DevAttackShoulder },
+            { EngineSmoothers::attackShoulderLength,  DevTuning::DevAttackShoulderLength },
+            { EngineSmoothers::releaseShoulder,       DevTuning::DevReleaseShoulder },
+            { EngineSmoothers::releaseShoulderLength, DevTuning::DevReleaseShoulderLength },
+            { EngineSmoothers::lateTailRoundness,     DevTuning::DevLateTailRoundness },
+            { EngineSmoothers::lateTailStart,         DevTuning::DevLateTailStart },
         };
     }
 
     void EngineSmoothers::readSmoothedTuning (const DevTuning& tuning, SmoothedValues& values)
     {
         for (const auto& t : smoothedTuning)
-            values[(size_t) t.slot] = juce::jlimit (t.min, t.max, tuning.get (t.id));
+            values[(size_t) t.smoothed] = tuning.getForEngine (t.id);
     }
 
     void EngineSmoothers::prepare (double sampleRate, const SmoothedValues& smoothed, const RampValues& rampValues, float mix)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/DevTuning.h"
+#include "core/DevTuning.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 
@@ -75,7 +75,6 @@ namespace tolo
 
         float get (Smoothed s) const noexcept              { return current[(size_t) s]; }
         const SmoothedValues& getValues() const noexcept   { return current; }
-        float ramp (Ramp r, int n) const noexcept          { return segments[(size_t) r].at (n); }
         const RampSegment& getSegment (Ramp r) const noexcept   { return segments[(size_t) r]; }
         const RampSegment& getMixSegment() const noexcept  { return mixSegment; }
 

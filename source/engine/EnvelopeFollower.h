@@ -1,24 +1,24 @@
 #pragma once
 
-#include "DynamicsConstants.h"
-#include "FollowerState.h"
+#include "engine/DynamicsConstants.h"
+#include "engine/FollowerState.h"
 
 namespace tolo
 {
-    /** One sample of an envelope follower slot. Each sample takes either the attack branch
+    /** One sample of an envelope follower path. Each sample takes either the attack branch
         (toward the level with a program-dependent coefficient, an overshoot and a short hold)
         or the release branch (a floor under the envelope, an optional hang, then the release
         engine). level: the detector level; signedSample: the sample whose polarity the
         detector used. Returns the new envelope, 0..64; every stored field is sanitised. */
-    float followerStep (FollowerState& slot, SlotKind kind, float level, float signedSample,
+    float followerStep (FollowerState& path, PathKind kind, float level, float signedSample,
                         const DynamicsInputs& in) noexcept;
 
     /** The floor a release may not fall below: lifted after dense or sustained material, never
         below the level and never above the envelope. */
-    float massTarget (const FollowerState& slot, float level, const DynamicsInputs& in) noexcept;
+    float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept;
 
     /** One attack-branch step toward the (ripple-damped) level, with overshoot. */
-    float attackStep (FollowerState& slot, float level, float signedSample, float riseDepth,
+    float attackStep (FollowerState& path, float level, float signedSample, float riseDepth,
                       const DynamicsInputs& in) noexcept;
 
     /** Hands the follower state over when the channels become linked or split: the new path

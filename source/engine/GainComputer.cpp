@@ -1,5 +1,5 @@
-#include "GainComputer.h"
-#include "EngineMath.h"
+#include "engine/GainComputer.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {
@@ -11,36 +11,37 @@ namespace tolo
 
     float levelToDb (float level, const DynamicsConstants& block) noexcept
     {
-        const auto x = finiteOr (level, block.thresholdLin);
-        const auto db = juce::jmax (20.0f * std::log10 (juce::jmax (x, 1e-12f)), -100.0f);
+        const auto finiteLevel = finiteOr (level, block.thresholdLin);
+        const auto db = juce::jmax (20.0f * std::log10 (juce::jmax (finiteLevel, 1e-12f)), -100.0f);
         return clampFinite (db, -120.0f, 60.0f, block.thresholdDb);
     }
 
-    float computeGain (float L, float s, const DynamicsConstants& block, float compressionEven, float compressionOdd) noexcept
+    float computeGain (float levelDb, float polaritySample, const DynamicsConstants& block,
+                       float compressionEven, float compressionOdd) noexcept
     {
-        const auto W = block.kneeWidth;
-        const auto R = block.ratio;
-        const auto d = L - block.thresholdDb;
+        const auto kneeWidth = block.kneeWidth;
+        const auto ratio = block.ratio;
+        const auto overThreshold = levelDb - block.thresholdDb;
         float reduction = 0.0f;
 
-        if (d >= W / 2.0f)
+        if (overThreshold >= kneeWidth / 2.0f)
         {
-            reduction = L - (d / R + block.thresholdDb);
+            reduction = levelDb - (overThreshold / ratio + block.thresholdDb);
         }
-        else if (d > -W / 2.0f)
+        else if (overThreshold > -kneeWidth / 2.0f)
         {
-            const auto t = clamp01 ((d + W / 2.0f) / W);
-            const auto shaped = block.kneeExponent == 1.0f ? t : std::pow (t, block.kneeExponent);
-            reduction = (1.0f - 1.0f / R) * (shaped * shaped) * W / 2.0f;
+            const auto kneePosition = clamp01 ((overThreshold + kneeWidth / 2.0f) / kneeWidth);
+            const auto shaped = block.kneeExponent == 1.0f ? kneePosition : std::pow (kneePosition, block.kneeExponent);
+            reduction = (1.0f - 1.0f / ratio) * (shaped * shaped) * kneeWidth / 2.0f;
         }
 
-        const auto a = clamp01 (juce::jmax (L - block.split1Db, 0.0f) / splitRangeDb);
-        reduction *= 1.0f + (compressionEven - 1.0f) * a;
+        const auto aboveFirstSplit = clamp01 (juce::jmax (levelDb - block.split1Db, 0.0f) / splitRangeDb);
+        reduction *= 1.0f + (compressionEven - 1.0f) * aboveFirstSplit;
 
-        if (s < 0.0f)
+        if (polaritySample < 0.0f)
         {
-            const auto b = clamp01 (juce::jmax (L - block.split2Db, 0.0f) / splitRangeDb);
-            reduction *= 1.0f + (compressionOdd - 1.0f) * b;
+            const auto aboveSecondSplit = clamp01 (juce::jmax (levelDb - block.split2Db, 0.0f) / splitRangeDb);
+            reduction *= 1.0f + (compressionOdd - 1.0f) * aboveSecondSplit;
         }
 
         reduction = clampFinite (reduction, 0.0f, maximumReductionDb, maximumReductionDb);
@@ -49,9 +50,9 @@ namespace tolo
 
     float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept
     {
-        const auto p = clampFinite (previous, minimumGain, 1.0f, minimumGain);
-        const auto t = clampFinite (target, minimumGain, 1.0f, p);
-        const auto k = p > t ? block.gainAttackCoefficient : block.gainReleaseCoefficient;
-        return clampFinite (k * p + (1.0f - k) * t, minimumGain, 1.0f, t);
+        const auto safePrevious = clampFinite (previous, minimumGain, 1.0f, minimumGain);
+        const auto safeTarget = clampFinite (target, minimumGain, 1.0f, safePrevious);
+        const auto coefficient = safePrevious > safeTarget ? block.gainAttackCoefficient : block.gainReleaseCoefficient;
+        return clampFinite (coefficient * safePrevious + (1.0f - coefficient) * safeTarget, minimumGain, 1.0f, safeTarget);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynamicsConstants.h"
+#include "engine/DynamicsConstants.h"
 
 namespace tolo
 {

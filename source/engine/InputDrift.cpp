@@ -1,4 +1,4 @@
-#include "InputDrift.h"
+#include "engine/InputDrift.h"
 
 namespace tolo
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineSmoothers.h"
+#include "engine/EngineSmoothers.h"
 #include <optional>
 
 namespace tolo

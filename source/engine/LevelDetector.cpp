@@ -1,32 +1,36 @@
-#include "LevelDetector.h"
-#include "EngineMath.h"
+#include "engine/LevelDetector.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {
-    float detectLevel (FollowerState& slot, const DynamicsConstants& block, const BlockTuning& t,
-                       float a, float b) noexcept
+    float detectLevel (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+                       float magnitude, float signedSample) noexcept
     {
-        const auto r = b >= 0.0f ? a * (1.0f + t.detectorAsym)
-                                 : a * juce::jmax (1.0f - t.detectorAsym, 0.1f);
+        const auto rectified = signedSample >= 0.0f ? magnitude * (1.0f + tuning.detectorAsym)
+                                                    : magnitude * juce::jmax (1.0f - tuning.detectorAsym, 0.1f);
 
-        const auto c = block.detectorCoefficient;
-        const auto q = r * r * (1.0f - c) + slot.rmsState * slot.rmsState * c;
-        slot.rmsState = clampFinite (std::sqrt (juce::jmax (q, 0.0f)), 0.0f, 64.0f, r);
+        const auto rmsCoefficient = block.detectorCoefficient;
+        const auto meanSquare = rectified * rectified * (1.0f - rmsCoefficient)
+                                + path.rmsState * path.rmsState * rmsCoefficient;
+        path.rmsState = clampFinite (std::sqrt (juce::jmax (meanSquare, 0.0f)), 0.0f, 64.0f, rectified);
 
-        const auto h = finiteOr (slot.rmsState * block.rmsWeight * block.weightNorm
-                                   + r * block.peakWeight * block.weightNorm, 0.0f);
+        const auto blended = finiteOr (path.rmsState * block.rmsWeight * block.weightNorm
+                                         + rectified * block.peakWeight * block.weightNorm, 0.0f);
 
-        const auto l = finiteOr (t.detectorShape == 1.0f ? juce::jmax (h, 0.000001f)
-                                                          : std::pow (juce::jmax (h, 0.000001f), t.detectorShape), h);
+        const auto shaped = finiteOr (tuning.detectorShape == 1.0f
+                                          ? juce::jmax (blended, 0.000001f)
+                                          : std::pow (juce::jmax (blended, 0.000001f), tuning.detectorShape),
+                                      blended);
 
-        const auto k = 6.0f * t.detectorSaturation + 1.0f;
-        const auto saturated = finiteOr (std::tanh (juce::jmax (l, 0.0f) * k) / juce::jmax (k, 1.0f), l);
-        const auto u = juce::jmax (finiteOr (l + (saturated - l) * t.detectorSaturation, h), 0.0f);
+        const auto saturationDrive = 6.0f * tuning.detectorSaturation + 1.0f;
+        const auto saturated = finiteOr (std::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / juce::jmax (saturationDrive, 1.0f),
+                                         shaped);
+        const auto detected = juce::jmax (finiteOr (shaped + (saturated - shaped) * tuning.detectorSaturation, blended), 0.0f);
 
-        const auto held = juce::jmax ((slot.memoryState - u) * block.memoryCoefficient + u, u);
-        slot.memoryState = clampFinite (held, 0.0f, 64.0f, u);
+        const auto held = juce::jmax ((path.memoryState - detected) * block.memoryCoefficient + detected, detected);
+        path.memoryState = clampFinite (held, 0.0f, 64.0f, detected);
 
-        const auto y = u + juce::jmax (slot.memoryState - u, 0.0f) * t.detectorMemory;
-        return clampFinite (y, 0.0f, 64.0f, r);
+        const auto level = detected + juce::jmax (path.memoryState - detected, 0.0f) * tuning.detectorMemory;
+        return clampFinite (level, 0.0f, 64.0f, rectified);
     }
 }

@@ -1,5 +1,5 @@
-#include "MeterValues.h"
-#include "EngineMath.h"
+#include "engine/MeterValues.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {
@@ -17,16 +17,5 @@ namespace tolo
         outputPeakDb[0].store (gainToDecibels (peaks[0], peakFloorDb), std::memory_order_relaxed);
         outputPeakDb[1].store (gainToDecibels (peaks[(size_t) last], peakFloorDb), std::memory_order_relaxed);
         meterUpdateCounter.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    void MeterValues::reset() noexcept
-    {
-        for (auto& v : outputPeakDb)
-            v.store (peakFloorDb, std::memory_order_relaxed);
-
-        for (auto& v : gainReductionDb)
-            v.store (0.0f, std::memory_order_relaxed);
-
-        meterUpdateCounter.store (0, std::memory_order_relaxed);
     }
 }

@@ -20,9 +20,6 @@ namespace tolo
             per channel; with one channel, channel 1 mirrors channel 0. */
         void publish (const std::array<float, 2>& peaks, const std::array<float, 2>& minGains, int numChannels) noexcept;
 
-        /** Back to the values of a fresh instance. */
-        void reset() noexcept;
-
         float getOutputPeakDb (int channel) const noexcept       { return outputPeakDb[(std::size_t) channel].load (std::memory_order_relaxed); }
         float getGainReductionDb (int channel) const noexcept    { return gainReductionDb[(std::size_t) channel].load (std::memory_order_relaxed); }
         int getUpdateCounter() const noexcept                    { return meterUpdateCounter.load (std::memory_order_relaxed); }

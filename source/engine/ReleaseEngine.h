@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DynamicsConstants.h"
-#include "FollowerState.h"
+#include "engine/DynamicsConstants.h"
+#include "engine/FollowerState.h"
 
 namespace tolo
 {
@@ -14,12 +14,12 @@ namespace tolo
         signedSample: the detector input's sample (its polarity matters); target: the mass
         target; reset: the first sample of a release (never for classicLinked); candidate: the
         plain one-pole value; grDepth: how far the envelope is above the threshold (0..1). */
-    float releaseStep (ReleaseVariant variant, FollowerState& slot, float signedSample, float target, bool reset,
+    float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
                        float candidate, float grDepth, const DynamicsInputs& in) noexcept;
 
     /** Imposes the time-based shoulders at the start of a release and the rounded late tail on
         a proposed envelope, and keeps the result between the mass target and the previous
         envelope: a release never makes the envelope rise. */
-    float shapeRelease (const FollowerState& slot, float previousEnvelope, float target, float proposed,
+    float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
                         const DynamicsInputs& in) noexcept;
 }

@@ -1,5 +1,5 @@
-#include "SafetyLimiter.h"
-#include "EngineMath.h"
+#include "engine/SafetyLimiter.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {

@@ -1,6 +1,7 @@
-#include "SidechainFilters.h"
-#include "ColourFilters.h"
-#include "EngineMath.h"
+#include "engine/SidechainFilters.h"
+#include "engine/ColourFilters.h"
+#include "engine/EngineMath.h"
+#include "core/SidechainHpfCoding.h"
 
 namespace tolo
 {
@@ -11,7 +12,6 @@ namespace tolo
         constexpr float lowPassQ = 1.0f;
         constexpr float redesignToleranceHz = 0.25f;
 
-        float indexToHz (int index) noexcept   { return (float) (index + 9); }
     }
 
     void SidechainFilters::prepare (float newSampleRate, int hpfIndex)
@@ -29,7 +29,7 @@ namespace tolo
             }
         }
 
-        designHighPass (hpfIndex >= 1 ? indexToHz (hpfIndex) : 10.0f);
+        designHighPass (hpfIndex >= 1 ? SidechainHpfCoding::hzForIndex (hpfIndex) : SidechainHpfCoding::minHz);
     }
 
     void SidechainFilters::designHighPass (float frequency) noexcept
@@ -44,7 +44,7 @@ namespace tolo
         if (hpfIndex < 1)
             return;   // the last design stays while the switch ramp fades it out
 
-        const auto frequency = indexToHz (hpfIndex);
+        const auto frequency = SidechainHpfCoding::hzForIndex (hpfIndex);
 
         if (std::abs (frequency - highPassFrequency) > redesignToleranceHz || highPassFrequency <= 0.0f)
             designHighPass (frequency);

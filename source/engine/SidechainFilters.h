@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Biquad.h"
-#include "EngineSmoothers.h"
+#include "engine/Biquad.h"
+#include "engine/EngineSmoothers.h"
 
 namespace tolo
 {

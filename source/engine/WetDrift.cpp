@@ -1,6 +1,6 @@
-#include "WetDrift.h"
-#include "EngineMath.h"
-#include "WetDriftTables.h"
+#include "engine/WetDrift.h"
+#include "engine/EngineMath.h"
+#include "engine/WetDriftTables.h"
 
 namespace tolo
 {

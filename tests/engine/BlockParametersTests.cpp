@@ -15,7 +15,7 @@ namespace
 
         RawParameters()
         {
-            const std::pair<const char*, std::atomic<float>* ParameterPointers::*> slots[] {
+            const std::pair<const char*, std::atomic<float>* ParameterPointers::*> members[] {
                 { "Bypass", &ParameterPointers::bypass },           { "inputGain", &ParameterPointers::inputGain },
                 { "outputGain", &ParameterPointers::outputGain },   { "Attack", &ParameterPointers::attack },
                 { "Release", &ParameterPointers::release },         { "ReleaseShape", &ParameterPointers::releaseShape },
@@ -34,7 +34,7 @@ namespace
                 { "kneeType", 1.0f }, { "TRAFO1", 1.0f }, { "TRAFO2", 1.0f }, { "SafeLimiterMode", 1.0f },
             };
 
-            for (const auto& [id, member] : slots)
+            for (const auto& [id, member] : members)
             {
                 const auto found = defaults.find (id);
                 values[id].store (found != defaults.end() ? found->second : 0.0f);
@@ -52,25 +52,22 @@ namespace
 
 TEST (BlockParameters, SidechainHighPassIndexRoundsHalfToEvenAndClamps)
 {
-    const std::tuple<float, int, float, float> rows[] {
-        // raw, index, on, frequency
-        { 0.0f, 0, 0.0f, 9.0f },    { 0.4f, 0, 0.0f, 9.0f },    { 0.6f, 1, 1.0f, 10.0f },
-        { 2.5f, 2, 1.0f, 11.0f },   { 3.5f, 4, 1.0f, 13.0f },   { 111.0f, 111, 1.0f, 120.0f },
-        { 241.0f, 241, 1.0f, 250.0f }, { 300.0f, 241, 1.0f, 250.0f }, { -5.0f, 0, 0.0f, 9.0f },
+    // Which frequency an index stands for is the parameter's own coding; the engine only rounds
+    // the raw value to an index, holds it to the range and switches the filter on from index 1.
+    const std::tuple<float, int, float> rows[] {
+        // raw, index, on
+        { 0.0f, 0, 0.0f },      { 0.4f, 0, 0.0f },      { 0.6f, 1, 1.0f },      { 2.5f, 2, 1.0f },
+        { 3.5f, 4, 1.0f },      { 111.0f, 111, 1.0f },  { 241.0f, 241, 1.0f },  { 300.0f, 241, 1.0f },
+        { -5.0f, 0, 0.0f },
     };
 
     RawParameters raw;
 
-    for (const auto& [value, index, on, hz] : rows)
+    for (const auto& [value, index, on] : rows)
     {
         const auto b = raw.read ("HPF_SC", value);
         EXPECT_EQ (b.sidechainHpfIndex, index) << value;
         EXPECT_EQ (b.sidechainHpfOn, on) << value;
-
-        if (on > 0.0f)
-        {
-            EXPECT_EQ (b.sidechainHpfHz, hz) << value;
-        }
     }
 }
 

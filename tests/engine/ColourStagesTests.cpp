@@ -61,19 +61,46 @@ TEST (Waveshapers, MatchTheirRationalFormulas)
     }
 }
 
-TEST (ColourStages, GlowHarmonicsMatchTheirChebyshevWeights)
+TEST (ColourStages, GlowHarmonicsSitAtTheirIntendedLevels)
 {
-    // At u = 0 only T2 and T6 are non-zero (both -1); at u = 1 every Chebyshev polynomial is 1.
-    const auto atZero = 4.1875f * padeTanh (0.8f * (-0.00102329f - 0.0000177799993f));
-    const auto sumAtOne = 0.125892535f + 0.00102329f + 0.0107151903f + 0.00028184f + 0.0000177799993f;
-    const auto atOne = 4.1875f * padeTanh (0.8f * (sumAtOne + 0.1f * (padeTanh (2.0f) - 1.0f)));
+    // GLOW's harmonic generator is meant to give a full-scale input back as a fundamental at
+    // -18 dB with harmonics 2, 3, 5 and 6 at -59.8, -39.4, -71 and -95 dB, before its make-up
+    // gain of 3.35; on top it adds a tenth of a soft clip's excess (tanh 2x - x) for
+    // character, which only has odd harmonics. A full-scale cosine turns each Chebyshev
+    // polynomial into exactly its own harmonic, in phase, and drives the generator's final
+    // soft clip only to about 0.1, where it is nearly linear; so each harmonic of the output,
+    // less the character part, shows one level. A weight off by 3 % fails.
+    constexpr int period = 480;
+    constexpr float makeUpGain = 3.35f;
 
-    EXPECT_NEAR (ColourStages::glowHarmonics (0.0f), atZero, 1e-7f);
-    EXPECT_NEAR (ColourStages::glowHarmonics (1.0f), atOne, 1e-6f);
-    EXPECT_NEAR (atOne, 0.45514f, 1e-4f);
+    /** The in-phase amplitude of harmonic k of one period of a shaped cosine. */
+    const auto harmonic = [] (auto&& shape, int k)
+    {
+        double sum = 0.0;
+
+        for (int n = 0; n < period; ++n)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * n / period;
+            sum += shape ((float) std::cos (phase)) * std::cos (k * phase);
+        }
+
+        return (float) (2.0 * sum / period);
+    };
+
+    const auto generator = [] (float x) { return ColourStages::glowHarmonics (x) / makeUpGain; };
+    const auto character = [] (float x) { return 0.1f * (padeTanh (2.0f * x) - x); };
+
+    const std::pair<int, float> intended[] { { 1, -18.0f }, { 2, -59.8f }, { 3, -39.4f }, { 5, -71.0f }, { 6, -95.0f } };
+
+    for (const auto& [k, levelDb] : intended)
+    {
+        const auto expected = juce::Decibels::decibelsToGain (levelDb);
+        EXPECT_NEAR (harmonic (generator, k) - harmonic (character, k), expected, 0.02f * expected) << "harmonic " << k;
+    }
+
+    EXPECT_NEAR (harmonic (generator, 4), 0.0f, 1e-5f) << "no fourth harmonic";
     EXPECT_EQ (ColourStages::glowHarmonics (3.0f), ColourStages::glowHarmonics (1.0f)) << "the input is clamped to ±1";
-    EXPECT_LT (ColourStages::glowHarmonics (-0.5f), 0.0f);
-    EXPECT_GT (ColourStages::glowHarmonics (0.5f), 0.0f);
+    EXPECT_EQ (ColourStages::glowHarmonics (-3.0f), ColourStages::glowHarmonics (-1.0f));
 }
 
 TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
@@ -106,7 +133,7 @@ TEST (ColourStages, PushAtFullDriveClipsAndTrims)
     filters.prepare (sampleRate);
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
-    const auto out = runSine (1500.0f, 1.0f, [&] (float x) { return ColourStages::push (filters, 0, x, 1.0f, pushTrim); });
+    const auto out = runSine (1500.0f, 1.0f, [&] (float x) { return ColourStages::push (filters, 0, x, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim); });
     const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
     const auto fundamental = amplitudeAt (out, 1500.0f);
 
@@ -126,7 +153,7 @@ TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
         filters.prepare (sampleRate);
         const auto o = amounts[i];
         const auto trim = std::pow (10.0f, -0.6f * o);
-        const auto out = runSine (200.0f, 0.5f, [&] (float x) { return ColourStages::glow (filters, 0, x, o, 0.0f, trim); });
+        const auto out = runSine (200.0f, 0.5f, [&] (float x) { return ColourStages::glow (filters, 0, x, o, ColourStages::GlowDrive::forAmount (o, 0.0f), trim); });
 
         for (auto v : out)
             ASSERT_TRUE (std::isfinite (v));

@@ -1,5 +1,6 @@
 #include "engine/GainComputer.h"
 #include "support/DynamicsFixture.h"
+#include "support/EngineFixture.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -15,25 +16,26 @@ namespace
 
     /** A detector reduced to a plain RMS meter and a path without colour, so the steady-state
         gain can be read off the static curve. */
-    std::unique_ptr<ToloAudioProcessor> makeRmsProcessor (float thresholdDb, int ratioIndex, bool softKnee)
+    std::unique_ptr<EngineFixture> makeRmsEngine (float thresholdDb, int ratioIndex, bool softKnee)
     {
-        auto processor = makeUncolouredProcessor (thresholdDb);
-        processor->setDevValue ("DevPeakRmsBlend", 1.0f);
-        processor->setDevValue ("DevDetectorAsym", 0.0f);
-        processor->setDevValue ("DevDetectorSaturation", 0.0f);
-        processor->setDevValue ("DevDetectorMemory", 0.0f);
-        setParameter (*processor, "ratio", (float) ratioIndex);
-        setParameter (*processor, "kneeType", softKnee ? 1.0f : 0.0f);
-        processor->prepareToPlay (sampleRate, blockSize);
-        return processor;
+        auto engine = makeUncolouredEngine (thresholdDb);
+        auto& tuning = engine->getTuning();
+        tuning.setDevValue ("DevPeakRmsBlend", 1.0f);
+        tuning.setDevValue ("DevDetectorAsym", 0.0f);
+        tuning.setDevValue ("DevDetectorSaturation", 0.0f);
+        tuning.setDevValue ("DevDetectorMemory", 0.0f);
+        setParameter (*engine, "ratio", (float) ratioIndex);
+        setParameter (*engine, "kneeType", softKnee ? 1.0f : 0.0f);
+        engine->prepare();
+        return engine;
     }
 
     /** The output level relative to the input over the last half of a steady sine, in dB. */
-    float steadyGainDb (ToloAudioProcessor& processor, float amplitude, int numChannels = 2)
+    float steadyGainDb (EngineFixture& engine, float amplitude, int numChannels = 2)
     {
         auto audio = makeSine (numChannels, 96000, sampleRate, 1000.0f, amplitude);
         const auto input = audio;
-        processInBlocks (processor, audio, blockSize);
+        processInBlocks (engine, audio, blockSize);
 
         const auto half = audio.getNumSamples() / 2;
         return toDb (audio.getRMSLevel (0, half, half) / input.getRMSLevel (0, half, half));
@@ -54,35 +56,36 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
 
     for (const auto& row : rows)
     {
-        auto processor = makeRmsProcessor (row.thresholdDb, row.ratioIndex, row.soft);
+        auto engine = makeRmsEngine (row.thresholdDb, row.ratioIndex, row.soft);
+        const auto ratio = RatioTable::values[(size_t) row.ratioIndex];
 
         DynamicsFixture f;
         f.parameters.thresholdDb = row.thresholdDb;
         f.parameters.thresholdLin = std::pow (10.0f, row.thresholdDb / 20.0f);
-        f.parameters.ratio = ratioValues[row.ratioIndex];
+        f.parameters.ratio = ratio;
         f.parameters.softKnee = row.soft;
         f.refresh();
         const auto expectedDb = toDb (computeGain (levelToDb (level, f.block), 1.0f, f.block, 1.0f, 1.0f));
 
-        const auto measuredDb = steadyGainDb (*processor, amplitude) - toDb (pad);
+        const auto measuredDb = steadyGainDb (*engine, amplitude) - toDb (pad);
         EXPECT_LT (expectedDb, -1.0f) << "each case compresses";
-        EXPECT_NEAR (measuredDb, expectedDb, 0.1f) << row.thresholdDb << " dB, ratio " << ratioValues[row.ratioIndex]
+        EXPECT_NEAR (measuredDb, expectedDb, 0.1f) << row.thresholdDb << " dB, ratio " << ratio
                                                    << (row.soft ? ", soft" : ", hard");
     }
 }
 
 TEST (Compression, QuietSignalsPassUncompressed)
 {
-    auto processor = makeRmsProcessor (-10.0f, 2, false);
-    EXPECT_NEAR (steadyGainDb (*processor, 0.05f), toDb (pad), 0.05f);
-    EXPECT_EQ (processor->getMeterValues().getGainReductionDb (0), 0.0f);
+    auto engine = makeRmsEngine (-10.0f, 2, false);
+    EXPECT_NEAR (steadyGainDb (*engine, 0.05f), toDb (pad), 0.05f);
+    EXPECT_EQ (engine->getMeterValues().getGainReductionDb (0), 0.0f);
 }
 
 TEST (Compression, MetersReportTheReduction)
 {
-    auto processor = makeRmsProcessor (-30.0f, 6, false);
-    const auto gainDb = steadyGainDb (*processor, 0.5f) - toDb (pad);
-    const auto& meters = processor->getMeterValues();
+    auto engine = makeRmsEngine (-30.0f, 6, false);
+    const auto gainDb = steadyGainDb (*engine, 0.5f) - toDb (pad);
+    const auto& meters = engine->getMeterValues();
 
     EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
     EXPECT_NEAR (meters.getGainReductionDb (0), gainDb, 1.5f);
@@ -91,67 +94,86 @@ TEST (Compression, MetersReportTheReduction)
 
 TEST (Compression, DualMonoCompressesEachChannelOnItsOwn)
 {
+    // Loud left, quiet right: linked, the loud channel decides the gain of both; in dual mono
+    // the quiet channel keeps its level.
+    float quietLevels[2] {};
+
     for (const auto dualMono : { false, true })
     {
-        auto processor = makePreparedProcessor (2);
-        setParameter (*processor, "threshold", -30.0f);
-        setParameter (*processor, "DualMono", dualMono ? 1.0f : 0.0f);
+        auto engine = makePreparedEngine (2);
+        setParameter (*engine, "threshold", -30.0f);
+        setParameter (*engine, "DualMono", dualMono ? 1.0f : 0.0f);
 
-        // Loud left, quiet right.
         auto audio = makeSine (2, 48000, sampleRate, 500.0f, 0.8f);
         audio.applyGain (1, 0, audio.getNumSamples(), 0.02f);
-        processInBlocks (*processor, audio, blockSize);
+        const auto input = audio;
+        processInBlocks (*engine, audio, blockSize);
 
-        const auto& engine = processor->getEngine();
-        EXPECT_LT (toDb (engine.getGainState (0)), -10.0f);
+        const auto& meters = engine->getMeterValues();
+        EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
+        quietLevels[dualMono ? 1 : 0] = toDb (audio.getRMSLevel (1, 24000, 24000) / input.getRMSLevel (1, 24000, 24000));
 
         if (dualMono)
         {
-            EXPECT_GT (toDb (engine.getGainState (1)), -0.5f) << "the quiet channel is left alone";
+            EXPECT_GT (meters.getGainReductionDb (1), -0.5f) << "the quiet channel is left alone";
         }
         else
         {
-            EXPECT_EQ (engine.getGainState (1), engine.getGainState (0)) << "linked: the loud channel decides";
+            EXPECT_EQ (meters.getGainReductionDb (1), meters.getGainReductionDb (0)) << "linked: the loud channel decides";
         }
     }
+
+    EXPECT_GT (quietLevels[1], quietLevels[0] + 10.0f) << "linked, the quiet channel is turned down with the loud one";
 }
 
 TEST (Compression, MonoCompressesAndMirrorsItsMeter)
 {
-    auto processor = makePreparedProcessor (1);
-    setParameter (*processor, "threshold", -30.0f);
+    auto engine = makePreparedEngine (1);
+    setParameter (*engine, "threshold", -30.0f);
 
     auto audio = makeSine (1, 48000, sampleRate, 500.0f, 0.8f);
-    processInBlocks (*processor, audio, blockSize);
+    processInBlocks (*engine, audio, blockSize);
 
-    const auto& meters = processor->getMeterValues();
+    const auto& meters = engine->getMeterValues();
     EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
     EXPECT_EQ (meters.getGainReductionDb (1), meters.getGainReductionDb (0));
 }
 
 TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
 {
-    auto processor = makeUncolouredProcessor (-30.0f);
+    auto engine = makeUncolouredEngine (-30.0f);
 
     const auto amplitude = 0.8f;
     auto audio = makeSine (2, 96 * blockSize, sampleRate, 200.0f, amplitude);
     audio.applyGain (1, 0, audio.getNumSamples(), 0.3f);
-    juce::MidiBuffer midi;
+    auto linked = true;
 
     for (int block = 0; block < 96; ++block)
     {
-        const auto switching = block % 16 == 8;
-        const auto dualMono = (block / 16) % 2 == 0;
-
-        if (switching)
-            setParameter (*processor, "DualMono", dualMono ? 1.0f : 0.0f);
+        // Switch in the middle of every 16 blocks, to dual mono first.
+        if (block % 16 == 8)
+        {
+            linked = ! linked;
+            setParameter (*engine, "DualMono", linked ? 0.0f : 1.0f);
+        }
 
         juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
-        processor->processBlock (view, midi);
+        engine->process (view);
 
-        if (switching)
+        // Fifteen blocks after a switch the new mode has long taken over: linked channels share
+        // one gain, dual-mono channels each compress by their own level.
+        if (block % 16 == 7)
         {
-            EXPECT_EQ (processor->getEngine().isLinked(), ! dualMono) << block;
+            const auto& meters = engine->getMeterValues();
+
+            if (linked)
+            {
+                EXPECT_EQ (meters.getGainReductionDb (1), meters.getGainReductionDb (0)) << block;
+            }
+            else
+            {
+                EXPECT_GT (meters.getGainReductionDb (1), meters.getGainReductionDb (0) + 3.0f) << block;
+            }
         }
     }
 
@@ -170,21 +192,22 @@ TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
 
 TEST (Compression, VintageModeCompressesDifferentlyFromClassic)
 {
-    float gains[2] {};
+    float reductions[2] {};
 
     for (const auto vintage : { false, true })
     {
-        auto processor = makePreparedProcessor (2);
-        setParameter (*processor, "threshold", -30.0f);
-        setParameter (*processor, "MOD", vintage ? 1.0f : 0.0f);
+        auto engine = makePreparedEngine (2);
+        setParameter (*engine, "threshold", -30.0f);
+        setParameter (*engine, "MOD", vintage ? 1.0f : 0.0f);
 
         auto audio = makeNoise (2, 48000, 0.6f, 21);
-        processInBlocks (*processor, audio, blockSize);
-        gains[vintage ? 1 : 0] = processor->getEngine().getGainState (0);
-        EXPECT_LT (toDb (gains[vintage ? 1 : 0]), -6.0f);
+        processInBlocks (*engine, audio, blockSize);
+        auto& reduction = reductions[vintage ? 1 : 0];
+        reduction = engine->getMeterValues().getGainReductionDb (0);
+        EXPECT_LT (reduction, -6.0f);
     }
 
-    EXPECT_NE (gains[0], gains[1]);
+    EXPECT_NE (reductions[0], reductions[1]);
 }
 
 TEST (Compression, NonFiniteBurstsNeverStickInAnyState)
@@ -194,16 +217,16 @@ TEST (Compression, NonFiniteBurstsNeverStickInAnyState)
     {
         for (const auto dualMono : { false, true })
         {
-            auto burst = makePreparedProcessor (2);
-            auto reference = makePreparedProcessor (2);
+            auto burst = makePreparedEngine (2);
+            auto reference = makePreparedEngine (2);
 
-            for (auto* p : { burst.get(), reference.get() })
+            for (auto* engine : { burst.get(), reference.get() })
             {
-                setParameter (*p, "threshold", -30.0f);
-                setParameter (*p, "HPF_SC", 91.0f);
-                setParameter (*p, "LPF_SC", 1.0f);
-                setParameter (*p, "DualMono", dualMono ? 1.0f : 0.0f);
-                p->prepareToPlay (sampleRate, blockSize);
+                setParameter (*engine, "threshold", -30.0f);
+                setParameter (*engine, "HPF_SC", 91.0f);
+                setParameter (*engine, "LPF_SC", 1.0f);
+                setParameter (*engine, "DualMono", dualMono ? 1.0f : 0.0f);
+                engine->prepare();
             }
 
             auto audio = makeSine (2, 4 * 48000, sampleRate, 300.0f, 0.7f);
@@ -215,21 +238,21 @@ TEST (Compression, NonFiniteBurstsNeverStickInAnyState)
             processInBlocks (*burst, audio, blockSize);
             processInBlocks (*reference, clean, blockSize);
 
-            // Two seconds after the burst the processor compresses as if it had never happened.
+            // Two seconds after the burst the engine compresses both channels as if it had
+            // never happened: every follower, filter and gain has come back.
+            SCOPED_TRACE (juce::String (bad) + (dualMono ? ", dual mono" : ", linked"));
             const auto settled = 3 * 48000;
+
             for (int ch = 0; ch < 2; ++ch)
+            {
                 for (int n = settled; n < audio.getNumSamples(); ++n)
                     ASSERT_TRUE (std::isfinite (audio.getSample (ch, n)));
 
-            EXPECT_NEAR (toDb (burst->getEngine().getGainState (0)), toDb (reference->getEngine().getGainState (0)), 0.2f);
-            EXPECT_NEAR (audio.getRMSLevel (0, settled, 48000), clean.getRMSLevel (0, settled, 48000), 0.01f);
-
-            for (auto slot : { CompressorEngine::linkedSlot, CompressorEngine::leftSlot, CompressorEngine::rightSlot })
-            {
-                const auto& s = burst->getEngine().getFollower (slot);
-                for (auto v : { s.envelope, s.rmsState, s.memoryState, s.massState, s.peakHold, s.bounce, s.releaseStartLevel })
-                    EXPECT_TRUE (std::isfinite (v));
+                EXPECT_NEAR (burst->getMeterValues().getGainReductionDb (ch), reference->getMeterValues().getGainReductionDb (ch), 0.2f);
+                EXPECT_NEAR (audio.getRMSLevel (ch, settled, 48000), clean.getRMSLevel (ch, settled, 48000), 0.01f);
             }
+
+            EXPECT_LT (reference->getMeterValues().getGainReductionDb (0), -6.0f) << "the comparison is made while compressing";
         }
     }
 }

@@ -7,13 +7,13 @@ using namespace tolo;
 namespace
 {
     /** Samples for which the envelope stays exactly where it was when the level fell. */
-    int samplesHeldAfterTheLevelFalls (test::DynamicsFixture& f, FollowerState& slot, SlotKind kind, float fallenLevel)
+    int samplesHeldAfterTheLevelFalls (test::DynamicsFixture& f, FollowerState& path, PathKind kind, float fallenLevel)
     {
         const auto in = f.inputs();
-        const auto held = slot.envelope;
+        const auto held = path.envelope;
         int count = 0;
 
-        while (count < 10000 && followerStep (slot, kind, fallenLevel, fallenLevel, in) == held)
+        while (count < 10000 && followerStep (path, kind, fallenLevel, fallenLevel, in) == held)
             ++count;
 
         return count;
@@ -31,21 +31,21 @@ TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
         f.refresh();
         ASSERT_EQ (f.block.holdSamples, samples);
 
-        FollowerState slot;
+        FollowerState path;
         const auto in = f.inputs();
 
         for (int n = 0; n < 200; ++n)
-            followerStep (slot, SlotKind::channel, 0.5f, 0.5f, in);
+            followerStep (path, PathKind::channel, 0.5f, 0.5f, in);
 
-        EXPECT_TRUE (slot.attackArmed);
+        EXPECT_TRUE (path.attackArmed);
 
         // Held samples stay in the attack branch with the envelope kept; the release follows.
-        const auto envelope = slot.envelope;
+        const auto envelope = path.envelope;
         int heldSamples = 0;
 
-        while (heldSamples < 1000 && (followerStep (slot, SlotKind::channel, 0.01f, 0.01f, in), ! slot.inRelease))
+        while (heldSamples < 1000 && (followerStep (path, PathKind::channel, 0.01f, 0.01f, in), ! path.inRelease))
         {
-            EXPECT_EQ (slot.envelope, envelope);
+            EXPECT_EQ (path.envelope, envelope);
             ++heldSamples;
         }
 
@@ -70,29 +70,29 @@ TEST (EnvelopeFollower, HangWaitsBeforeTheReleaseEngineStarts)
         f.parameters.vintageAmount = row.vintage ? 1.0f : 0.0f;
         f.refresh();
 
-        FollowerState slot;
-        slot.envelope = 0.5f;
-        slot.hitDensity = row.hitDensity;
+        FollowerState path;
+        path.envelope = 0.5f;
+        path.hitDensity = row.hitDensity;
 
-        EXPECT_EQ (samplesHeldAfterTheLevelFalls (f, slot, SlotKind::channel, 0.05f), row.samples)
+        EXPECT_EQ (samplesHeldAfterTheLevelFalls (f, path, PathKind::channel, 0.05f), row.samples)
             << (row.vintage ? "vintage" : "classic") << ", density " << row.hitDensity;
-        EXPECT_TRUE (slot.inRelease);
+        EXPECT_TRUE (path.inRelease);
     }
 }
 
 TEST (EnvelopeFollower, WithoutHangTheFirstReleaseSampleGoesToTheReleaseEngine)
 {
     test::DynamicsFixture f;
-    FollowerState slot;
-    slot.envelope = 0.5f;
+    FollowerState path;
+    path.envelope = 0.5f;
 
-    followerStep (slot, SlotKind::channel, 0.05f, 0.05f, f.inputs());
+    followerStep (path, PathKind::channel, 0.05f, 0.05f, f.inputs());
 
     // Only the release engine's first step sets the reference level and the bounce.
-    EXPECT_TRUE (slot.inRelease);
-    EXPECT_EQ (slot.hangCounter, 0);
-    EXPECT_FLOAT_EQ (slot.releaseStartLevel, 0.05f + 0.45f * (0.5f - 0.05f));
-    EXPECT_GT (slot.bounce, 0.0f);
+    EXPECT_TRUE (path.inRelease);
+    EXPECT_EQ (path.hangCounter, 0);
+    EXPECT_FLOAT_EQ (path.releaseStartLevel, 0.05f + 0.45f * (0.5f - 0.05f));
+    EXPECT_GT (path.bounce, 0.0f);
 }
 
 TEST (EnvelopeFollower, MassTargetLiesBetweenTheLevelAndTheEnvelope)
@@ -108,15 +108,15 @@ TEST (EnvelopeFollower, MassTargetLiesBetweenTheLevelAndTheEnvelope)
 
     for (int i = 0; i < 5000; ++i)
     {
-        FollowerState slot;
-        slot.envelope = 2.0f * random.nextFloat();
-        slot.massState = 2.0f * random.nextFloat();
-        slot.peakHold = 2.0f * random.nextFloat();
+        FollowerState path;
+        path.envelope = 2.0f * random.nextFloat();
+        path.massState = 2.0f * random.nextFloat();
+        path.peakHold = 2.0f * random.nextFloat();
         const auto level = 2.0f * random.nextFloat();
 
-        const auto target = massTarget (slot, level, in);
+        const auto target = massTarget (path, level, in);
         ASSERT_GE (target, level);
-        ASSERT_LE (target, juce::jmax (slot.envelope, level));
+        ASSERT_LE (target, juce::jmax (path.envelope, level));
     }
 }
 
@@ -124,11 +124,11 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
 {
     test::DynamicsFixture f;
     const auto in = f.inputs();
-    FollowerState slot;
+    FollowerState path;
 
     const auto level = 0.5f;
     const auto riseDepth = 1.0f;
-    const auto result = attackStep (slot, level, level, riseDepth, in);
+    const auto result = attackStep (path, level, level, riseDepth, in);
 
     const auto y = 0.35f * level;   // ripple damping toward the (silent) RMS state
     const auto blend = 0.3f * f.block.attackFastCoefficient + 0.7f * f.block.attackSlowCoefficient;
@@ -136,9 +136,9 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
     const auto aim = y + (1.0f + 0.35f * 0.8f) * 0.03f * y;
 
     EXPECT_NEAR (result, aim * (1.0f - k), 1e-6f);
-    EXPECT_EQ (slot.hitDensity, 1.0f);
-    EXPECT_EQ (slot.holdCounter, f.block.holdSamples);
-    EXPECT_TRUE (slot.attackArmed);
+    EXPECT_EQ (path.hitDensity, 1.0f);
+    EXPECT_EQ (path.holdCounter, f.block.holdSamples);
+    EXPECT_TRUE (path.attackArmed);
 
     FollowerState negative;
     EXPECT_LT (attackStep (negative, level, -level, riseDepth, in), result) << "negative half-waves attack more slowly";
@@ -156,13 +156,13 @@ TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
     linked.envelope = 0.6f;
     const auto level = 0.1f;
 
-    followerStep (linked, SlotKind::linked, level, level, in);
+    followerStep (linked, PathKind::linked, level, level, in);
     const auto reference = (0.6f - level) * 0.45f + level;
     EXPECT_FLOAT_EQ (linked.releaseStartLevel, reference);
 
     for (int n = 0; n < 2000; ++n)
     {
-        followerStep (linked, SlotKind::linked, level, level, in);
+        followerStep (linked, PathKind::linked, level, level, in);
         ASSERT_EQ (linked.releaseStartLevel, reference) << n;
         ASSERT_EQ (linked.bounce, 0.0f);
     }
@@ -170,7 +170,7 @@ TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
     // The channel variant takes a fresh reference at the split point of its own release.
     FollowerState channel;
     channel.envelope = 0.6f;
-    followerStep (channel, SlotKind::channel, level, level, in);
+    followerStep (channel, PathKind::channel, level, level, in);
     EXPECT_FLOAT_EQ (channel.releaseStartLevel, level + (0.05f + 0.4f) * (0.6f - level));
     EXPECT_FLOAT_EQ (channel.bounce, std::exp (-1.0f / (48000.0f * 0.035f)) * 0.01f * (0.6f - level));
 }

@@ -34,8 +34,8 @@ TEST (LevelDetector, AsymmetryWeighsHalfWavesWithAFloorOnTheWeakerOne)
         makePlainPeakDetector (f);
         f.devTuning.set (DevTuning::DevDetectorAsym, row.asym);
         f.refresh();
-        FollowerState slot;
-        EXPECT_NEAR (detectLevel (slot, f.block, f.tuning, std::abs (row.sample), row.sample), row.expected, 1e-6f)
+        FollowerState path;
+        EXPECT_NEAR (detectLevel (path, f.block, f.tuning, std::abs (row.sample), row.sample), row.expected, 1e-6f)
             << row.asym << " " << row.sample;
     }
 }
@@ -48,13 +48,13 @@ TEST (LevelDetector, PureRmsSettlesAtTheSinesRms)
     f.devTuning.set (DevTuning::DevDetectorAsym, 0.0f);
     f.refresh();
 
-    FollowerState slot;
+    FollowerState path;
     float level = 0.0f;
 
     for (int n = 0; n < 48000; ++n)
     {
         const auto x = 0.5f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) n / 48000.0f);
-        level = detectLevel (slot, f.block, f.tuning, std::abs (x), x);
+        level = detectLevel (path, f.block, f.tuning, std::abs (x), x);
     }
 
     EXPECT_NEAR (level, 0.5f / std::sqrt (2.0f), 0.01f);
@@ -67,16 +67,16 @@ TEST (LevelDetector, WithoutMemoryTheOutputIsTheSaturatedLevelWhileTheMemoryStil
     f.devTuning.set (DevTuning::DevPeakRmsBlend, 0.0f);
     f.refresh();
 
-    FollowerState slot;
-    const auto loud = detectLevel (slot, f.block, f.tuning, 0.8f, 0.8f);
-    const auto quiet = detectLevel (slot, f.block, f.tuning, 0.1f, 0.1f);
+    FollowerState path;
+    const auto loud = detectLevel (path, f.block, f.tuning, 0.8f, 0.8f);
+    const auto quiet = detectLevel (path, f.block, f.tuning, 0.1f, 0.1f);
 
     // Peak only, shape 1: u is the saturated rectified level.
     const auto k = 6.0f * 0.03f + 1.0f;
     const auto r = 0.1f * 1.03f;
     EXPECT_NEAR (quiet, r + (std::tanh (r * k) / k - r) * 0.03f, 1e-6f);
     EXPECT_GT (loud, quiet);
-    EXPECT_GT (slot.memoryState, quiet) << "the memory keeps decaying from the loud sample";
+    EXPECT_GT (path.memoryState, quiet) << "the memory keeps decaying from the loud sample";
 }
 
 TEST (LevelDetector, MemoryHoldsTheLevelUpAfterALoudSample)
@@ -101,13 +101,13 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
 
     for (const auto bad : { notANumber, infinity, -infinity })
     {
-        FollowerState slot;
-        detectLevel (slot, f.block, f.tuning, 0.3f, 0.3f);
+        FollowerState path;
+        detectLevel (path, f.block, f.tuning, 0.3f, 0.3f);
 
         for (int n = 0; n < 10; ++n)
         {
-            const auto y = detectLevel (slot, f.block, f.tuning, std::abs (bad), bad);
-            EXPECT_TRUE (std::isfinite (slot.memoryState));
+            const auto y = detectLevel (path, f.block, f.tuning, std::abs (bad), bad);
+            EXPECT_TRUE (std::isfinite (path.memoryState));
             EXPECT_TRUE (std::isfinite (y));
             EXPECT_GE (y, 0.0f);
         }
@@ -118,11 +118,11 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
 
         for (int n = 0; n < 48000; ++n)
         {
-            y = detectLevel (slot, f.block, f.tuning, 0.3f, 0.3f);
+            y = detectLevel (path, f.block, f.tuning, 0.3f, 0.3f);
             reference = detectLevel (fresh, f.block, f.tuning, 0.3f, 0.3f);
         }
 
-        EXPECT_TRUE (std::isfinite (slot.rmsState));
+        EXPECT_TRUE (std::isfinite (path.rmsState));
         EXPECT_NEAR (y, reference, 1e-4f);
     }
 }

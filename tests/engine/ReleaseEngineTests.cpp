@@ -25,14 +25,14 @@ namespace
 
     FollowerState randomReleaseState (juce::Random& random)
     {
-        FollowerState slot;
-        slot.envelope = 1.5f * random.nextFloat();
-        slot.hitDensity = random.nextFloat();
-        slot.releaseStartLevel = 1.5f * random.nextFloat();
-        slot.releaseStartEnvelope = slot.envelope + 0.5f * random.nextFloat();
-        slot.bounce = 0.05f * random.nextFloat();   // bounce starts non-negative and only decays
-        slot.releaseTime = 0.5f * random.nextFloat();
-        return slot;
+        FollowerState path;
+        path.envelope = 1.5f * random.nextFloat();
+        path.hitDensity = random.nextFloat();
+        path.releaseStartLevel = 1.5f * random.nextFloat();
+        path.releaseStartEnvelope = path.envelope + 0.5f * random.nextFloat();
+        path.bounce = 0.05f * random.nextFloat();   // bounce starts non-negative and only decays
+        path.releaseTime = 0.5f * random.nextFloat();
+        return path;
     }
 }
 
@@ -44,19 +44,19 @@ TEST (ReleaseEngine, ProposalsStayAboveTheTargetAndUnderTheEnvelopePlusBounce)
     {
         test::DynamicsFixture f;
         randomiseTuning (f, random);
-        auto slot = randomReleaseState (random);
-        const auto target = slot.envelope * random.nextFloat();
-        const auto candidate = target + (slot.envelope - target) * random.nextFloat();
-        const auto previous = slot.envelope;
+        auto path = randomReleaseState (random);
+        const auto target = path.envelope * random.nextFloat();
+        const auto candidate = target + (path.envelope - target) * random.nextFloat();
+        const auto previous = path.envelope;
         const auto sample = random.nextFloat() - 0.5f;
 
-        const auto proposed = releaseStep (variants[i % 4], slot, sample, target, random.nextBool(), candidate,
+        const auto proposed = releaseStep (variants[i % 4], path, sample, target, random.nextBool(), candidate,
                                            random.nextFloat(), f.inputs());
 
         ASSERT_TRUE (std::isfinite (proposed));
         ASSERT_GE (proposed, target) << i;
-        ASSERT_LE (proposed, juce::jmax (previous + slot.bounce, target)) << i;
-        ASSERT_GE (slot.releaseStartLevel, target);
+        ASSERT_LE (proposed, juce::jmax (previous + path.bounce, target)) << i;
+        ASSERT_GE (path.releaseStartLevel, target);
     }
 }
 
@@ -69,11 +69,11 @@ TEST (ReleaseEngine, ShapingKeepsTheEnvelopeBetweenTargetAndPreviousValue)
     {
         test::DynamicsFixture f;
         randomiseTuning (f, random);
-        const auto slot = randomReleaseState (random);
-        const auto previous = slot.envelope;
-        const auto target = juce::jmin (previous * random.nextFloat(), slot.releaseStartEnvelope - 0.001f);
+        const auto path = randomReleaseState (random);
+        const auto previous = path.envelope;
+        const auto target = juce::jmin (previous * random.nextFloat(), path.releaseStartEnvelope - 0.001f);
 
-        const auto shaped = shapeRelease (slot, previous, target, proposals[i % 6], f.inputs());
+        const auto shaped = shapeRelease (path, previous, target, proposals[i % 6], f.inputs());
         ASSERT_GE (shaped, juce::jmax (target, 0.0f)) << i;
         ASSERT_LE (shaped, previous) << i;
     }
@@ -84,13 +84,13 @@ TEST (ReleaseEngine, WithoutReleaseDepthTheProposalPassesThrough)
     // The one case in which a release may rise: nothing was left to release (the envelope ended
     // the attack at the target), so the proposed value, bounce included, is taken as it is.
     test::DynamicsFixture f;
-    FollowerState slot;
-    slot.envelope = 0.4f;
-    slot.releaseStartEnvelope = 0.4f;
+    FollowerState path;
+    path.envelope = 0.4f;
+    path.releaseStartEnvelope = 0.4f;
 
-    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, 0.41f, f.inputs()), 0.41f);
-    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, 100.0f, f.inputs()), 64.0f);
-    EXPECT_EQ (shapeRelease (slot, 0.4f, 0.4f, std::numeric_limits<float>::infinity(), f.inputs()), 0.4f);
+    EXPECT_EQ (shapeRelease (path, 0.4f, 0.4f, 0.41f, f.inputs()), 0.41f);
+    EXPECT_EQ (shapeRelease (path, 0.4f, 0.4f, 100.0f, f.inputs()), 64.0f);
+    EXPECT_EQ (shapeRelease (path, 0.4f, 0.4f, std::numeric_limits<float>::infinity(), f.inputs()), 0.4f);
 }
 
 TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
@@ -110,12 +110,12 @@ TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
         f.devTuning.set (DevTuning::DevLateTailRoundness, 0.05f);   // late tail off
         f.refresh();
 
-        FollowerState slot;
-        slot.envelope = 1.0f;
-        slot.releaseStartEnvelope = 1.0f;
-        slot.releaseTime = row.time;
+        FollowerState path;
+        path.envelope = 1.0f;
+        path.releaseStartEnvelope = 1.0f;
+        path.releaseTime = row.time;
 
-        const auto shaped = shapeRelease (slot, 1.0f, 0.2f, 0.5f, f.inputs());
+        const auto shaped = shapeRelease (path, 1.0f, 0.2f, 0.5f, f.inputs());
         EXPECT_EQ (shaped > 0.5f, row.lifted) << row.attackShoulder << " " << row.releaseShoulder << " " << row.time;
     }
 }
@@ -127,10 +127,10 @@ TEST (ReleaseEngine, ActivationZeroUsesThePlainOnePoleCandidate)
     f.refresh();
     ASSERT_EQ (f.derived.releaseActivation, 0.0f);
 
-    FollowerState slot;
-    slot.envelope = 0.8f;
-    slot.releaseStartLevel = 0.8f;
+    FollowerState path;
+    path.envelope = 0.8f;
+    path.releaseStartLevel = 0.8f;
     const auto candidate = 0.7f;
 
-    EXPECT_FLOAT_EQ (releaseStep (ReleaseVariant::classicChannel, slot, 0.1f, 0.1f, false, candidate, 0.5f, f.inputs()), candidate);
+    EXPECT_FLOAT_EQ (releaseStep (ReleaseVariant::classicChannel, path, 0.1f, 0.1f, false, candidate, 0.5f, f.inputs()), candidate);
 }

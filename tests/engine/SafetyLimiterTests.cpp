@@ -1,4 +1,5 @@
 #include "engine/SafetyLimiter.h"
+#include "support/EngineFixture.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -22,6 +23,19 @@ namespace
         limiter.prepare (sampleRate, mode);
         limiter.setRamps (constant (1.0f), constant (limiter.getReleaseCoefficient()));
         return limiter;
+    }
+
+    /** The gain the limiter applied at the loudest sample of one period of a 1500 Hz sine
+        from start on: the limited output over the same engine's output with the limiter off. */
+    float limiterGainAround (const juce::AudioBuffer<float>& limited, const juce::AudioBuffer<float>& unlimited, int start)
+    {
+        int loudest = start;
+
+        for (int n = start; n < start + 32; ++n)
+            if (std::abs (unlimited.getSample (0, n)) > std::abs (unlimited.getSample (0, loudest)))
+                loudest = n;
+
+        return limited.getSample (0, loudest) / unlimited.getSample (0, loudest);
     }
 }
 
@@ -93,57 +107,89 @@ TEST (SafetyLimiter, OffIsLatchedUntilTheFadeOutEnds)
 //==============================================================================
 TEST (SafetyLimiterInTheEngine, SafeToOffCrossfadesThenPassesOvers)
 {
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "threshold", 0.0f);
-    setParameter (*processor, "outputGain", 12.0f);
+    // A sine driven 8.1 dB over full scale; 375 Hz puts a peak every 64 samples.
+    auto engine = makeUncolouredEngine (0.0f);
+    setParameter (*engine, "outputGain", 12.0f);
     auto audio = makeSine (2, 8 * 512, sampleRate, 375.0f, 0.9f);
-    processInBlocks (*processor, audio, 512);
+    processInBlocks (*engine, audio, 512);
     EXPECT_LE (audio.getMagnitude (0, 7 * 512, 512), SafetyLimiter::ceiling);
 
-    setParameter (*processor, "SafeLimiterMode", 0.0f);
-    const auto& smoothers = processor->getEngine().getSmoothers();
-    auto next = makeSine (2, 512, sampleRate, 375.0f, 0.9f);
-    processInBlocks (*processor, next, 512);
-    EXPECT_TRUE (smoothers.getSegment (EngineSmoothers::limiterOn).isMoving()) << "fading out over 20 ms";
-    EXPECT_TRUE (processor->getEngine().getLimiter().isRunning());
+    setParameter (*engine, "SafeLimiterMode", 0.0f);
+    auto next = makeSine (2, 4 * 512, sampleRate, 375.0f, 0.9f);
+    processInBlocks (*engine, next, 512);
 
-    auto later = makeSine (2, 4 * 512, sampleRate, 375.0f, 0.9f);
-    processInBlocks (*processor, later, 512);
-    EXPECT_FALSE (processor->getEngine().getLimiter().isRunning());
-    EXPECT_GT (later.getMagnitude (0, 3 * 512, 512), 1.5f) << "overs pass once it is off";
+    // Once the 960-sample fade is over, the overs pass at their full height.
+    const auto unlimitedPeak = next.getMagnitude (0, 1024, 1024);
+    EXPECT_GT (unlimitedPeak, 1.5f) << "overs pass once it is off";
+
+    // How far a stretch's peak has risen from the ceiling toward that height.
+    const auto released = [&] (int start, int length)
+    {
+        return (next.getMagnitude (0, start, length) - SafetyLimiter::ceiling) / (unlimitedPeak - SafetyLimiter::ceiling);
+    };
+
+    EXPECT_LT (released (0, 128), 0.15f) << "held at first";
+    EXPECT_GT (released (384, 128), 0.4f) << "half way by the end of the first block";
+    EXPECT_LT (released (384, 128), 0.6f);
+    EXPECT_GT (released (896, 128), 0.9f) << "off after 20 ms";
 }
 
 TEST (SafetyLimiterInTheEngine, SafeToAggroGlidesTheReleaseOver23Milliseconds)
 {
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "SafeLimiterMode", 2.0f);
-    const auto& smoothers = processor->getEngine().getSmoothers();
-    auto audio = makeNoise (2, 512, 0.5f);
-
-    // 23 ms is 1104 samples at 48 kHz: the coefficient moves through the first three blocks.
-    const bool movingInBlock[] { true, true, true, false };
-
-    for (const auto moving : movingInBlock)
+    // A 64-sample burst 15 dB over full scale pulls the limiter down to about 0.18, then a
+    // quiet sine shows it coming back: at Safe's 150 ms, at Aggro's 10 ms, or, switched from
+    // Safe to Aggro as the burst starts, gliding from one to the other over 1104 samples.
+    const auto render = [] (int preparedMode, int mode)
     {
-        processInBlocks (*processor, audio, 512);
-        EXPECT_EQ (smoothers.getSegment (EngineSmoothers::limiterCoefficient).isMoving(), moving);
-    }
+        auto engine = makeUncolouredEngine (0.0f);
+        setParameter (*engine, "outputGain", 24.0f);
+        setParameter (*engine, "SafeLimiterMode", (float) preparedMode);
+        engine->prepare();
+        setParameter (*engine, "SafeLimiterMode", (float) mode);
 
-    EXPECT_FLOAT_EQ (smoothers.getSegment (EngineSmoothers::limiterCoefficient).start, std::exp (-1.0f / (48000.0f * 0.01f)));
+        auto audio = makeSine (2, 2400, sampleRate, 1500.0f, 0.05f);
+        audio.applyGain (0, 64, 10.0f);
+        processInBlocks (*engine, audio, 512);
+        return audio;
+    };
+
+    const auto unlimited = render (SafetyLimiter::off, SafetyLimiter::off);
+    const auto safe = render (SafetyLimiter::safe, SafetyLimiter::safe);
+    const auto aggro = render (SafetyLimiter::aggro, SafetyLimiter::aggro);
+    const auto gliding = render (SafetyLimiter::safe, SafetyLimiter::aggro);
+
+    const auto deficit = [&] (const juce::AudioBuffer<float>& limited, int start)
+    {
+        return 1.0f - limiterGainAround (limited, unlimited, start);
+    };
+
+    const auto atGlideEnd = 1104;
+    const auto later = 2208;
+
+    EXPECT_GT (deficit (gliding, 96), 0.7f) << "pulled down by the burst";
+    EXPECT_GT (deficit (safe, atGlideEnd), 0.6f);
+    EXPECT_LT (deficit (aggro, atGlideEnd), 0.15f);
+    EXPECT_GT (deficit (gliding, atGlideEnd), 0.15f) << "slower than Aggro while the release glides";
+    EXPECT_LT (deficit (gliding, atGlideEnd), 0.4f) << "faster than Safe";
+
+    // From the end of the glide on it comes back at Aggro's pace: a tenth of the way in 23 ms.
+    const auto aggroPace = deficit (aggro, later) / deficit (aggro, atGlideEnd);
+    EXPECT_NEAR (deficit (gliding, later) / deficit (gliding, atGlideEnd), aggroPace, 0.3f * aggroPace);
+    EXPECT_GT (deficit (safe, later) / deficit (safe, atGlideEnd), 0.8f);
 }
 
 TEST (SafetyLimiterInTheEngine, MetersShowFiftyFiveDecibelsOfReductionAtMost)
 {
-    auto processor = makePreparedProcessor (2);
-    setParameter (*processor, "threshold", -50.0f);
-    setParameter (*processor, "ratio", 6.0f);
-    setParameter (*processor, "inputGain", 30.0f);
-    setParameter (*processor, "Attack", 0.01f);
-    processor->prepareToPlay (sampleRate, 512);
+    EngineFixture engine;
+    engine.setParameter ("threshold", -50.0f);
+    engine.setParameter ("ratio", 6.0f);
+    engine.setParameter ("inputGain", 30.0f);
+    engine.setParameter ("Attack", 0.01f);
+    engine.prepare (2, sampleRate, 512);
 
     auto audio = makeSine (2, 48000, sampleRate, 300.0f, 1.0f);
-    processInBlocks (*processor, audio, 512);
+    engine.processInBlocks (audio, 512);
 
-    EXPECT_NEAR (processor->getMeterValues().getGainReductionDb (0), -55.0f, 0.01f);
-    EXPECT_NEAR (processor->getMeterValues().getGainReductionDb (1), -55.0f, 0.01f);
+    EXPECT_NEAR (engine.getMeterValues().getGainReductionDb (0), -55.0f, 0.01f);
+    EXPECT_NEAR (engine.getMeterValues().getGainReductionDb (1), -55.0f, 0.01f);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ToloAudioProcessor.h"
+#include "plugin/ToloAudioProcessor.h"
 
 namespace tolo::test
 {

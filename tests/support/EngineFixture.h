@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/DevTuning.h"
+#include "core/ParameterDefaults.h"
+#include "core/ParameterIDs.h"
+#include "engine/BlockParameters.h"
+#include "engine/CompressorEngine.h"
+#include <array>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace tolo::test
+{
+    /** The compressor engine on its own: the nineteen host parameter values, starting at their
+        defaults, a developer tuning block and the engine that reads both. There is no
+        processor, no parameter tree and no preset store, so nothing here touches the user's
+        folders and a test sees exactly the settings it made. */
+    class EngineFixture
+    {
+    public:
+        /** The input drift's seed, fixed so every render of the same input is the same. */
+        static constexpr juce::int64 driftSeed = 1234;
+
+        EngineFixture()
+        {
+            for (size_t i = 0; i < ParamDefault::all.size(); ++i)
+            {
+                values[i].store (ParamDefault::all[i].second);
+                pointers.*memberFor (ParamDefault::all[i].first) = &values[i];
+            }
+
+            engine.setFixedDriftSeed (driftSeed);
+        }
+
+        /** Sets a host parameter in its own units (a choice's index, 0 or 1 for a switch). The
+            value is stored as given: tests pass values a host could set. Takes effect from the
+            next block, or from preparation for what preparation reads. */
+        void setParameter (const juce::String& id, float value)    { values[indexOf (id)].store (value); }
+        float getParameter (const juce::String& id) const           { return values[indexOf (id)].load(); }
+
+        /** True for the ID of one of the nineteen host parameters. */
+        static bool hasParameter (const juce::String& id) noexcept  { return find (id) >= 0; }
+
+        /** The developer tuning block the engine reads. */
+        DevTuning& getTuning() noexcept                             { return tuning; }
+
+        /** The engine itself, for what only it offers (its drift seed). */
+        CompressorEngine& getEngine() noexcept                      { return engine; }
+
+        /** What the engine publishes for the meters after each block. */
+        const MeterValues& getMeterValues() const noexcept          { return engine.getMeterValues(); }
+
+        /** Prepares the engine as a host's prepare call would, for this many channels. */
+        void prepare (int numChannels, double sampleRate, int maximumBlockSize)
+        {
+            preparedChannels = numChannels;
+            preparedRate = sampleRate;
+            preparedBlockSize = maximumBlockSize;
+            engine.prepare (sampleRate, maximumBlockSize, numChannels);
+        }
+
+        /** Prepares again with the last channel count, sample rate and block size. */
+        void prepare()      { prepare (preparedChannels, preparedRate, preparedBlockSize); }
+
+        /** Processes the whole buffer as one host block. */
+        void process (juce::AudioBuffer<float>& audio) noexcept    { engine.process (audio); }
+
+        /** Processes the buffer in place in host blocks of blockSize samples (the last may be shorter). */
+        void processInBlocks (juce::AudioBuffer<float>& audio, int blockSize)
+        {
+            for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+            {
+                const auto length = juce::jmin (blockSize, audio.getNumSamples() - start);
+                juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+                engine.process (block);
+            }
+        }
+
+    private:
+        using Member = std::atomic<float>* ParameterPointers::*;
+
+        static Member memberFor (const char* id)
+        {
+            namespace p = ParamID;
+            const std::pair<const char*, Member> members[] {
+                { p::bypass, &ParameterPointers::bypass },
+                { p::inputGain, &ParameterPointers::inputGain },
+                { p::outputGain, &ParameterPointers::outputGain },
+                { p::attack, &ParameterPointers::attack },
+                { p::release, &ParameterPointers::release },
+                { p::releaseShape, &ParameterPointers::releaseShape },
+                { p::mix, &ParameterPointers::mix },
+                { p::threshold, &ParameterPointers::threshold },
+                { p::ratio, &ParameterPointers::ratio },
+                { p::kneeType, &ParameterPointers::kneeType },
+                { p::dualMono, &ParameterPointers::dualMono },
+                { p::sidechainHpf, &ParameterPointers::sidechainHpf },
+                { p::sidechainLpf, &ParameterPointers::sidechainLpf },
+                { p::inputTransformer, &ParameterPointers::inputTransformer },
+                { p::outputTransformer, &ParameterPointers::outputTransformer },
+                { p::mode, &ParameterPointers::mode },
+                { p::safeLimiterMode, &ParameterPointers::safeLimiterMode },
+                { p::evenSaturation, &ParameterPointers::evenSaturation },
+                { p::oddSaturation, &ParameterPointers::oddSaturation },
+            };
+
+            for (const auto& [parameterId, member] : members)
+                if (juce::String (parameterId) == id)
+                    return member;
+
+            throw std::logic_error (std::string ("the engine reads no parameter ") + id);
+        }
+
+        static int find (const juce::String& id) noexcept
+        {
+            for (size_t i = 0; i < ParamDefault::all.size(); ++i)
+                if (id == ParamDefault::all[i].first)
+                    return (int) i;
+
+            return -1;
+        }
+
+        static size_t indexOf (const juce::String& id)
+        {
+            const auto index = find (id);
+
+            if (index < 0)
+                throw std::invalid_argument ("no host parameter " + id.toStdString());
+
+            return (size_t) index;
+        }
+
+        std::array<std::atomic<float>, ParamDefault::all.size()> values;
+        ParameterPointers pointers;
+        DevTuning tuning;
+        CompressorEngine engine { pointers, tuning };
+
+        int preparedChannels = 2;
+        double preparedRate = 48000.0;
+        int preparedBlockSize = 512;
+
+        JUCE_DECLARE_NON_COPYABLE (EngineFixture)
+    };
+
+    //==============================================================================
+    // The shapes of the processor helpers in TestSignals.h, for the engine on its own.
+
+    inline void setParameter (EngineFixture& engine, const juce::String& id, float value)
+    {
+        engine.setParameter (id, value);
+    }
+
+    inline void processInBlocks (EngineFixture& engine, juce::AudioBuffer<float>& audio, int blockSize)
+    {
+        engine.processInBlocks (audio, blockSize);
+    }
+
+    /** An engine at the default settings, prepared for one or two channels. */
+    inline std::unique_ptr<EngineFixture> makePreparedEngine (int numChannels, double sampleRate = 48000.0,
+                                                              int blockSize = 512)
+    {
+        auto engine = std::make_unique<EngineFixture>();
+        engine->prepare (numChannels, sampleRate, blockSize);
+        return engine;
+    }
+
+    /** A prepared stereo engine without the transformers' colour, at the given threshold: what
+        it does to a signal can be read off the pad and the static curve. */
+    inline std::unique_ptr<EngineFixture> makeUncolouredEngine (float thresholdDb, double sampleRate = 48000.0,
+                                                                int blockSize = 512)
+    {
+        auto engine = std::make_unique<EngineFixture>();
+        engine->setParameter (ParamID::threshold, thresholdDb);
+        engine->setParameter (ParamID::inputTransformer, 0.0f);
+        engine->setParameter (ParamID::outputTransformer, 0.0f);
+        engine->prepare (2, sampleRate, blockSize);
+        return engine;
+    }
+}
