@@ -1,6 +1,8 @@
-#include "DisplayComparison.h"
+#include "state/DisplayComparison.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
+#include "core/RatioTable.h"
+#include "core/SidechainHpfCoding.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,8 +68,8 @@ namespace tolo
 
             case Rule::ratioChoice:
             {
-                const auto index = juce::jlimit (0, ratioChoices.size() - 1, (int) std::lround (value));
-                std::snprintf (text.data(), text.size(), "%s", ratioChoices[index].toRawUTF8());
+                const auto index = juce::jlimit (0, RatioTable::numChoices - 1, (int) std::lround (value));
+                std::snprintf (text.data(), text.size(), "%s", RatioTable::names[(size_t) index]);
                 break;
             }
 
@@ -77,12 +79,12 @@ namespace tolo
 
             case Rule::sidechainHpf:
             {
-                const auto index = std::lround (snap (value, 1.0, range));
+                const auto hz = SidechainHpfCoding::hzForValue ((float) snap (value, 1.0, range));
 
-                if (index <= 0)
+                if (hz <= 0.0f)
                     std::snprintf (text.data(), text.size(), "Off");
                 else
-                    std::snprintf (text.data(), text.size(), "%ld", index >= 242 ? 250L : index + 9);
+                    std::snprintf (text.data(), text.size(), "%d", (int) hz);
                 break;
             }
         }

@@ -1,6 +1,9 @@
-#include "PresetStore.h"
+#include "state/PresetStore.h"
+#include "state/FileReplacement.h"
+#include "core/ParameterDefaults.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
+#include "core/RatioTable.h"
 #include "BinaryData.h"
 #include <cmath>
 
@@ -11,8 +14,8 @@ namespace tolo
         // The first store in a process installs the factory presets; later ones only look.
         std::atomic<bool> factoryPresetsInstalledThisProcess { false };
 
-        constexpr int presetWriteBufferSize = 32768;
-        constexpr int factoryWriteBufferSize = 8192;
+        constexpr size_t presetWriteBufferSize = 32768;
+        constexpr size_t factoryWriteBufferSize = 8192;
 
         bool lacksWriteAccess (const juce::File& target)
         {
@@ -36,44 +39,19 @@ namespace tolo
             if (! ensureFolder (target.getParentDirectory()) || lacksWriteAccess (target))
                 return false;
 
-            const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+            // Hidden, so a listing of the factory folder never shows a half-written preset.
+            const FileReplacementOptions options { true, factoryWriteBufferSize };
 
-            {
-                juce::FileOutputStream out (temporary.getFile(), factoryWriteBufferSize);
-
-                if (! out.openedOk())
-                    return false;
-
-                out.write (data, size);
-                out.flush();
-
-                if (out.getStatus().failed())
-                    return false;
-            }
-
-            if (temporary.getFile().getSize() != (juce::int64) size)
-                return false;
-
-            return temporary.overwriteTargetFileWithTemporary() && target.existsAsFile() && target.getSize() > 0;
+            return replaceFileContents (target, data, size, options).wasOk()
+                   && target.existsAsFile() && target.getSize() > 0;
         }
 
-        /** The ratio index nearest to an old free ratio value; ties go to the gentler ratio. */
+        /** The ratio choice for an old free ratio value: SMASH from 50 up, else the nearest
+            plain ratio, ties going to the gentler one. */
         int ratioIndexForLegacyValue (double ratio)
         {
-            constexpr double ratios[] { 1.5, 2.0, 4.0, 6.0, 8.0, 12.0, 20.0 };
-            constexpr int smashIndex = 7;
             constexpr double smashFrom = 50.0;
-
-            if (ratio >= smashFrom)
-                return smashIndex;
-
-            int best = 0;
-
-            for (int i = 1; i < (int) std::size (ratios); ++i)
-                if (std::abs (ratio - ratios[i]) < std::abs (ratio - ratios[best]))
-                    best = i;
-
-            return best;
+            return ratio >= smashFrom ? RatioTable::smashIndex : RatioTable::nearestPlainIndex (ratio);
         }
 
         struct LegacyFindings
@@ -144,7 +122,7 @@ namespace tolo
         for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
             ensureFolder (folder);
 
-        installFactoryPresets();
+        installFactoryPresetsOncePerProcess();
     }
 
     juce::File PresetStore::getDefaultBaseFolder()
@@ -215,10 +193,10 @@ namespace tolo
             setInUnits (parameters, ParamID::ratio, (float) ratioIndexForLegacyValue (*legacy.ratioFloat));
 
         if (! legacy.sawThreshold)
-            setInUnits (parameters, ParamID::threshold, -10.0f);
+            setInUnits (parameters, ParamID::threshold, ParamDefault::threshold);
 
         if (! legacy.sawKneeType)
-            setInUnits (parameters, ParamID::kneeType, 1.0f);
+            setInUnits (parameters, ParamID::kneeType, ParamDefault::kneeType);
     }
 
     //==============================================================================
@@ -264,31 +242,23 @@ namespace tolo
         if (xml == nullptr)
             return PresetSaveResult::fail (PresetSaveResult::cannotSerialise, "Could not serialise preset state.");
 
-        // Deletes the temporary file on every way out; the target changes only on commit.
-        const juce::TemporaryFile temporary (file);
-        juce::int64 bytesWritten = 0;
+        juce::MemoryOutputStream text;
+        xml->writeTo (text);
 
+        // The target changes only once the whole text is on disk beside it.
+        const FileReplacementOptions options { false, presetWriteBufferSize };
+
+        switch (replaceFileContents (file, text.getData(), text.getDataSize(), options).outcome)
         {
-            juce::FileOutputStream out (temporary.getFile(), presetWriteBufferSize);
-
-            if (! out.openedOk())
+            case FileReplacement::Outcome::replaced:
+                break;
+            case FileReplacement::Outcome::cannotOpenTemporaryFile:
                 return PresetSaveResult::fail (PresetSaveResult::cannotOpenTemporaryFile, "Failed to open temporary preset file.");
-
-            xml->writeTo (out);
-            out.flush();
-            bytesWritten = out.getPosition();
-
-            if (out.getStatus().failed())
+            case FileReplacement::Outcome::writeFailed:
                 return PresetSaveResult::fail (PresetSaveResult::writeFailed, "Failed while writing temporary preset file.");
+            case FileReplacement::Outcome::cannotMoveOverTarget:
+                return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Failed to replace preset target with temporary file.");
         }
-
-        // A short write (a full disk, a size limit) is not always reported as an error by the
-        // stream; committing it would replace a good preset with a truncated one.
-        if (temporary.getFile().getSize() != bytesWritten)
-            return PresetSaveResult::fail (PresetSaveResult::writeFailed, "Failed while writing temporary preset file.");
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Failed to replace preset target with temporary file.");
 
         if (! file.existsAsFile() || file.getSize() <= 0)
             return PresetSaveResult::fail (PresetSaveResult::commitFailed, "Preset file missing after commit.");
@@ -344,11 +314,16 @@ namespace tolo
     }
 
     //==============================================================================
-    bool PresetStore::installFactoryPresets()
+    bool PresetStore::installFactoryPresetsOncePerProcess()
     {
         if (factoryPresetsInstalledThisProcess.exchange (true))
             return getPresetFile ("Factory/Default").existsAsFile();
 
+        return installFactoryPresets();
+    }
+
+    bool PresetStore::installFactoryPresets()
+    {
         const auto defaultFile = getPresetFile ("Factory/Default");
 
         if (defaultFile == juce::File() || ! ensureFolder (defaultFile.getParentDirectory()))
@@ -371,8 +346,8 @@ namespace tolo
             const auto target = folder.getChildFile (fileName);
             const auto isDefault = fileName.equalsIgnoreCase ("Default.qor");
 
-            // The default is restored on every process start; the others only when missing,
-            // so a user's edits to other factory files survive.
+            // The default is always rewritten; the others only when missing, so a user's edits
+            // to other factory files survive.
             if (! isDefault && target.existsAsFile())
                 continue;
 
@@ -381,10 +356,5 @@ namespace tolo
         }
 
         return defaultWritten;
-    }
-
-    void PresetStore::resetFactoryInstallFlagForTests() noexcept
-    {
-        factoryPresetsInstalledThisProcess = false;
     }
 }

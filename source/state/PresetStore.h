@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetSaveResult.h"
+#include "state/PresetSaveResult.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolo
@@ -16,8 +16,8 @@ namespace tolo
         static constexpr const char* extension = ".qor";
 
         /** Makes the presets root, its Factory and User folders, and installs the factory
-            presets. baseFolder is the per-user application-data folder unless a test gives
-            another. */
+            presets when it is the first store in the process. baseFolder is the per-user
+            application-data folder unless a test gives another. */
         PresetStore (juce::AudioProcessorValueTreeState& parameters, const juce::String& productFolderName,
                      const juce::File& baseFolder = getDefaultBaseFolder());
 
@@ -50,12 +50,15 @@ namespace tolo
         /** The user-folder file stem for a typed name; empty when the name cannot be used. */
         static juce::String sanitisePresetName (const juce::String& typedName);
 
-        /** Puts the compiled-in factory presets in place, once per process; returns whether the
-            factory default preset file is there. */
+        /** Writes the compiled-in factory presets into the factory folder: the default every
+            time, the others only where missing, so a user's edits to them survive. Returns
+            whether the factory default was written. */
         bool installFactoryPresets();
 
-        /** Lets a test act out a fresh process start. */
-        static void resetFactoryInstallFlagForTests() noexcept;
+        /** The first call in a process installs the factory presets; every later call, from any
+            store, only returns whether the factory default file is there. Construction goes
+            through here, so opening another instance of the plug-in writes nothing. */
+        bool installFactoryPresetsOncePerProcess();
 
     private:
         juce::AudioProcessorValueTreeState& parameters;

@@ -1,4 +1,4 @@
-#include "SlotSnapshot.h"
+#include "state/SlotSnapshot.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 

@@ -1,5 +1,5 @@
-#include "SlotState.h"
-#include "SlotSnapshot.h"
+#include "state/SlotState.h"
+#include "state/SlotSnapshot.h"
 #include "core/ParameterIDs.h"
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplayComparison.h"
+#include "state/DisplayComparison.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -90,10 +90,6 @@ namespace tolo
 
         /** Tells the owner that the saved state changed (coalesced there). */
         void notify()                                       { notifyFunction(); }
-
-        /** The lock guarding the snapshots; exposed so a test can hold it and show that the
-            audio path never waits for it. */
-        juce::SpinLock& getSlotLock() noexcept              { return slotLock; }
 
         static int index (int slot) noexcept                { return juce::jlimit (0, 1, slot); }
 

@@ -1,6 +1,6 @@
-#include "StateDocument.h"
-#include "PresetStore.h"
-#include "SlotSnapshot.h"
+#include "state/StateDocument.h"
+#include "state/PresetStore.h"
+#include "state/SlotSnapshot.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlotState.h"
+#include "state/SlotState.h"
 
 namespace tolo
 {

@@ -9,7 +9,8 @@ using namespace tolo::test;
 
 namespace
 {
-    /** A store of its own in a temporary folder, as if it were the first in a new process. */
+    /** A store of its own in a temporary folder, which installs the factory presets there as
+        the first store of a new process would. */
     class PresetFiles : public ::testing::Test
     {
     protected:
@@ -29,11 +30,13 @@ namespace
             base.deleteRecursively();
         }
 
+        /** Whichever store came first in this test process, this one installs into its own
+            folder, as the first store of a new process does. */
         void startNewProcess()
         {
             store.reset();
-            PresetStore::resetFactoryInstallFlagForTests();
             store = std::make_unique<PresetStore> (processor.getValueTreeState(), "Tolo", base);
+            store->installFactoryPresets();
         }
 
         juce::File root() const     { return base.getChildFile ("qorDSP/Tolo/Presets"); }
@@ -382,15 +385,14 @@ TEST_F (PresetFiles, FactoryDefaultIsRestoredEachProcessAndOtherFactoryFilesOnly
 
 TEST_F (PresetFiles, InstallingReportsWhetherTheFactoryDefaultIsInPlace)
 {
-    PresetStore::resetFactoryInstallFlagForTests();
     EXPECT_TRUE (store->installFactoryPresets());
-    EXPECT_TRUE (store->installFactoryPresets()) << "later calls look at the file";
+
+    // Constructing the fixture's store has used up this process's one installation.
+    EXPECT_TRUE (store->installFactoryPresetsOncePerProcess()) << "later calls look at the file";
 
     root().getChildFile ("Factory").deleteRecursively();
     root().getChildFile ("Factory").create();      // a file where the folder should be
-    EXPECT_FALSE (store->installFactoryPresets());
-
-    PresetStore::resetFactoryInstallFlagForTests();
+    EXPECT_FALSE (store->installFactoryPresetsOncePerProcess());
     EXPECT_FALSE (store->installFactoryPresets());
 }
 
@@ -421,9 +423,9 @@ TEST (FactoryPresets, EveryPresetReproducesItsTableValues)
         { "Vox Rock Drive", 0.2599993348121643, -3.000000715255737, 0.009999999776482582, 69.48655700683594, 2, -27.3700008392334, 0, 0, 82.90000152587891, 43.0099983215332 },
     };
 
-    PresetStore::resetFactoryInstallFlagForTests();     // install into this run's home, whatever ran before
     ToloAudioProcessor processor;
     auto& store = processor.getPresetStore();
+    store.installFactoryPresets();      // into this run's home, whichever store came first in the process
     ASSERT_EQ (store.listPresets().size(), 19);
 
     for (const auto& row : rows)
@@ -461,8 +463,8 @@ TEST (FactoryPresets, EveryPresetReproducesItsTableValues)
 
 TEST (FactoryPresets, TheDefaultPresetHoldsEveryParameterDefault)
 {
-    PresetStore::resetFactoryInstallFlagForTests();
     ToloAudioProcessor processor;
+    processor.getPresetStore().installFactoryPresets();
     setParameter (processor, "Release", 700.0f);
     processor.getPresetStore().loadPresetFile (processor.getPresetStore().getPresetFile ("Factory/Default"));
 
@@ -472,12 +474,16 @@ TEST (FactoryPresets, TheDefaultPresetHoldsEveryParameterDefault)
 
 TEST (FactoryPresets, WithoutAFactoryDefaultANewInstanceStartsFromTheParameterDefaults)
 {
+    // This process's one installation goes to the run's own home, not to the one below, so
+    // tests after this one still find the factory presets there.
+    { const ToloAudioProcessor firstInTheRunsHome; }
+
     const ScopedHomeFolder home;
     home.getPresetsRoot().createDirectory();
     home.getPresetsRoot().getChildFile ("Factory").create();       // the folder cannot be made
-    PresetStore::resetFactoryInstallFlagForTests();
 
     ToloAudioProcessor processor;
+    EXPECT_FALSE (processor.getPresetStore().installFactoryPresets()) << "nothing can be installed here";
     EXPECT_EQ (processor.presetA(), "Default");
     EXPECT_EQ (processor.presetB(), "Default");
     EXPECT_FALSE (processor.dirtyA() || processor.dirtyB());
@@ -490,6 +496,4 @@ TEST (FactoryPresets, WithoutAFactoryDefaultANewInstanceStartsFromTheParameterDe
     const auto bare = processor.getValueTreeState().copyState().createXml();
     restore (processor, *bare);
     EXPECT_EQ (processor.presetA(), "Default");
-
-    PresetStore::resetFactoryInstallFlagForTests();     // the next store installs into the run's own home
 }

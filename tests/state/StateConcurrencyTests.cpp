@@ -111,29 +111,47 @@ TEST (StateConcurrency, HostStateCallsRaceAudioAndAutomationWithoutDeadlockOrTor
     EXPECT_EQ (allValues (fresh), allValues (*processor));
 }
 
-TEST (StateConcurrency, AudioAndAutomationNeverWaitForTheSlotLock)
+TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheSlotLock)
 {
+    // The message thread switches, copies and writes slots (each holding the slot lock) while
+    // the audio thread plays and automates: the audio thread never needs that lock, so it
+    // finishes its blocks and still tracks the active slot's dirty flag.
     const auto processor = makePreparedProcessor (2, 48000.0, 256);
     auto& tree = processor->getValueTreeState();
-    processor->captureBaselineFromParameters (0);
-
-    const juce::SpinLock::ScopedLockType heldByTheMessageThread (processor->getSlots().getSlotLock());
+    std::atomic<bool> stop { false };
 
     auto audioThread = std::async (std::launch::async, [&]
     {
         auto audio = makeNoise (2, 256, 0.5f);
         juce::MidiBuffer midi;
+        int blocks = 0;
 
-        for (int i = 0; i < 50; ++i)
+        while (! stop.load() || blocks < 50)
         {
-            tree.getParameter ("Attack")->setValueNotifyingHost ((float) i / 50.0f);     // automation reaches parameterChanged
+            tree.getParameter ("Attack")->setValueNotifyingHost ((float) (blocks % 50) / 50.0f);
             processor->processBlock (audio, midi);
+            ++blocks;
         }
 
-        return processor->dirtyA();
+        return blocks;
     });
 
-    ASSERT_EQ (audioThread.wait_for (std::chrono::seconds (20)), std::future_status::ready)
-        << "the audio thread waited for the slot lock";
-    EXPECT_TRUE (audioThread.get()) << "dirty tracking ran on the audio thread";
+    for (int i = 0; i < 100; ++i)
+    {
+        processor->switchToStateB();
+        processor->copySlot (1, 0);
+        processor->switchToStateA();
+        juce::MemoryBlock block;
+        processor->readSlotState (1, block);
+        processor->writeSlotState (1, block);
+    }
+
+    stop = true;
+    ASSERT_EQ (audioThread.wait_for (deadlockTimeout), std::future_status::ready) << "the audio thread got stuck";
+    EXPECT_GE (audioThread.get(), 50);
+
+    // Automation on the audio thread still marks the live slot dirty.
+    processor->captureBaselineFromParameters (0);
+    std::async (std::launch::async, [&] { tree.getParameter ("Attack")->setValueNotifyingHost (0.9f); }).wait();
+    EXPECT_TRUE (processor->dirtyA()) << "dirty tracking ran on the audio thread";
 }

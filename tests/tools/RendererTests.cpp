@@ -109,7 +109,12 @@ TEST (RenderOptions, ReadsThePresetOptions)
     ASSERT_EQ (parsed.error, juce::String());
     EXPECT_EQ (parsed.options.preset, juce::String ("Factory/Vox Rock Drive"));
     EXPECT_EQ (parsed.options.savePresetName, juce::String ("My Take"));
+    EXPECT_FALSE (parsed.options.overwritePreset);
     EXPECT_TRUE (parsed.options.rendersAudio());
+
+    const auto overwrite = parseCommandLine ({ "--save-preset", "Mine", "--overwrite-preset" });
+    ASSERT_EQ (overwrite.error, juce::String());
+    EXPECT_TRUE (overwrite.options.overwritePreset);
 
     const auto saveOnly = parseCommandLine ({ "--set", "ratio=SMASH", "--save-preset", "Mine" });
     ASSERT_EQ (saveOnly.error, juce::String());
@@ -150,6 +155,7 @@ TEST (RenderOptions, RefusesMalformedCommandLines)
         { "--preset", "--preset needs a preset reference" },
         { "--save-preset", "--save-preset needs a name" },
         { "--preset Factory/Default", "expected an input and an output" },
+        { "--overwrite-preset in.wav out.wav", "--overwrite-preset goes with --save-preset" },
     };
 
     for (const auto& [commandLine, message] : rows)
@@ -471,6 +477,38 @@ TEST_F (RendererCommand, SavesTheFinalSettingsAsAUserPreset)
     const auto processor = restoredFrom (folder.getChildFile ("state.bin"));
     EXPECT_FLOAT_EQ (valueIn (*processor, "ratio"), 7.0f);
     EXPECT_NEAR (valueIn (*processor, "Attack"), 17.86f, 0.001f);
+}
+
+TEST_F (RendererCommand, ReplacesAUserPresetOnlyWhenTold)
+{
+    const auto thresholdIn = [] (const juce::File& preset)
+    {
+        const auto xml = juce::XmlDocument::parse (preset);
+
+        if (xml == nullptr)
+            return std::numeric_limits<double>::quiet_NaN();
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "threshold")
+                return param->getDoubleAttribute ("value");
+
+        return 0.0;
+    };
+
+    ASSERT_EQ (runRenderer ({ "--quiet", "--set", "threshold=-20", "--save-preset", "Take" }, folder).exitCode, 0);
+    const auto file = home.getPresetsRoot().getChildFile ("User/Take.qor");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto firstSave = file.loadFileAsString();
+
+    writeWav ("good.wav", 2, 48000.0, 4800);
+    expectRefusal ({ "--set", "threshold=-30", "--save-preset", "Take", "good.wav", "out.wav" },
+                   "preset User/Take already exists (add --overwrite-preset to replace it)");
+    EXPECT_EQ (file.loadFileAsString(), firstSave);
+
+    const auto replaced = runRenderer ({ "--set", "threshold=-30", "--save-preset", "Take", "--overwrite-preset" }, folder);
+    ASSERT_EQ (replaced.exitCode, 0) << replaced.output;
+    EXPECT_TRUE (replaced.output.contains ("saved preset User/Take")) << replaced.output;
+    EXPECT_DOUBLE_EQ (thresholdIn (file), -30.0);
 }
 
 TEST_F (RendererCommand, PresetProblemsFailWithOneClearLine)

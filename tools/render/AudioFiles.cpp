@@ -1,4 +1,5 @@
 #include "AudioFiles.h"
+#include "state/FileReplacement.h"
 
 namespace tolo::render
 {
@@ -7,6 +8,24 @@ namespace tolo::render
         bool isAiffName (const juce::File& file)
         {
             return file.hasFileExtension ("aif;aiff");
+        }
+
+        /** Puts the bytes in the file's place; an error message, or empty once they are there. */
+        juce::String replaceWith (const juce::File& file, const juce::MemoryBlock& data)
+        {
+            const auto result = replaceFileContents (file, data);
+            const auto path = file.getFullPathName();
+            const auto reason = result.detail.isNotEmpty() ? ": " + result.detail : juce::String();
+
+            switch (result.outcome)
+            {
+                case FileReplacement::Outcome::replaced:                  return {};
+                case FileReplacement::Outcome::cannotOpenTemporaryFile:   return "cannot write " + path + reason;
+                case FileReplacement::Outcome::writeFailed:               return "writing " + path + " failed" + reason;
+                case FileReplacement::Outcome::cannotMoveOverTarget:      return "cannot replace " + path;
+            }
+
+            return "cannot write " + path;
         }
     }
 
@@ -77,14 +96,12 @@ namespace tolo::render
         if (auto error = checkWritableTarget (file); error.isNotEmpty())
             return error;
 
-        juce::TemporaryFile temporary (file);
+        // Encoded in memory first: the writer goes back to fill in the header once the length
+        // is known, and only the finished file goes to disk.
+        juce::MemoryBlock encoded;
 
         {
-            auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-            if (! stream->openedOk())
-                return "cannot write " + file.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
-
+            auto stream = std::make_unique<juce::MemoryOutputStream> (encoded, false);
             std::unique_ptr<juce::AudioFormat> format;
 
             if (isAiffName (file))
@@ -105,10 +122,7 @@ namespace tolo::render
                 return "writing " + file.getFullPathName() + " failed";
         }
 
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return "cannot replace " + file.getFullPathName();
-
-        return {};
+        return replaceWith (file, encoded);
     }
 
     juce::String writeFileAtomically (const juce::File& file, const juce::MemoryBlock& data)
@@ -116,14 +130,6 @@ namespace tolo::render
         if (auto error = checkWritableTarget (file); error.isNotEmpty())
             return error;
 
-        juce::TemporaryFile temporary (file);
-
-        if (! temporary.getFile().replaceWithData (data.getData(), data.getSize()))
-            return "cannot write " + file.getFullPathName();
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return "cannot replace " + file.getFullPathName();
-
-        return {};
+        return replaceWith (file, data);
     }
 }

@@ -16,7 +16,8 @@ namespace tolo::render
 
     /** Writes WAV (or AIFF for an .aif/.aiff name) through a temporary file beside the target,
         which replaces the target only once everything is written: a failed run leaves no
-        partial file. 32 bits means floating point in WAV. Returns an error message or empty. */
+        partial file and any previous file untouched. 32 bits means floating point in WAV.
+        Returns an error message or empty. */
     juce::String writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& samples,
                                  double sampleRate, int bitsPerSample);
 

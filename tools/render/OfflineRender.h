@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LevelTrace.h"
-#include "core/ToloAudioProcessor.h"
+#include "plugin/ToloAudioProcessor.h"
 #include <functional>
 
 namespace tolo::render

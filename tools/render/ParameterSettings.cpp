@@ -1,6 +1,5 @@
 #include "ParameterSettings.h"
 #include "RenderOptions.h"
-#include "core/ParameterIDs.h"
 
 namespace tolo::render
 {
@@ -154,34 +153,28 @@ namespace tolo::render
                                  ? file.getRelativePathFrom (store.getPresetsRoot()).upToLastOccurrenceOf (PresetStore::extension, false, false)
                                  : file.getFileNameWithoutExtension();
 
-        auto* bypass = processor.getValueTreeState().getParameter (ParamID::bypass);
-        const auto bypassValue = bypass != nullptr ? bypass->getValue() : 0.0f;
-
-        store.loadPresetFile (file);
-
-        if (bypass != nullptr)
-            bypass->setValueNotifyingHost (bypassValue);
-
-        auto& slots = processor.getSlots();
-        slots.setPresetReference (slots.getActiveSlot(), reference);
-        slots.captureBaselineFromParameters (slots.getActiveSlot());
+        processor.getPresetActions().loadPresetFile (file, reference);
         return {};
     }
 
-    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, juce::String& savedReference)
+    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists,
+                                 juce::String& savedReference)
     {
-        const auto stem = PresetStore::sanitisePresetName (name);
+        const auto result = processor.getPresetActions().saveUserPreset (name, whenItExists);
 
-        if (stem.isEmpty())
-            return "'" + name + "' cannot be used as a preset name";
+        switch (result.outcome)
+        {
+            case UserPresetSaveResult::Outcome::saved:
+                savedReference = result.reference;
+                return {};
+            case UserPresetSaveResult::Outcome::invalidName:
+                return "'" + name + "' cannot be used as a preset name";
+            case UserPresetSaveResult::Outcome::alreadyExists:
+                return "preset " + result.reference + " already exists (add --overwrite-preset to replace it)";
+            case UserPresetSaveResult::Outcome::storeFailed:
+                break;
+        }
 
-        const auto reference = "User/" + stem;
-        const auto result = processor.getPresetStore().saveUserPreset (reference);
-
-        if (! result.wasOk())
-            return "cannot save preset " + reference + ": " + result.message;
-
-        savedReference = reference;
-        return {};
+        return "cannot save preset " + result.reference + ": " + result.storeResult.message;
     }
 }

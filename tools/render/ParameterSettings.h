@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DevTuning.h"
-#include "core/ToloAudioProcessor.h"
+#include "plugin/ToloAudioProcessor.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolo::render
@@ -22,7 +22,9 @@ namespace tolo::render
         ("Factory/Vox Rock Drive") or a path to a .qor file. Returns an error, empty on success. */
     juce::String applyPreset (ToloAudioProcessor& processor, const juce::String& key);
 
-    /** Saves the live settings as the user preset named after the cleaned-up name. Returns an
-        error, empty on success; savedReference receives the preset's reference. */
-    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, juce::String& savedReference);
+    /** Saves the live settings as the user preset named after the cleaned-up name; an existing
+        preset of that name is replaced only when whenItExists says so. Returns an error, empty
+        on success; savedReference receives the preset's reference. */
+    juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists,
+                                 juce::String& savedReference);
 }

@@ -30,6 +30,7 @@ namespace tolo::render
         bool listPresets = false;
         std::optional<juce::String> preset;             // --preset KEY: a reference or a .qor file
         std::optional<juce::String> savePresetName;     // --save-preset NAME
+        bool overwritePreset = false;                   // --overwrite-preset: replace an existing User/NAME
 
         /** True when the run renders audio; a run may only save a preset. */
         bool rendersAudio() const       { return demo || input != juce::File(); }

@@ -102,7 +102,9 @@ namespace
         {
             juce::String reference;
 
-            if (auto error = saveUserPreset (processor, *options.savePresetName, reference); error.isNotEmpty())
+            const auto whenItExists = options.overwritePreset ? tolo::ExistingPreset::replace : tolo::ExistingPreset::keep;
+
+            if (auto error = saveUserPreset (processor, *options.savePresetName, whenItExists, reference); error.isNotEmpty())
                 return fail (error);
 
             if (! options.quiet)
@@ -202,7 +204,7 @@ int main (int argc, char* argv[])
 
     if (options.listPresets)
     {
-        for (const auto& reference : processor.getPresetStore().listPresets())
+        for (const auto& reference : processor.getPresetActions().getPresetList())
             std::cout << reference << "\n";
 
         return success;

@@ -1,0 +1,220 @@
+#include "state/PresetActions.h"
+#include "core/ParameterIDs.h"
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace tolo
+{
+    namespace
+    {
+        constexpr const char* defaultKey = "Default";
+        constexpr const char* factoryDefaultKey = "Factory/Default";
+        constexpr const char* factoryPrefix = "Factory/";
+        constexpr const char* userPrefix = "User/";
+
+        bool isOn (const juce::RangedAudioParameter& parameter)
+        {
+            return parameter.getValue() > 0.5f;
+        }
+
+        /** The folder as the file system sees it, with every link resolved; nullopt when it
+            cannot be resolved. */
+        std::optional<std::filesystem::path> resolvedFolder (const juce::File& folder)
+        {
+            std::error_code error;
+            auto path = std::filesystem::canonical (std::filesystem::u8path (folder.getFullPathName().toStdString()), error);
+
+            if (error)
+                return std::nullopt;
+
+            return path;
+        }
+
+        /** The first folder name below root on the way to folder: "." for root itself, ".." or
+            nothing when folder lies outside root. Both paths must be resolved. */
+        juce::String topFolderBelow (const std::filesystem::path& root, const std::filesystem::path& folder)
+        {
+            const auto relative = folder.lexically_relative (root);
+            return relative.empty() ? juce::String() : juce::String (relative.begin()->string());
+        }
+    }
+
+    PresetActions::PresetActions (PresetStore& presetStore, SlotState& slotState, juce::AudioProcessorValueTreeState& tree)
+        : store (presetStore), slots (slotState), parameters (tree)
+    {
+    }
+
+    //==============================================================================
+    juce::StringArray PresetActions::getPresetList() const
+    {
+        auto list = store.listPresets();
+
+        // Stable, so keys that differ only in case keep the store's order.
+        std::stable_sort (list.begin(), list.end(), [] (const juce::String& a, const juce::String& b)
+        {
+            return a.compareNatural (b, false) < 0;
+        });
+
+        return list;
+    }
+
+    juce::String PresetActions::fallbackPresetKey (const juce::StringArray& presetList) const
+    {
+        if (presetList.isEmpty())
+            return defaultKey;
+
+        for (const auto* preferred : { factoryDefaultKey, defaultKey })
+            if (presetList.contains (preferred, true) && isPresentFile (preferred))
+                return preferred;
+
+        for (const auto& key : presetList)
+            if (isPresentFile (key))
+                return key;
+
+        return defaultKey;
+    }
+
+    juce::String PresetActions::steppedKey (const juce::StringArray& presetList, const juce::String& currentKey, int direction)
+    {
+        const auto size = presetList.size();
+
+        if (size == 0)
+            return {};
+
+        const auto current = currentKey.trim();
+        const auto index = current.isEmpty() ? 0 : juce::jmax (0, presetList.indexOf (current, true));
+        return presetList[((index + direction) % size + size) % size];
+    }
+
+    PresetLoadResult PresetActions::stepPreset (int direction)
+    {
+        return loadPreset (steppedKey (getPresetList(), slots.getPresetReference (slots.getActiveSlot()), direction));
+    }
+
+    //==============================================================================
+    PresetLoadResult PresetActions::loadPreset (const juce::String& key)
+    {
+        PresetLoadResult result;
+        result.requestedKey = key;
+
+        if (key.isEmpty())
+            return result;
+
+        auto loadKey = key;
+        auto file = store.getPresetFile (key);
+        result.outcome = PresetLoadResult::Outcome::loaded;
+
+        if (! isPresentFile (key))
+        {
+            loadKey = defaultKey;
+            file = store.getPresetFile (defaultKey);
+            result.outcome = PresetLoadResult::Outcome::loadedDefaultInstead;
+
+            if (! isPresentFile (defaultKey))
+            {
+                slots.setPresetReference (slots.getActiveSlot(), defaultKey);
+                result.outcome = PresetLoadResult::Outcome::defaultMissing;
+                result.loadedKey = defaultKey;
+                return result;
+            }
+        }
+
+        loadIntoActiveSlot (file, loadKey);
+        result.loadedKey = loadKey;
+        return result;
+    }
+
+    bool PresetActions::loadPresetFile (const juce::File& file, const juce::String& reference)
+    {
+        if (! file.existsAsFile())
+            return false;
+
+        loadIntoActiveSlot (file, reference);
+        return true;
+    }
+
+    void PresetActions::loadIntoActiveSlot (const juce::File& file, const juce::String& reference)
+    {
+        // A preset file carries a Bypass value of its own, but bypassing is the user's live
+        // choice and never changes with the settings.
+        auto* bypass = parameters.getParameter (ParamID::bypass);
+        const auto bypassWasOn = bypass != nullptr && isOn (*bypass);
+
+        store.loadPresetFile (file);
+
+        if (bypass != nullptr && isOn (*bypass) != bypassWasOn)
+        {
+            bypass->beginChangeGesture();
+            bypass->setValueNotifyingHost (bypassWasOn ? 1.0f : 0.0f);
+            bypass->endChangeGesture();
+        }
+
+        const auto slot = slots.getActiveSlot();
+        slots.setPresetReference (slot, reference);
+        slots.captureBaselineFromParameters (slot);
+    }
+
+    //==============================================================================
+    UserPresetSaveResult PresetActions::saveUserPreset (const juce::String& typedName, ExistingPreset whenItExists)
+    {
+        UserPresetSaveResult result;
+        const auto name = PresetStore::sanitisePresetName (typedName);
+
+        if (name.isEmpty())
+            return result;
+
+        result.reference = userPrefix + name;
+
+        if (whenItExists == ExistingPreset::keep && isPresentFile (result.reference))
+        {
+            result.outcome = UserPresetSaveResult::Outcome::alreadyExists;
+            return result;
+        }
+
+        result.storeResult = store.saveUserPreset (result.reference);
+        result.outcome = result.storeResult.wasOk() ? UserPresetSaveResult::Outcome::saved
+                                                    : UserPresetSaveResult::Outcome::storeFailed;
+        return result;
+    }
+
+    PresetDeleteResult PresetActions::deletePreset (const juce::String& key)
+    {
+        const auto trimmed = key.trim();
+
+        if (trimmed.isEmpty())
+            return PresetDeleteResult::noKey;
+
+        if (trimmed.startsWithIgnoreCase (factoryPrefix))
+            return PresetDeleteResult::factoryPreset;
+
+        if (! isPresentFile (trimmed))
+            return PresetDeleteResult::noSuchFile;
+
+        // The key may reach the file by another spelling, or through a link inside the presets
+        // folder; where the file really lies decides.
+        const auto file = store.getPresetFile (trimmed);
+        const auto root = resolvedFolder (store.getPresetsRoot());
+        const auto folder = resolvedFolder (file.getParentDirectory());
+
+        if (! root || ! folder)
+            return PresetDeleteResult::outsidePresetsFolder;
+
+        const auto topFolder = topFolderBelow (*root, *folder);
+
+        if (topFolder.isEmpty() || topFolder == "..")
+            return PresetDeleteResult::outsidePresetsFolder;
+
+        if (topFolder.equalsIgnoreCase (store.getFactoryFolder().getFileName()))
+            return PresetDeleteResult::insideFactoryFolder;
+
+        return file.deleteFile() ? PresetDeleteResult::deleted : PresetDeleteResult::couldNotDelete;
+    }
+
+    //==============================================================================
+    bool PresetActions::isPresentFile (const juce::String& key) const
+    {
+        const auto file = store.getPresetFile (key);
+        return file != juce::File() && file.existsAsFile();
+    }
+}
