@@ -1,4 +1,4 @@
-#include "CornerPath.h"
+#include "dialogs/CornerPath.h"
 
 juce::Path cornerPath (juce::Rectangle<float> area, float topLeft, float topRight, float bottomLeft, float bottomRight)
 {
@@ -43,5 +43,20 @@ juce::Path cornerPath (juce::Rectangle<float> area, float topLeft, float topRigh
         p.lineTo (x, y);
 
     p.closeSubPath();
+    return p;
+}
+
+juce::Path cornerShape (juce::Rectangle<float> area, const std::array<float, 4>& radii)
+{
+    const auto [tl, tr, bl, br] = radii;
+    juce::Path p;
+
+    if (tl == 0.0f && tr == 0.0f && bl == 0.0f && br == 0.0f)
+        p.addRectangle (area);
+    else if (tl == tr && tl == bl && tl == br)
+        p.addRoundedRectangle (area, tl);
+    else
+        p = cornerPath (area, tl, tr, bl, br);
+
     return p;
 }

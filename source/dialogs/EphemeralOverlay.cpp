@@ -1,12 +1,12 @@
-#include "EphemeralOverlay.h"
-#include "CornerPath.h"
+#include "dialogs/EphemeralOverlay.h"
+#include "dialogs/CornerPath.h"
 
 #include <cmath>
 
 namespace
 {
+    // Time advances by a fixed step per frame, so a blink always takes the same frames.
     constexpr float secondsPerTick = 0.016666668f;
-    constexpr int tickIntervalMs = 16;
 
     int atLeastOne (int ms) { return ms < 2 ? 1 : ms; }
 }
@@ -74,7 +74,7 @@ void EphemeralOverlay::start (int firstPhase)
     phase = firstPhase;
     setVisible (true);
     toFront (false);
-    startTimer (tickIntervalMs);
+    startTimer (EditorMetrics::frameIntervalMs);
 }
 
 void EphemeralOverlay::timerCallback()
@@ -127,14 +127,6 @@ void EphemeralOverlay::applyAlpha (float alpha)
 
 void EphemeralOverlay::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto [tl, tr, bl, br] = cornerRadii;
     g.setColour (overlayColour);
-
-    if (tl == 0.0f && tr == 0.0f && bl == 0.0f && br == 0.0f)
-        g.fillRect (bounds);
-    else if (tl == tr && tl == bl && tl == br)
-        g.fillRoundedRectangle (bounds, tl);
-    else
-        g.fillPath (cornerPath (bounds, tl, tr, bl, br));
+    g.fillPath (cornerShape (getLocalBounds().toFloat(), cornerRadii));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 
@@ -8,7 +10,7 @@
     Time advances by a fixed 1/60 s per timer tick, so a blink always takes the same number of
     frames whatever the timer's real interval. */
 class EphemeralOverlay : public juce::Component,
-                         public juce::Timer
+                         private juce::Timer
 {
 public:
     EphemeralOverlay();
@@ -31,14 +33,15 @@ public:
     /** Fades from fromAlpha to nothing in fadeOutMs, then hides. */
     void fadeOutFrom (float fromAlpha, int fadeOutMs);
 
-    int getPhase() const noexcept                                   { return phase; }
+    /** True while a blink or fade is running. */
+    bool isAnimating() const noexcept                               { return isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;
 
-    /** One 16 ms frame of the blink. */
+private:
+    /** One frame of the blink. */
     void timerCallback() override;
 
-private:
     void start (int firstPhase);
     void applyAlpha (float alpha);
 
@@ -49,8 +52,9 @@ private:
     float startAlpha = 0.0f;
     float elapsed = 0.0f;
     int phase = 0;
-    std::array<float, 4> cornerRadii { 12.0f, 12.0f, 12.0f, 12.0f };
-    juce::Colour overlayColour { 0x33ffffff };
+    std::array<float, 4> cornerRadii { EditorMetrics::cornerRadius, EditorMetrics::cornerRadius,
+                                       EditorMetrics::cornerRadius, EditorMetrics::cornerRadius };
+    juce::Colour overlayColour = Palette::overlayDefault;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EphemeralOverlay)
 };

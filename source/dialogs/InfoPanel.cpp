@@ -1,10 +1,11 @@
-#include "InfoPanel.h"
-#include "RaisedPanel.h"
+#include "dialogs/InfoPanel.h"
+#include "dialogs/RaisedPanel.h"
+#include "editor/EditorMetrics.h"
 
 void InfoPanel::paint (juce::Graphics& g)
 {
     auto style = defaultPanelStyle();
-    style.cornerRadius = 12.0f;
+    style.cornerRadius = EditorMetrics::cornerRadius;
     drawRaisedPanel (g, getLocalBounds().toFloat(), style);
 }
 

@@ -1,4 +1,4 @@
-#include "PanelStyle.h"
+#include "dialogs/PanelStyle.h"
 
 namespace
 {

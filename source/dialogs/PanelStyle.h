@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** One blurred shadow under a raised panel. Only the colour's alpha reaches the screen. */
-struct ShadowSpec
+struct ShadowLayer
 {
     juce::Colour colour;
     int blurRadius = 0;
@@ -15,7 +15,7 @@ struct ShadowSpec
     a bottom shade band and a one-line border. */
 struct PanelStyle
 {
-    ShadowSpec shadowA, shadowB;
+    ShadowLayer shadowA, shadowB;
     juce::Colour fillTop, fillBottom, outline, highlight, shade;
     float cornerRadius = 18.0f;
     float outlineThickness = 1.0f;

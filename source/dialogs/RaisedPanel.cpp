@@ -1,5 +1,5 @@
-#include "RaisedPanel.h"
-#include "StackBlur.h"
+#include "dialogs/RaisedPanel.h"
+#include "dialogs/StackBlur.h"
 
 #include <cmath>
 #include <map>
@@ -60,7 +60,7 @@ size_t getShadowCacheSize()
     return shadowCache().size();
 }
 
-void drawShadowLayer (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, const ShadowSpec& shadow)
+void drawShadowLayer (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, const ShadowLayer& shadow)
 {
     if (shadow.colour.getAlpha() == 0)
         return;

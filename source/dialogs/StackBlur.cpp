@@ -1,4 +1,4 @@
-#include "StackBlur.h"
+#include "dialogs/StackBlur.h"
 
 #include <algorithm>
 #include <vector>

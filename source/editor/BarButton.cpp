@@ -1,28 +1,14 @@
-#include "BarButton.h"
+#include "editor/BarButton.h"
 #include "dialogs/CornerPath.h"
+#include "editor/Palette.h"
 
-namespace
-{
-    constexpr float hoverRampMs = 150.0f;
-    constexpr int tickIntervalMs = 16;
-
-    const juce::Colour green (0xff21833c);
-    const juce::Colour greenHover (0xff519d6a);
-    const juce::Colour dark (0xff2d2d2d);
-    const juce::Colour darkHover (0xff4c4c4c);
-    const juce::Colour pink (0xffd368ac);
-    const juce::Colour pinkHover (0xffdc91c2);
-}
 
 BarButton::BarButton (const juce::String& buttonText, const juce::Font& f)
     : juce::Button (buttonText), font (f)
 {
 }
 
-BarButton::~BarButton()
-{
-    stopTimer();
-}
+BarButton::~BarButton() = default;
 
 void BarButton::setActive (bool on)
 {
@@ -46,21 +32,7 @@ void BarButton::setCornerRadii (float topLeft, float topRight, float bottomLeft,
 
 void BarButton::animateHoverTo (float target)
 {
-    hoverRamp.start (juce::jlimit (0.0f, 1.0f, target), juce::Time::getMillisecondCounter(), hoverRampMs);
-    startTimer (tickIntervalMs);
-}
-
-void BarButton::updateHover (juce::uint32 nowMs)
-{
-    if (hoverRamp.update (nowMs))
-        stopTimer();
-
-    repaint();
-}
-
-void BarButton::timerCallback()
-{
-    updateHover (juce::Time::getMillisecondCounter());
+    hoverHighlight.animateTo (target);
 }
 
 bool BarButton::isShownDisabled() const
@@ -79,19 +51,19 @@ BarButton::Look BarButton::currentLook() const
     if (isShownDisabled())
     {
         const auto stateMenu = (bool) props.getWithDefault ("qorStateMenuButton", false);
-        auto background = filledStyle ? dark : juce::Colour (0xff383838);
+        auto background = filledStyle ? Palette::dark : Palette::plainButton;
 
         if (! stateMenu)
             background = background.withAlpha ((juce::uint8) 140);
 
-        return { background, stateMenu ? juce::Colour (0xff1c1c1c) : juce::Colour (0xff8e8e8e) };
+        return { background, stateMenu ? Palette::darkText : Palette::disabledText };
     }
 
     if (! filledStyle)
     {
-        const auto background = juce::Colour (0xff383838).interpolatedWith (darkHover, juce::jlimit (0.0f, 1.0f, getHoverAmount()));
+        const auto background = Palette::plainButton.interpolatedWith (Palette::plainButtonHover, juce::jlimit (0.0f, 1.0f, getHoverAmount()));
         const auto light = getToggleState() || active || forceLightText;
-        return { background, light ? juce::Colour (0xfff2f0e9) : juce::Colour (0xff1c1c1c) };
+        return { background, light ? Palette::lightText : Palette::darkText };
     }
 
     const auto role = props.getWithDefault ("role", juce::var()).toString();
@@ -101,58 +73,42 @@ BarButton::Look BarButton::currentLook() const
 
     if (role == "clip" && modeIndex == 1)
     {
-        base = green;
-        hover = greenHover;
+        base = Palette::green;
+        hover = Palette::greenHover;
     }
     else if (role == "clip" && modeIndex == 2)
     {
         base = juce::Colours::white;
-        hover = juce::Colour (0xff7db68f);
-        textColour = green;
+        hover = Palette::aggroHover;
+        textColour = Palette::green;
     }
     else if (role == "clip")
     {
-        base = dark;
-        hover = darkHover;
+        base = Palette::dark;
+        hover = Palette::darkHover;
     }
     else if (role == "manual" || role == "website" || role == "shortcut")
     {
         const auto lit = getToggleState() || active;
-        base = lit ? pink : dark;
-        hover = lit ? pinkHover : darkHover;
+        base = lit ? Palette::pink : Palette::dark;
+        hover = lit ? Palette::pinkHover : Palette::darkHover;
     }
     else
     {
         // The knee switch is lit for the hard knee, which is its "off" toggle state.
         const auto lit = role == "knee" ? ! getToggleState() : getToggleState();
-        base = lit ? green : dark;
-        hover = lit ? greenHover : darkHover;
+        base = lit ? Palette::green : Palette::dark;
+        hover = lit ? Palette::greenHover : Palette::darkHover;
     }
 
     if (forceLightText)
         textColour = juce::Colours::white;
 
     if ((bool) props.getWithDefault ("isDialogButton", false))
-        hover = pink;
+        hover = Palette::pink;
 
     const auto background = getHoverAmount() <= 0.001f ? base : base.interpolatedWith (hover, juce::jmin (getHoverAmount(), 1.0f));
     return { background, textColour };
-}
-
-juce::Path BarButton::shape() const
-{
-    const auto bounds = getLocalBounds().toFloat();
-    const auto [tl, tr, bl, br] = cornerRadii;
-    juce::Path p;
-
-    if (tl == 0.0f && tr == 0.0f && bl == 0.0f && br == 0.0f)
-        p.addRectangle (bounds);
-    else if (tl == tr && tl == bl && tl == br)
-        p.addRoundedRectangle (bounds, tl);
-    else
-        p = cornerPath (bounds, tl, tr, bl, br);
-
-    return p;
 }
 
 void BarButton::paintButton (juce::Graphics& g, bool, bool)
@@ -160,7 +116,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     // The highlight comes from the hover ramp alone, not from the button's own state.
     const auto look = currentLook();
     g.setColour (look.background);
-    g.fillPath (shape());
+    g.fillPath (cornerShape (getLocalBounds().toFloat(), cornerRadii));
 
     const auto w = getWidth();
     const auto h = getHeight();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimedRamp.h"
+#include "editor/AnimatedValue.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <functional>
@@ -10,8 +10,7 @@
     "isDialogButton", "isPresetDisplay", "qorStateMenuButton", "menuHoverLock"), its highlight
     ramps linearly over 150 ms, a right-button press goes to onRightClick instead of clicking,
     and it never consumes a key, so shortcuts reach the editor whatever has focus. */
-class BarButton : public juce::Button,
-                  private juce::Timer
+class BarButton : public juce::Button
 {
 public:
     BarButton (const juce::String& buttonText, const juce::Font& font);
@@ -35,11 +34,7 @@ public:
 
     /** Ramps the hover highlight from where it is to target (0..1) over 150 ms. */
     void animateHoverTo (float target);
-    float getHoverAmount() const noexcept                  { return hoverRamp.getValue(); }
-    juce::uint32 getHoverStartMs() const noexcept          { return hoverRamp.getStartMs(); }
-
-    /** Brings the hover ramp to the given millisecond-counter time. */
-    void updateHover (juce::uint32 nowMs);
+    float getHoverAmount() const noexcept                  { return hoverHighlight.getValue(); }
 
     struct Look
     {
@@ -49,8 +44,6 @@ public:
     /** The background and text colours the button paints with in its present state. */
     Look currentLook() const;
 
-    /** The button's outline: a plain, uniformly rounded or per-corner rounded rectangle. */
-    juce::Path shape() const;
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -62,16 +55,16 @@ protected:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    void timerCallback() override;
     bool isShownDisabled() const;
 
     juce::Font font;
     bool active = false;
     bool rightClickPending = false;
     bool forceLightText = false;
-    std::array<float, 4> cornerRadii { 12.0f, 12.0f, 12.0f, 12.0f };
+    std::array<float, 4> cornerRadii { EditorMetrics::cornerRadius, EditorMetrics::cornerRadius,
+                                       EditorMetrics::cornerRadius, EditorMetrics::cornerRadius };
     bool filledStyle = false;
-    TimedRamp hoverRamp { TimedRamp::Shape::linear };
+    AnimatedValue hoverHighlight { TimedRamp::Shape::linear, [this] { repaint(); } };
     juce::Justification textJustification = juce::Justification::centred;
     int textIndent = 0;
 

@@ -1,5 +1,6 @@
-#include "ClickFlash.h"
-#include "BarButton.h"
+#include "editor/ClickFlash.h"
+#include "editor/BarButton.h"
+#include "editor/EditorMetrics.h"
 
 void showClickFlash (EphemeralOverlay& overlay, juce::Component& button, float peakAlpha, juce::Component& fallbackParent)
 {
@@ -12,7 +13,7 @@ void showClickFlash (EphemeralOverlay& overlay, juce::Component& button, float p
     }
     else
     {
-        overlay.setCornerRadius (12.0f);
+        overlay.setCornerRadius (EditorMetrics::cornerRadius);
     }
 
     auto* parent = button.getParentComponent() != nullptr ? button.getParentComponent() : &fallbackParent;

@@ -1,6 +1,6 @@
-#include "GRLedBar.h"
+#include "editor/GRLedBar.h"
 
-GRLedBar::GRLedBar (ToloAudioProcessor& owner)
-    : LedBar (owner, tolo::LedMeterModel::Kind::gainReduction)
+GRLedBar::GRLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels)
+    : LedBar (meterValues, std::move (numChannels), tolo::LedMeterModel::Kind::gainReduction)
 {
 }

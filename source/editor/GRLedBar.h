@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LedBar.h"
+#include "editor/LedBar.h"
 
 /** The gain-reduction meter: amber LEDs filling downwards from 0.5 dB to 28 dB of reduction. */
 class GRLedBar : public LedBar
 {
 public:
-    explicit GRLedBar (ToloAudioProcessor& owner);
+    GRLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels);
 };

@@ -1,20 +1,15 @@
-#include "LedBar.h"
-#include "core/ToloAudioProcessor.h"
-
-namespace
-{
-    constexpr int pollIntervalMs = 16;
-    const juce::Colour unlitColour = juce::Colour (0xff4c4c4c).withAlpha ((juce::uint8) 0xe6);
-}
+#include "editor/LedBar.h"
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
 
 using namespace tolo;
 
-LedBar::LedBar (ToloAudioProcessor& p, LedMeterModel::Kind k)
-    : processor (p), kind (k)
+LedBar::LedBar (const MeterValues& meterValues, ChannelCount numChannels, LedMeterModel::Kind k)
+    : meters (meterValues), channelCount (std::move (numChannels)), kind (k)
 {
-    lastCounter = processor.getMeterValues().getUpdateCounter();
+    lastCounter = meters.getUpdateCounter();
     level.fill (LedMeterModel::restLevel (kind));
-    startTimer (pollIntervalMs);
+    startTimer (EditorMetrics::frameIntervalMs);
 }
 
 LedBar::~LedBar()
@@ -24,16 +19,15 @@ LedBar::~LedBar()
 
 float LedBar::readPublished (int channel) const
 {
-    const auto& meters = processor.getMeterValues();
     return kind == LedMeterModel::Kind::gainReduction ? meters.getGainReductionDb (channel) : meters.getOutputPeakDb (channel);
 }
 
-void LedBar::tick()
+void LedBar::timerCallback()
 {
     // A mono output shows its one channel in both columns.
-    const auto stereo = processor.getMainBusNumOutputChannels() > 1;
+    const auto stereo = channelCount != nullptr && channelCount() > 1;
     std::array<float, 2> values { readPublished (0), readPublished (stereo ? 1 : 0) };
-    const auto counter = processor.getMeterValues().getUpdateCounter();
+    const auto counter = meters.getUpdateCounter();
 
     if (counter == lastCounter)
     {
@@ -65,13 +59,15 @@ void LedBar::tick()
 
 juce::Colour LedBar::ledColour (int led) const
 {
-    if (kind == LedMeterModel::Kind::gainReduction)
-        return juce::Colour (0xfff5bf4d);
+    switch (LedMeterModel::toneOf (kind, led))
+    {
+        case LedMeterModel::Tone::amber:    return Palette::ledAmber;
+        case LedMeterModel::Tone::green:    return Palette::green;
+        case LedMeterModel::Tone::red:      return Palette::ledRed;
+        case LedMeterModel::Tone::white:    break;
+    }
 
-    if (led == 13)
-        return juce::Colour (0xffc01c2c);
-
-    return led >= 10 ? juce::Colour (0xff21833c) : juce::Colour (0xfff1eee7);
+    return Palette::ledWhite;
 }
 
 void LedBar::paint (juce::Graphics& g)
@@ -90,7 +86,7 @@ void LedBar::paint (juce::Graphics& g)
             const auto led = juce::Rectangle<float> (x, y, d, d).reduced (juce::jmin (0.08f, d * 0.5f));
             const auto b = brightness[ch][(size_t) i];
 
-            g.setColour (unlitColour);
+            g.setColour (Palette::ledUnlit);
             g.fillEllipse (led);
 
             if (b > 0.001f)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LedMeterModel.h"
+#include "editor/LedMeterModel.h"
+#include "engine/MeterValues.h"
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class ToloAudioProcessor;
+#include <functional>
 
 /** A stereo column pair of 14 round LEDs that polls the engine's published meter values every
     16 ms, with ballistics and soft brightness easing; the boundary LED can be partly lit.
@@ -12,14 +12,13 @@ class LedBar : public juce::Component,
                private juce::Timer
 {
 public:
-    ~LedBar() override;
+    /** How many output channels there are now; with one, both columns show it. */
+    using ChannelCount = std::function<int()>;
 
-    /** One 16 ms poll: read, detect a stalled engine, smooth, ease the LEDs. */
-    void tick();
+    ~LedBar() override;
 
     float getLevel (int channel) const noexcept                    { return level[(size_t) channel]; }
     float getBrightness (int channel, int led) const noexcept      { return brightness[(size_t) channel][(size_t) led]; }
-    int getStaleTicks() const noexcept                             { return staleTicks; }
 
     /** The lit colour of LED i. */
     juce::Colour ledColour (int led) const;
@@ -27,13 +26,15 @@ public:
     void paint (juce::Graphics& g) override;
 
 protected:
-    LedBar (ToloAudioProcessor& processor, tolo::LedMeterModel::Kind kind);
+    LedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels, tolo::LedMeterModel::Kind kind);
 
 private:
-    void timerCallback() override    { tick(); }
+    /** One poll: read, detect a stalled engine, smooth, ease the LEDs. */
+    void timerCallback() override;
     float readPublished (int channel) const;
 
-    ToloAudioProcessor& processor;
+    const tolo::MeterValues& meters;
+    ChannelCount channelCount;
     const tolo::LedMeterModel::Kind kind;
     int lastCounter = 0;
     int staleTicks = 0;

@@ -79,8 +79,12 @@ namespace tolo::LedMeterModel
     /** The brightness LED i should reach for the level x. */
     inline float targetBrightness (Kind kind, float x, int i) noexcept
     {
+        // A level that rounds to the threshold reaches it: the dB published for a sample of
+        // exactly -0.5 dBFS reads back a few millionths of a decibel below -0.5.
+        constexpr float reachTolerance = 0.0001f;
         const auto& t = thresholdsFor (kind);
-        const auto reached = kind == Kind::gainReduction ? x <= t[(size_t) i] : x >= t[(size_t) i];
+        const auto reached = kind == Kind::gainReduction ? x <= t[(size_t) i] + reachTolerance
+                                                         : x >= t[(size_t) i] - reachTolerance;
 
         if (reached)
             return 1.0f;
@@ -133,6 +137,21 @@ namespace tolo::LedMeterModel
         const auto x0 = (std::max (0.0f, width - 2.0f) - (2.0f * d + g)) / 2.0f + 1.0f;
         const auto y0 = (c - (13.0f * g + 14.0f * d)) / 2.0f + 1.0f;
         return { d, g, d + g, x0, x0 + d + g, y0 };
+    }
+
+    /** The colour family of LED i: every gain-reduction LED is amber; the peak meter's body is
+        white, its three upper LEDs green and its top LED red. */
+    enum class Tone { amber, white, green, red };
+
+    inline Tone toneOf (Kind kind, int i) noexcept
+    {
+        if (kind == Kind::gainReduction)
+            return Tone::amber;
+
+        if (i == numLeds - 1)
+            return Tone::red;
+
+        return i >= numLeds - 4 ? Tone::green : Tone::white;
     }
 
     /** The row LED i is drawn in: the gain-reduction column fills downwards from the top,

@@ -1,17 +1,6 @@
-#include "ModBackgroundLayer.h"
-
-namespace
-{
-    constexpr float fadeMs = 150.0f;
-    constexpr int tickIntervalMs = 16;
-}
+#include "editor/ModBackgroundLayer.h"
 
 ModBackgroundLayer::ModBackgroundLayer() = default;
-
-ModBackgroundLayer::~ModBackgroundLayer()
-{
-    stopTimer();
-}
 
 void ModBackgroundLayer::setImage (const juce::Image& newImage)
 {
@@ -21,33 +10,20 @@ void ModBackgroundLayer::setImage (const juce::Image& newImage)
 
 void ModBackgroundLayer::setAlphaNow (float newAlpha)
 {
-    fade.jumpTo (juce::jlimit (0.0f, 1.0f, newAlpha));
-    stopTimer();
-    repaint();
+    fade.jumpTo (newAlpha);
 }
 
 void ModBackgroundLayer::fadeTo (bool on)
 {
     const auto target = on ? 1.0f : 0.0f;
 
-    if (juce::approximatelyEqual (fade.getValue(), target))
+    // Compared with where a running fade is heading, so a reversal before its first frame
+    // still turns it round.
+    if (fade.isAnimating() ? juce::approximatelyEqual (fade.getTarget(), target)
+                           : juce::approximatelyEqual (fade.getValue(), target))
         return;
 
-    fade.start (target, juce::Time::getMillisecondCounter(), fadeMs);
-    startTimer (tickIntervalMs);
-}
-
-void ModBackgroundLayer::updateFade (juce::int64 nowMs)
-{
-    if (fade.update ((juce::uint32) nowMs))
-        stopTimer();
-
-    repaint();
-}
-
-void ModBackgroundLayer::timerCallback()
-{
-    updateFade ((juce::int64) juce::Time::getMillisecondCounter());
+    fade.animateTo (target);
 }
 
 void ModBackgroundLayer::paint (juce::Graphics& g)

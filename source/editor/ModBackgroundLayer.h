@@ -1,16 +1,14 @@
 #pragma once
 
-#include "TimedRamp.h"
+#include "editor/AnimatedValue.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The vintage background, laid over the normal one and cross-faded in and out with a
     smoothstep curve when the compressor mode changes. */
-class ModBackgroundLayer : public juce::Component,
-                           private juce::Timer
+class ModBackgroundLayer : public juce::Component
 {
 public:
     ModBackgroundLayer();
-    ~ModBackgroundLayer() override;
 
     void setImage (const juce::Image& newImage);
 
@@ -21,19 +19,13 @@ public:
     void fadeTo (bool on);
 
     float getCurrentAlpha() const noexcept    { return fade.getValue(); }
-    juce::int64 getFadeStartMs() const noexcept { return (juce::int64) fade.getStartMs(); }
-    bool isFading() const noexcept            { return isTimerRunning(); }
-
-    /** Brings the fade to the given millisecond-counter time. */
-    void updateFade (juce::int64 nowMs);
+    bool isFading() const noexcept            { return fade.isAnimating(); }
 
     void paint (juce::Graphics& g) override;
 
 private:
-    void timerCallback() override;
-
     juce::Image image;
-    TimedRamp fade { TimedRamp::Shape::smoothstep };
+    AnimatedValue fade { TimedRamp::Shape::smoothstep, [this] { repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModBackgroundLayer)
 };

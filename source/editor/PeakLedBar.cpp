@@ -1,6 +1,6 @@
-#include "PeakLedBar.h"
+#include "editor/PeakLedBar.h"
 
-PeakLedBar::PeakLedBar (ToloAudioProcessor& owner)
-    : LedBar (owner, tolo::LedMeterModel::Kind::peak)
+PeakLedBar::PeakLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels)
+    : LedBar (meterValues, std::move (numChannels), tolo::LedMeterModel::Kind::peak)
 {
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LedBar.h"
+#include "editor/LedBar.h"
 
 /** The output peak meter: LEDs filling upwards from -50 dBFS, green near the top and a red
     LED at -0.5 dBFS. */
 class PeakLedBar : public LedBar
 {
 public:
-    explicit PeakLedBar (ToloAudioProcessor& owner);
+    PeakLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels);
 };

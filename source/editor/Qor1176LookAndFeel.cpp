@@ -1,4 +1,4 @@
-#include "Qor1176LookAndFeel.h"
+#include "editor/Qor1176LookAndFeel.h"
 #include "BinaryData.h"
 
 namespace

@@ -1,5 +1,7 @@
-#include "QorDSPHitboxLNF.h"
-#include "PanelToggleHitboxButton.h"
+#include "editor/QorDSPHitboxLNF.h"
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
+#include "editor/PanelToggleHitboxButton.h"
 
 juce::uint8 QorDSPHitboxLNF::highlightAlpha (float hoverAmount)
 {
@@ -27,6 +29,6 @@ void QorDSPHitboxLNF::drawButtonBackground (juce::Graphics& g, juce::Button& but
     if (amount <= 0.001f)
         return;
 
-    g.setColour (juce::Colour (0xff1c1c1c).withAlpha (highlightAlpha (amount)));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight(), 12.0f);
+    g.setColour (Palette::hitboxHighlight.withAlpha (highlightAlpha (amount)));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight(), EditorMetrics::cornerRadius);
 }

@@ -1,4 +1,4 @@
-#include "QorFonts.h"
+#include "editor/QorFonts.h"
 #include "BinaryData.h"
 
 namespace QorFonts

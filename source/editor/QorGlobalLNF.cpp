@@ -1,5 +1,5 @@
-#include "QorGlobalLNF.h"
-#include "QorFonts.h"
+#include "editor/QorGlobalLNF.h"
+#include "editor/QorFonts.h"
 
 juce::Typeface::Ptr QorGlobalLNF::getTypefaceForFont (const juce::Font& font)
 {

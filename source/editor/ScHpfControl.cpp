@@ -1,14 +1,13 @@
-#include "ScHpfControl.h"
-#include "QorFonts.h"
+#include "editor/ScHpfControl.h"
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
+#include "editor/QorFonts.h"
 
 namespace
 {
-    constexpr double fadeMs = 150.0;
-    constexpr int tickIntervalMs = 16;
-
     float eased (double startMs)
     {
-        const auto x = (float) juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - startMs) / fadeMs);
+        const auto x = (float) juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - startMs) / EditorMetrics::fadeMs);
         return x * x * (3.0f - 2.0f * x);
     }
 
@@ -21,7 +20,10 @@ namespace
     }
 }
 
-ScHpfControl::ScHpfControl() = default;
+ScHpfControl::ScHpfControl()
+    : displayedColour (Palette::dark), fromColour (Palette::dark), targetColour (Palette::dark)
+{
+}
 
 ScHpfControl::~ScHpfControl()
 {
@@ -40,7 +42,14 @@ void ScHpfControl::setCallbacks (std::function<float()> newGetHz, std::function<
 
     displayedColour = fromColour = targetColour = colourFor (isOn(), isHovered());
     currentText = previousText = textFor (currentHz());
-    startTimer (tickIntervalMs);
+    colourFading = textFading = false;
+    textProgress = 1.0f;
+    repaint();
+}
+
+void ScHpfControl::frequencyChanged()
+{
+    refresh();
 }
 
 float ScHpfControl::quantise (float hz)
@@ -72,9 +81,9 @@ juce::String ScHpfControl::textFor (float hz)
 juce::Colour ScHpfControl::colourFor (bool on, bool hovered)
 {
     if (on)
-        return juce::Colour (hovered ? 0xff519d6a : 0xff21833c);
+        return hovered ? Palette::greenHover : Palette::green;
 
-    return juce::Colour (hovered ? 0xff4c4c4c : 0xff2d2d2d);
+    return hovered ? Palette::darkHover : Palette::dark;
 }
 
 float ScHpfControl::currentHz() const
@@ -149,6 +158,9 @@ void ScHpfControl::refresh()
         textFading = true;
         repaint();
     }
+
+    if (colourFading || textFading)
+        startTimer (EditorMetrics::frameIntervalMs);
 }
 
 void ScHpfControl::setFrequency (float hz)
@@ -176,13 +188,10 @@ void ScHpfControl::end()
 
 void ScHpfControl::paint (juce::Graphics& g)
 {
-    refresh();
-    advance();
-
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     g.setColour (displayedColour);
-    g.fillRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f), 12.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f), EditorMetrics::cornerRadius);
 
     g.setFont (QorFonts::medium (15.0f));
     const juce::Rectangle<int> area (3, 0, juce::jmax (0, getWidth() - 6), juce::jmax (0, getHeight()));
@@ -246,9 +255,9 @@ void ScHpfControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhe
 
 void ScHpfControl::timerCallback()
 {
-    refresh();
     advance();
+    repaint();
 
-    if (colourFading || textFading || ! dragging)
-        repaint();
+    if (! colourFading && ! textFading)
+        stopTimer();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/SidechainHpfCoding.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
 /** The sidechain high-pass control: a pill reading "SC HPF: OFF" or the frequency, set by
     dragging (right or up raises it, Shift for fine steps), by the wheel in 1 Hz steps, and
     switched off by a double-click. It holds no parameter: four callbacks connect it to its
-    owner, and changes made elsewhere reach it through getHz on the next timer tick. Colour
-    and text cross-fade (smoothstep, 150 ms) whenever they change. */
+    owner, who calls frequencyChanged when the frequency moves elsewhere (automation, presets,
+    A/B). Colour and text cross-fade (smoothstep, 150 ms) whenever they change; its frame timer
+    runs only during a cross-fade, so an idle control costs nothing. */
 class ScHpfControl : public juce::Component,
                      private juce::Timer
 {
@@ -18,8 +20,11 @@ public:
     void setCallbacks (std::function<float()> getHz, std::function<void (float)> setHz,
                        std::function<void()> beginGesture, std::function<void()> endGesture);
 
-    static constexpr float minHz = 10.0f;
-    static constexpr float maxHz = 250.0f;
+    /** The frequency moved without the control: cross-fade to its new text and colour. */
+    void frequencyChanged();
+
+    static constexpr float minHz = tolo::SidechainHpfCoding::minHz;
+    static constexpr float maxHz = tolo::SidechainHpfCoding::maxHz;
 
     /** The frequency a requested value is stored as: 0 (off) below 10 Hz, else whole Hz in 10..250. */
     static float quantise (float hz);
@@ -39,6 +44,7 @@ public:
     const juce::String& getPreviousText() const noexcept { return previousText; }
     float getTextProgress() const noexcept             { return textProgress; }
     bool isDragging() const noexcept                   { return dragging; }
+    bool isCrossFading() const noexcept                { return colourFading || textFading; }
 
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -70,7 +76,7 @@ private:
 
     bool dragging = false;
     float dragStartHz = 0.0f;
-    juce::Colour displayedColour { 0xff2d2d2d }, fromColour { 0xff2d2d2d }, targetColour { 0xff2d2d2d };
+    juce::Colour displayedColour, fromColour, targetColour;
     juce::String previousText, currentText { "SC HPF: OFF" };
     double colourFadeStartMs = 0.0, textFadeStartMs = 0.0;
     float textProgress = 1.0f;

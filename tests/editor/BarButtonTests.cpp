@@ -1,8 +1,12 @@
 #include "editor/BarButton.h"
-#include "editor/ClickFlash.h"
+#include "editor/Palette.h"
 #include "editor/QorFonts.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -17,15 +21,21 @@ namespace
             button.setBounds (48, 24, 128, 32);
         }
 
-        void hoverFully()
-        {
-            button.animateHoverTo (1.0f);
-            button.updateHover (button.getHoverStartMs() + 150);
-        }
-
         juce::Component parent;
         BarButton button { "BUTTON", QorFonts::medium (15.0f) };
     };
+
+    // Starts the hover glide of every given button and lets the real timer run it to the end.
+    void hoverFully (const std::vector<BarButton*>& buttons)
+    {
+        for (auto* b : buttons)
+            b->animateHoverTo (1.0f);
+
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+        {
+            return std::all_of (buttons.begin(), buttons.end(), [] (auto* b) { return b->getHoverAmount() >= 1.0f; });
+        })) << "the highlight never reached 1";
+    }
 
     struct StyleCase
     {
@@ -34,53 +44,58 @@ namespace
         const char* role;          // nullptr: no "role" property
         int modeIndex;             // -1: no "modeIndex" property
         bool toggled, active, forceLight, dialog, hovered;
-        juce::uint32 background, text;
+        C background, text;
     };
 
     TEST (BarButtonLook, ColoursFollowTheStyleRules)
     {
+        using namespace Palette;
+        const auto white = juce::Colours::white;
+
         const StyleCase cases[] = {
             // Plain style: grey, lightening on hover; light text when on, active or forced.
-            { "plain", false, nullptr, -1, false, false, false, false, false, 0xff383838, 0xff1c1c1c },
-            { "plain hovered", false, nullptr, -1, false, false, false, false, true, 0xff4c4c4c, 0xff1c1c1c },
-            { "plain on", false, nullptr, -1, true, false, false, false, false, 0xff383838, 0xfff2f0e9 },
-            { "plain active", false, nullptr, -1, false, true, false, false, false, 0xff383838, 0xfff2f0e9 },
-            { "plain forced light", false, nullptr, -1, false, false, true, false, false, 0xff383838, 0xfff2f0e9 },
+            { "plain", false, nullptr, -1, false, false, false, false, false, plainButton, darkText },
+            { "plain hovered", false, nullptr, -1, false, false, false, false, true, plainButtonHover, darkText },
+            { "plain on", false, nullptr, -1, true, false, false, false, false, plainButton, lightText },
+            { "plain active", false, nullptr, -1, false, true, false, false, false, plainButton, lightText },
+            { "plain forced light", false, nullptr, -1, false, false, true, false, false, plainButton, lightText },
             // Filled default rule: green when on.
-            { "filled off", true, nullptr, -1, false, false, false, false, false, 0xff2d2d2d, 0xffffffff },
-            { "filled off hovered", true, nullptr, -1, false, false, false, false, true, 0xff4c4c4c, 0xffffffff },
-            { "filled on", true, nullptr, -1, true, false, false, false, false, 0xff21833c, 0xffffffff },
-            { "filled on hovered", true, nullptr, -1, true, false, false, false, true, 0xff519d6a, 0xffffffff },
-            { "unknown role", true, "volume", -1, true, false, false, false, false, 0xff21833c, 0xffffffff },
+            { "filled off", true, nullptr, -1, false, false, false, false, false, dark, white },
+            { "filled off hovered", true, nullptr, -1, false, false, false, false, true, darkHover, white },
+            { "filled on", true, nullptr, -1, true, false, false, false, false, green, white },
+            { "filled on hovered", true, nullptr, -1, true, false, false, false, true, greenHover, white },
+            { "unknown role", true, "volume", -1, true, false, false, false, false, green, white },
             // The knee switch is lit for HARD KNEE, its toggle-off state.
-            { "knee hard", true, "knee", -1, false, false, true, false, false, 0xff21833c, 0xffffffff },
-            { "knee soft", true, "knee", -1, true, false, true, false, false, 0xff2d2d2d, 0xffffffff },
+            { "knee hard", true, "knee", -1, false, false, true, false, false, green, white },
+            { "knee soft", true, "knee", -1, true, false, true, false, false, dark, white },
             // Limiter mode.
-            { "clip OFF", true, "clip", 0, false, false, false, false, false, 0xff2d2d2d, 0xffffffff },
-            { "clip OFF hovered", true, "clip", 0, false, false, false, false, true, 0xff4c4c4c, 0xffffffff },
-            { "clip SAFE", true, "clip", 1, false, false, false, false, false, 0xff21833c, 0xffffffff },
-            { "clip SAFE hovered", true, "clip", 1, false, false, false, false, true, 0xff519d6a, 0xffffffff },
-            { "clip AGGRO", true, "clip", 2, false, false, false, false, false, 0xffffffff, 0xff21833c },
-            { "clip AGGRO hovered", true, "clip", 2, false, false, false, false, true, 0xff7db68f, 0xff21833c },
-            { "clip AGGRO forced light", true, "clip", 2, false, false, true, false, false, 0xffffffff, 0xffffffff },
-            { "clip unknown index", true, "clip", 7, false, false, false, false, false, 0xff2d2d2d, 0xffffffff },
-            { "clip without index", true, "clip", -1, true, false, false, false, false, 0xff2d2d2d, 0xffffffff },
+            { "clip OFF", true, "clip", 0, false, false, false, false, false, dark, white },
+            { "clip OFF hovered", true, "clip", 0, false, false, false, false, true, darkHover, white },
+            { "clip SAFE", true, "clip", 1, false, false, false, false, false, green, white },
+            { "clip SAFE hovered", true, "clip", 1, false, false, false, false, true, greenHover, white },
+            { "clip AGGRO", true, "clip", 2, false, false, false, false, false, white, green },
+            { "clip AGGRO hovered", true, "clip", 2, false, false, false, false, true, aggroHover, green },
+            { "clip AGGRO forced light", true, "clip", 2, false, false, true, false, false, white, white },
+            { "clip unknown index", true, "clip", 7, false, false, false, false, false, dark, white },
+            { "clip without index", true, "clip", -1, true, false, false, false, false, dark, white },
             // Link roles: pink when lit by the toggle state or by active.
-            { "manual", true, "manual", -1, false, false, true, false, false, 0xff2d2d2d, 0xffffffff },
-            { "website hovered", true, "website", -1, false, false, true, false, true, 0xff4c4c4c, 0xffffffff },
-            { "shortcut on", true, "shortcut", -1, true, false, true, false, false, 0xffd368ac, 0xffffffff },
-            { "shortcut on hovered", true, "shortcut", -1, true, false, true, false, true, 0xffdc91c2, 0xffffffff },
-            { "shortcut active", true, "shortcut", -1, false, true, true, false, false, 0xffd368ac, 0xffffffff },
+            { "manual", true, "manual", -1, false, false, true, false, false, dark, white },
+            { "website hovered", true, "website", -1, false, false, true, false, true, darkHover, white },
+            { "shortcut on", true, "shortcut", -1, true, false, true, false, false, pink, white },
+            { "shortcut on hovered", true, "shortcut", -1, true, false, true, false, true, pinkHover, white },
+            { "shortcut active", true, "shortcut", -1, false, true, true, false, false, pink, white },
             // Dialog buttons always hover towards pink.
-            { "dialog", true, nullptr, -1, false, false, false, true, false, 0xff2d2d2d, 0xffffffff },
-            { "dialog hovered", true, nullptr, -1, false, false, false, true, true, 0xffd368ac, 0xffffffff },
-            { "dialog clip SAFE hovered", true, "clip", 1, false, false, false, true, true, 0xffd368ac, 0xffffffff },
+            { "dialog", true, nullptr, -1, false, false, false, true, false, dark, white },
+            { "dialog hovered", true, nullptr, -1, false, false, false, true, true, pink, white },
+            { "dialog clip SAFE hovered", true, "clip", 1, false, false, false, true, true, pink, white },
         };
+
+        std::vector<std::unique_ptr<ButtonFixture>> fixtures;
+        std::vector<BarButton*> hovered;
 
         for (const auto& c : cases)
         {
-            ButtonFixture f;
-            auto& b = f.button;
+            auto& b = fixtures.emplace_back (std::make_unique<ButtonFixture>())->button;
             b.setFilledStyle (c.filled);
             b.setForceLightText (c.forceLight);
             b.setActive (c.active);
@@ -93,31 +108,50 @@ namespace
             if (c.dialog)
                 b.getProperties().set ("isDialogButton", true);
             if (c.hovered)
-                f.hoverFully();
+                hovered.push_back (&b);
+        }
 
-            const auto look = b.currentLook();
-            EXPECT_EQ (look.background, C (c.background)) << c.what << ": " << look.background.toDisplayString (true);
-            EXPECT_EQ (look.text, C (c.text)) << c.what << ": " << look.text.toDisplayString (true);
+        hoverFully (hovered);
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const auto& c = cases[i];
+            const auto look = fixtures[i]->button.currentLook();
+            EXPECT_EQ (look.background, c.background) << c.what << ": " << look.background.toDisplayString (true);
+            EXPECT_EQ (look.text, c.text) << c.what << ": " << look.text.toDisplayString (true);
         }
     }
 
     TEST (BarButtonLook, DisabledButtonsAndButtonsInDisabledParentsLookDisabledAndIgnoreHover)
     {
-        struct Case { bool filled; bool stateMenu; bool disableParent; juce::uint32 background, text; };
+        const auto translucent = [] (C colour) { return colour.withAlpha ((juce::uint8) 140); };
+
+        struct Case { bool filled; bool stateMenu; bool disableParent; C background, text; };
         const Case cases[] = {
-            { true, false, false, 0x8c2d2d2d, 0xff8e8e8e },
-            { false, false, false, 0x8c383838, 0xff8e8e8e },
-            { true, true, false, 0xff2d2d2d, 0xff1c1c1c },
-            { true, false, true, 0x8c2d2d2d, 0xff8e8e8e },
-            { false, true, true, 0xff383838, 0xff1c1c1c },
+            { true, false, false, translucent (Palette::dark), Palette::disabledText },
+            { false, false, false, translucent (Palette::plainButton), Palette::disabledText },
+            { true, true, false, Palette::dark, Palette::darkText },
+            { true, false, true, translucent (Palette::dark), Palette::disabledText },
+            { false, true, true, Palette::plainButton, Palette::darkText },
         };
+
+        std::vector<std::unique_ptr<ButtonFixture>> fixtures;
+        std::vector<BarButton*> buttons;
 
         for (const auto& c : cases)
         {
-            ButtonFixture f;
+            auto& f = *fixtures.emplace_back (std::make_unique<ButtonFixture>());
             f.button.setFilledStyle (c.filled);
             f.button.setToggleState (true, juce::dontSendNotification);
-            f.hoverFully();
+            buttons.push_back (&f.button);
+        }
+
+        hoverFully (buttons);
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const auto& c = cases[i];
+            auto& f = *fixtures[i];
 
             if (c.stateMenu)
                 f.button.getProperties().set ("qorStateMenuButton", true);
@@ -128,41 +162,9 @@ namespace
                 f.button.setEnabled (false);
 
             const auto look = f.button.currentLook();
-            EXPECT_EQ (look.background, C (c.background)) << look.background.toDisplayString (true);
-            EXPECT_EQ (look.text, C (c.text)) << look.text.toDisplayString (true);
+            EXPECT_EQ (look.background, c.background) << i << ": " << look.background.toDisplayString (true);
+            EXPECT_EQ (look.text, c.text) << i << ": " << look.text.toDisplayString (true);
         }
-    }
-
-    TEST (BarButtonHover, HighlightRampsLinearlyOver150MsFromWhereverItIs)
-    {
-        ButtonFixture f;
-        auto& b = f.button;
-
-        b.animateHoverTo (1.0f);
-        auto t0 = b.getHoverStartMs();
-
-        struct Step { juce::uint32 ms; float expected; };
-        for (const auto& s : { Step { 0, 0.0f }, Step { 30, 0.2f }, Step { 75, 0.5f }, Step { 150, 1.0f }, Step { 300, 1.0f } })
-        {
-            b.updateHover (t0 + s.ms);
-            EXPECT_NEAR (b.getHoverAmount(), s.expected, 1.0e-5f) << "in, " << s.ms << " ms";
-        }
-
-        // A new target part-way restarts the ramp from the amount shown.
-        b.animateHoverTo (1.0f);
-        b.updateHover (b.getHoverStartMs());
-        b.animateHoverTo (0.0f);
-        t0 = b.getHoverStartMs();
-        b.updateHover (t0 + 75);
-        b.animateHoverTo (1.0f);
-        t0 = b.getHoverStartMs();
-        b.updateHover (t0 + 75);
-        EXPECT_NEAR (b.getHoverAmount(), 0.75f, 1.0e-5f);
-
-        // Targets are held to 0..1.
-        b.animateHoverTo (4.0f);
-        b.updateHover (b.getHoverStartMs() + 150);
-        EXPECT_FLOAT_EQ (b.getHoverAmount(), 1.0f);
     }
 
     juce::MouseEvent mouseEventFor (juce::Component& c, juce::ModifierKeys mods)
@@ -189,15 +191,20 @@ namespace
 
     TEST (BarButtonMouse, LeavingKeepsTheHighlightOnlyUnderAMenuHoverLock)
     {
-        for (auto locked : { false, true })
-        {
-            ButtonFixture f;
-            f.hoverFully();
-            f.button.getProperties().set ("menuHoverLock", locked);
-            f.button.mouseExit (mouseEventFor (f.button, juce::ModifierKeys()));
-            f.button.updateHover (f.button.getHoverStartMs() + 150);
-            EXPECT_FLOAT_EQ (f.button.getHoverAmount(), locked ? 1.0f : 0.0f) << (locked ? "locked" : "unlocked");
-        }
+        ButtonFixture unlocked, locked;
+        locked.button.getProperties().set ("menuHoverLock", true);
+
+        hoverFully ({ &unlocked.button, &locked.button });
+
+        for (auto* f : { &unlocked, &locked })
+            f->button.mouseExit (mouseEventFor (f->button, juce::ModifierKeys()));
+
+        // Both left at the same moment, so once the free one has faded out the locked one
+        // would have too, had it started fading.
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return unlocked.button.getHoverAmount() <= 0.0f; }))
+            << "the highlight never faded after leaving";
+        EXPECT_FLOAT_EQ (unlocked.button.getHoverAmount(), 0.0f);
+        EXPECT_FLOAT_EQ (locked.button.getHoverAmount(), 1.0f);
     }
 
     TEST (BarButtonKeys, AFocusedButtonNeverTakesAKey)
@@ -216,57 +223,46 @@ namespace
 
     TEST (BarButtonShape, CornerRadiiChooseThePlainRoundedOrSegmentedShape)
     {
-        ButtonFixture f;
-        f.button.setBounds (0, 0, 34, 34);
+        struct Case { const char* what; std::array<float, 4> radii; std::array<bool, 4> cornerPainted; };
+        const Case cases[] = {
+            { "square", { 0.0f, 0.0f, 0.0f, 0.0f }, { true, true, true, true } },
+            { "rounded", { 12.0f, 12.0f, 12.0f, 12.0f }, { false, false, false, false } },
+            { "rounded on the left only", { 12.0f, 0.0f, 12.0f, 0.0f }, { false, true, false, true } },
+            { "rounded at the top only", { 12.0f, 12.0f, 0.0f, 0.0f }, { false, false, true, true } },
+        };
 
-        f.button.setCornerRadius (0.0f);
-        EXPECT_TRUE (f.button.shape().contains (0.2f, 0.2f));
+        // Corner pixels in the order the radii are given: top-left, top-right, bottom-left, bottom-right.
+        const juce::Point<int> corners[] = { { 0, 0 }, { 33, 0 }, { 0, 33 }, { 33, 33 } };
 
-        f.button.setCornerRadii (12.0f, 0.0f, 12.0f, 0.0f);
-        EXPECT_FALSE (f.button.shape().contains (0.5f, 0.5f));
-        EXPECT_TRUE (f.button.shape().contains (33.5f, 0.5f));
-        EXPECT_FALSE (f.button.shape().contains (0.5f, 33.5f));
-        EXPECT_TRUE (f.button.shape().contains (33.5f, 33.5f));
-    }
+        for (const auto& c : cases)
+        {
+            BarButton button ("A", QorFonts::medium (18.0f));
+            button.setBounds (0, 0, 34, 34);
+            button.setCornerRadii (c.radii[0], c.radii[1], c.radii[2], c.radii[3]);
+            EXPECT_EQ (button.getCornerRadii(), c.radii) << c.what;
 
-    TEST (ClickFlash, MovesToTheLatestClickedButtonAndRestartsThere)
-    {
-        juce::Component editor, panel;
-        editor.setSize (832, 480);
-        editor.addAndMakeVisible (panel);
-        panel.setBounds (392, 72, 432, 240);
+            juce::Image canvas (juce::Image::ARGB, 34, 34, true);
+            {
+                juce::Graphics g (canvas);
+                button.paintEntireComponent (g, false);
+            }
 
-        BarButton header ("A", QorFonts::medium (18.0f));
-        header.setCornerRadii (12.0f, 0.0f, 12.0f, 0.0f);
-        editor.addAndMakeVisible (header);
-        header.setBounds (608, 15, 34, 34);
+            // A square corner's pixel is covered (the edge column may lose a trace to
+            // anti-aliasing); a rounded corner's is left empty.
+            for (size_t i = 0; i < 4; ++i)
+            {
+                const auto alpha = (int) canvas.getPixelAt (corners[i].x, corners[i].y).getAlpha();
 
-        juce::TextButton plain ("plain");
-        panel.addAndMakeVisible (plain);
-        plain.setBounds (48, 24, 128, 32);
+                if (c.cornerPainted[i])
+                    EXPECT_GE (alpha, 250) << c.what << ", corner " << i;
+                else
+                    EXPECT_EQ (alpha, 0) << c.what << ", corner " << i;
+            }
+        }
 
-        EphemeralOverlay flash;
-        editor.addChildComponent (flash);
-
-        showClickFlash (flash, header, 0.4f, editor);
-        flash.timerCallback();
-        EXPECT_EQ (flash.getParentComponent(), &editor);
-        EXPECT_EQ (flash.getBounds(), header.getBounds());
-        EXPECT_EQ (flash.getCornerRadii(), (std::array<float, 4> { 12.0f, 0.0f, 12.0f, 0.0f }));
-        EXPECT_GT (flash.getAlpha(), 0.0f);
-
-        showClickFlash (flash, plain, 0.4f, editor);
-        EXPECT_EQ (flash.getParentComponent(), &panel);
-        EXPECT_EQ (flash.getBounds(), plain.getBounds());
-        EXPECT_EQ (flash.getCornerRadii(), (std::array<float, 4> { 12.0f, 12.0f, 12.0f, 12.0f }));
-        EXPECT_EQ (flash.getOverlayColour(), juce::Colours::white);
-        EXPECT_FLOAT_EQ (flash.getAlpha(), 0.0f);
-        EXPECT_TRUE (flash.isVisible());
-
-        // 60 ms in at a fixed 1/60 s per frame: the peak comes on the fourth frame.
-        for (int i = 0; i < 4; ++i)
-            flash.timerCallback();
-        EXPECT_NEAR (flash.getAlpha(), 0.4f, 0.5f / 255.0f);
-        EXPECT_EQ (flash.getPhase(), 1);
+        // One radius for all four corners is the same as giving it four times.
+        BarButton button ("A", QorFonts::medium (18.0f));
+        button.setCornerRadius (5.0f);
+        EXPECT_EQ (button.getCornerRadii(), (std::array<float, 4> { 5.0f, 5.0f, 5.0f, 5.0f }));
     }
 }

@@ -1,55 +1,17 @@
+#include "editor/EditorMetrics.h"
 #include "editor/GRLedBar.h"
+#include "editor/Palette.h"
 #include "editor/PeakLedBar.h"
-#include "core/ToloAudioProcessor.h"
-#include "support/ScopedTestHome.h"
+#include "engine/MeterValues.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 
 namespace
 {
     using namespace tolo::LedMeterModel;
-
-    // Eases every LED long enough to reach its target.
-    std::array<float, numLeds> settledBrightness (Kind kind, float level)
-    {
-        std::array<float, numLeds> b {};
-
-        for (int tick = 0; tick < 200; ++tick)
-            for (int i = 0; i < numLeds; ++i)
-                easeBrightness (b[(size_t) i], targetBrightness (kind, level, i));
-
-        return b;
-    }
-
-    TEST (LedMeterModel, SteadyGainReductionLightsEveryLedItReachesAndPartlyLightsTheNext)
-    {
-        // -5 dB reaches LEDs 0..6 exactly; -6 dB lies half-way between LED 6 (-5) and LED 7 (-7).
-        const auto atFive = settledBrightness (Kind::gainReduction, -5.0f);
-        for (int i = 0; i <= 6; ++i)
-            EXPECT_FLOAT_EQ (atFive[(size_t) i], 1.0f) << i;
-        for (int i = 7; i < numLeds; ++i)
-            EXPECT_FLOAT_EQ (atFive[(size_t) i], 0.0f) << i;
-
-        const auto atSix = settledBrightness (Kind::gainReduction, -6.0f);
-        for (int i = 0; i <= 6; ++i)
-            EXPECT_FLOAT_EQ (atSix[(size_t) i], 1.0f) << i;
-        EXPECT_NEAR (atSix[7], (0.5f - 0.08f) / 0.92f * 0.82f + 0.1f, 1.0e-6f);
-        EXPECT_NEAR (atSix[7], 0.474f, 1.0e-3f);
-        for (int i = 8; i < numLeds; ++i)
-            EXPECT_FLOAT_EQ (atSix[(size_t) i], 0.0f) << i;
-    }
-
-    TEST (LedMeterModel, PeakAtMinusHalfADecibelLightsTheRedLedFully)
-    {
-        const auto b = settledBrightness (Kind::peak, -0.5f);
-        for (int i = 0; i < numLeds; ++i)
-            EXPECT_FLOAT_EQ (b[(size_t) i], 1.0f) << i;
-
-        const auto justBelow = settledBrightness (Kind::peak, -0.6f);
-        EXPECT_GT (justBelow[13], 0.0f);
-        EXPECT_LT (justBelow[13], 1.0f);
-    }
 
     TEST (LedMeterModel, PartlyLitLedsStayBetweenTenAndNinetyTwoPercent)
     {
@@ -128,111 +90,203 @@ namespace
         EXPECT_GE (geometryFor (0.0f, 0.0f).diameter, 0.0f);
     }
 
+
     //==============================================================================
-    class LedMeterPolling : public ::testing::Test
+    // The bars on their real poll timer, reading meter values the test publishes into as the
+    // engine would once per block.
+    std::unique_ptr<LedBar> makeBar (Kind kind, const tolo::MeterValues& meters, LedBar::ChannelCount channels)
     {
-    protected:
-        void publish (float peakDb0, float peakDb1, float grDb0, float grDb1, int channels = 2)
-        {
-            const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
-            processor.getEngine().getMeterValues().publish ({ gain (peakDb0), gain (peakDb1) }, { gain (grDb0), gain (grDb1) }, channels);
-        }
+        if (kind == Kind::gainReduction)
+            return std::make_unique<GRLedBar> (meters, std::move (channels));
 
-        void useMonoBuses()
-        {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (juce::AudioChannelSet::mono());
-            layout.outputBuses.add (juce::AudioChannelSet::mono());
-            ASSERT_TRUE (processor.setBusesLayout (layout));
-        }
-
-        tolo::test::ScopedHomeFolder home;
-        ToloAudioProcessor processor;
-    };
-
-    TEST_F (LedMeterPolling, EachColumnFollowsItsOwnChannel)
-    {
-        GRLedBar gr (processor);
-        PeakLedBar peak (processor);
-
-        publish (-6.0f, -20.0f, -3.0f, -9.0f);
-        gr.tick();
-        peak.tick();
-
-        EXPECT_NEAR (gr.getLevel (0), -3.0f, 1.0e-3f);
-        EXPECT_NEAR (gr.getLevel (1), -9.0f, 1.0e-3f);
-        EXPECT_NEAR (peak.getLevel (0), -6.0f, 1.0e-3f);
-        EXPECT_NEAR (peak.getLevel (1), -20.0f, 1.0e-3f);
+        return std::make_unique<PeakLedBar> (meters, std::move (channels));
     }
 
-    TEST_F (LedMeterPolling, AMonoOutputShowsItsOneChannelInBothColumns)
+    /** Publishes one block whose two channels read db0 and db1 on the meter of the given kind. */
+    void publish (tolo::MeterValues& meters, Kind kind, float db0, float db1)
     {
-        useMonoBuses();
-        GRLedBar gr (processor);
-        PeakLedBar peak (processor);
+        const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
+        const std::array<float, 2> levels { gain (db0), gain (db1) };
+        const std::array<float, 2> silent { 0.0f, 0.0f }, unreduced { 1.0f, 1.0f };
 
-        publish (-6.0f, -40.0f, -3.0f, -20.0f);
-        for (int i = 0; i < 10; ++i)
+        if (kind == Kind::gainReduction)
+            meters.publish (silent, levels, 2);
+        else
+            meters.publish (levels, unreduced, 2);
+    }
+
+    /** Runs the message loop with a new block published before every message, so every poll
+        finds a fresh one, until done() holds; false when it never did. */
+    bool runPublishing (const std::function<void()>& publishBlock, const std::function<bool()>& done, int timeoutMs = 3000)
+    {
+        return tolo::runMessageLoopUntil ([&] { publishBlock(); return done ? done() : false; }, timeoutMs);
+    }
+
+    bool closeTo (float a, float b, float tolerance = 1.0e-3f)
+    {
+        return std::abs (a - b) <= tolerance;
+    }
+
+    const LedBar::ChannelCount stereo = [] { return 2; };
+
+    TEST (LedMeterPolling, SteadyLevelsLightEveryLedTheyReachAndPartlyLightTheNext)
+    {
+        struct Case
         {
-            gr.tick();
-            peak.tick();
-        }
+            const char* what;
+            Kind kind;
+            float db;
+            int lastLit;            // LEDs 0..lastLit are fully lit
+            float partial;          // brightness of the LED after it; every later LED is dark
+        };
 
-        EXPECT_FLOAT_EQ (gr.getLevel (1), gr.getLevel (0));
-        EXPECT_FLOAT_EQ (peak.getLevel (1), peak.getLevel (0));
+        const Case cases[] = {
+            { "-5 dB of reduction reaches LED 6 (-5) exactly", Kind::gainReduction, -5.0f, 6, 0.0f },
+            { "-6 dB lies half-way between LED 6 (-5) and LED 7 (-7)", Kind::gainReduction, -6.0f, 6,
+              (0.5f - 0.08f) / 0.92f * 0.82f + 0.1f },
+            // The published dB of a -0.5 dBFS sample reads a hair below -0.5: still full.
+            { "a peak of exactly -0.5 dBFS lights the red LED fully", Kind::peak, -0.5f, 13, 0.0f },
+            // 2.4 of the 2.5 dB from LED 12 (-3) to the red LED (-0.5).
+            { "-0.6 dBFS lights the red LED partly", Kind::peak, -0.6f, 12, 0.9158f },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            tolo::MeterValues meters;
+            const auto bar = makeBar (c.kind, meters, stereo);
+            const auto expected = [&c] (int led) { return led <= c.lastLit ? 1.0f : (led == c.lastLit + 1 ? c.partial : 0.0f); };
+
+            const auto settled = [&]
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < numLeds; ++i)
+                        if (! closeTo (bar->getBrightness (ch, i), expected (i)))
+                            return false;
+
+                return true;
+            };
+
+            const auto steadyBlock = [&] { publish (meters, c.kind, c.db, c.db); };
+            EXPECT_TRUE (runPublishing (steadyBlock, settled)) << "the LEDs never settled as expected";
+
+            // Held steady for a while longer, nothing moves on.
+            runPublishing (steadyBlock, {}, 6 * EditorMetrics::frameIntervalMs);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_NEAR (bar->getLevel (ch), c.db, 1.0e-4f) << "channel " << ch;
+
+                for (int i = 0; i < numLeds; ++i)
+                    EXPECT_NEAR (bar->getBrightness (ch, i), expected (i), 1.0e-3f) << "channel " << ch << ", LED " << i;
+            }
+        }
+    }
+
+    TEST (LedMeterPolling, EachColumnFollowsItsOwnChannelAndAMonoOutputShowsItsOneChannelInBoth)
+    {
+        struct Case { const char* what; Kind kind; int channels; float db0, db1, shownInColumn1; };
+        const Case cases[] = {
+            { "stereo reduction", Kind::gainReduction, 2, -3.0f, -9.0f, -9.0f },
+            { "stereo peak", Kind::peak, 2, -6.0f, -20.0f, -20.0f },
+            { "mono reduction", Kind::gainReduction, 1, -3.0f, -20.0f, -3.0f },
+            { "mono peak", Kind::peak, 1, -6.0f, -40.0f, -6.0f },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            tolo::MeterValues meters;
+            const auto bar = makeBar (c.kind, meters, [channels = c.channels] { return channels; });
+            const auto block = [&] { publish (meters, c.kind, c.db0, c.db1); };
+
+            EXPECT_TRUE (runPublishing (block, [&] { return closeTo (bar->getLevel (0), c.db0) && closeTo (bar->getLevel (1), c.shownInColumn1); }))
+                << "levels " << bar->getLevel (0) << ", " << bar->getLevel (1);
+
+            // Some polls later the LEDs have eased towards the levels; a mono output's columns
+            // are alike LED for LED.
+            runPublishing (block, {}, 10 * EditorMetrics::frameIntervalMs);
+            EXPECT_NEAR (bar->getLevel (0), c.db0, 1.0e-3f);
+            EXPECT_NEAR (bar->getLevel (1), c.shownInColumn1, 1.0e-3f);
+
+            if (c.channels == 1)
+            {
+                for (int i = 0; i < numLeds; ++i)
+                    EXPECT_FLOAT_EQ (bar->getBrightness (1, i), bar->getBrightness (0, i)) << "LED " << i;
+            }
+        }
+    }
+
+    TEST (LedMeterPolling, WhenBlocksStopArrivingTheColumnsHoldSixPollsThenEmptyThroughTheBallistics)
+    {
+        // Column 1 is sent to a level it can only reach step by step, so it moves on every poll
+        // and counts them; column 0 shows what becomes of a level that no longer arrives.
+        struct Case { const char* what; Kind kind; float held, counterFrom, counterTo, stepPerPoll, rest; };
+        const Case cases[] = {
+            { "gain reduction", Kind::gainReduction, -12.0f, -40.0f, 0.0f, gainReductionRecoveryPerTick, gainReductionRestDb },
+            { "peak", Kind::peak, -10.0f, -10.0f, -100.0f, -peakFallPerTick, peakRestDb },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            tolo::MeterValues meters;
+            const auto bar = makeBar (c.kind, meters, stereo);
+
+            ASSERT_TRUE (runPublishing ([&] { publish (meters, c.kind, c.held, c.counterFrom); },
+                                        [&] { return closeTo (bar->getLevel (0), c.held) && closeTo (bar->getLevel (1), c.counterFrom); }));
+
+            // Twice: the second time, a block arriving again brings column 0 back at once and
+            // the hold starts over.
+            for (int round = 1; round <= 2; ++round)
+            {
+                publish (meters, c.kind, c.held, c.counterTo);   // the last block before the audio stops
+
+                for (int poll = 1; poll <= 9; ++poll)
+                {
+                    const auto before = bar->getLevel (1);
+                    ASSERT_TRUE (tolo::runMessageLoopUntil ([&] { return bar->getLevel (1) != before; }, 1000)) << "no poll";
+                    EXPECT_NEAR (bar->getLevel (1), before + c.stepPerPoll, 1.0e-3f) << "round " << round << ", poll " << poll;
+
+                    // The poll that reads the last block and five more without one still show it;
+                    // from the sixth without one the rest level applies, through the ballistics.
+                    const auto expected = poll <= 6 ? c.held : c.held + c.stepPerPoll * (float) (poll - 6);
+                    EXPECT_NEAR (bar->getLevel (0), expected, 1.0e-3f) << "round " << round << ", poll " << poll;
+                }
+            }
+
+            // Left alone, both columns go dark and rest.
+            const auto empty = [&]
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    if (bar->getLevel (ch) != c.rest)
+                        return false;
+
+                    for (int i = 0; i < numLeds; ++i)
+                        if (bar->getBrightness (ch, i) != 0.0f)
+                            return false;
+                }
+
+                return true;
+            };
+
+            EXPECT_TRUE (tolo::runMessageLoopUntil (empty, 10000))
+                << "levels " << bar->getLevel (0) << ", " << bar->getLevel (1) << " did not empty";
+        }
+    }
+
+    TEST (LedMeterPolling, LedsTakeTheirColoursFromTheirPlaceOnTheScale)
+    {
+        const tolo::MeterValues meters;
+        GRLedBar gr (meters, stereo);
+        PeakLedBar peak (meters, stereo);
+
         for (int i = 0; i < numLeds; ++i)
         {
-            EXPECT_FLOAT_EQ (gr.getBrightness (1, i), gr.getBrightness (0, i)) << i;
-            EXPECT_FLOAT_EQ (peak.getBrightness (1, i), peak.getBrightness (0, i)) << i;
-        }
-    }
-
-    TEST_F (LedMeterPolling, WhenBlocksStopArrivingTheColumnsFallBackToRestAfterSixTicks)
-    {
-        GRLedBar gr (processor);
-        PeakLedBar peak (processor);
-
-        publish (-10.0f, -10.0f, -12.0f, -12.0f);
-        gr.tick();
-        peak.tick();
-        const auto grHeld = gr.getLevel (0);
-        const auto peakHeld = peak.getLevel (0);
-
-        // Five ticks without a block still show the last values.
-        for (int i = 0; i < 5; ++i)
-        {
-            gr.tick();
-            peak.tick();
-            EXPECT_FLOAT_EQ (gr.getLevel (0), grHeld);
-            EXPECT_FLOAT_EQ (peak.getLevel (0), peakHeld);
-        }
-
-        // From the sixth the rest values apply, through the normal ballistics.
-        for (int i = 1; i <= 3; ++i)
-        {
-            gr.tick();
-            peak.tick();
-            EXPECT_NEAR (gr.getLevel (0), grHeld + 0.6f * (float) i, 1.0e-4f);
-            EXPECT_NEAR (peak.getLevel (1), peakHeld - 1.3125f * (float) i, 1.0e-4f);
-        }
-
-        // A new block brings the meters back at once.
-        publish (-10.0f, -10.0f, -12.0f, -12.0f);
-        gr.tick();
-        EXPECT_EQ (gr.getStaleTicks(), 0);
-        EXPECT_NEAR (gr.getLevel (0), -12.0f, 1.0e-3f);
-    }
-
-    TEST_F (LedMeterPolling, PeakLedsTakeTheirColoursFromTheirPlaceOnTheScale)
-    {
-        GRLedBar gr (processor);
-        PeakLedBar peak (processor);
-
-        for (int i = 0; i < numLeds; ++i)
-        {
-            EXPECT_EQ (gr.ledColour (i), juce::Colour (0xfff5bf4d)) << i;
-            const auto expected = i == 13 ? 0xffc01c2c : (i >= 10 ? 0xff21833c : 0xfff1eee7);
-            EXPECT_EQ (peak.ledColour (i), juce::Colour ((juce::uint32) expected)) << i;
+            EXPECT_EQ (gr.ledColour (i), Palette::ledAmber) << i;
+            const auto expected = i == 13 ? Palette::ledRed : (i >= 10 ? Palette::green : Palette::ledWhite);
+            EXPECT_EQ (peak.ledColour (i), expected) << i;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/Qor1176LookAndFeel.h"
 #include "editor/QorDSPHitboxLNF.h"
 #include "BinaryData.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -158,48 +159,15 @@ namespace
         PanelToggleHitboxButton hitbox;
         EXPECT_EQ (centreAlpha (hitbox, true), 0);   // its own hover amount rules, not the highlight flag
 
-        hitbox.setHoverTarget (1.0f);
-        hitbox.updateHover (hitbox.getHoverStartMs() + 150);
+        const juce::Point<float> p (10.0f, 10.0f);
+        hitbox.mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &hitbox, &hitbox, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false });
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return hitbox.getHoverAmount() >= 1.0f; })) << "the hover never eased in";
         EXPECT_EQ (centreAlpha (hitbox, false), 204);
 
         juce::TextButton other;
         EXPECT_EQ (centreAlpha (other, false), 0);
         EXPECT_EQ (centreAlpha (other, true), 204);
-    }
-
-    TEST (HitboxLook, HoverEasesInWithASmoothstepOver150Ms)
-    {
-        PanelToggleHitboxButton hitbox;
-        hitbox.setHoverTarget (1.0f);
-        const auto t0 = hitbox.getHoverStartMs();
-
-        struct Step { juce::uint32 ms; float expected; };
-        for (const auto& s : { Step { 0, 0.0f }, Step { 37, 0.1525f }, Step { 75, 0.5f }, Step { 150, 1.0f }, Step { 400, 1.0f } })
-        {
-            hitbox.updateHover (t0 + s.ms);
-            EXPECT_NEAR (hitbox.getHoverAmount(), s.expected, 2.0e-3f) << s.ms << " ms";
-        }
-    }
-
-    TEST (VintageLayer, CrossFadeFollowsASmoothstepAndStopsAtTheTarget)
-    {
-        ModBackgroundLayer layer;
-        layer.setAlphaNow (0.0f);
-        layer.fadeTo (true);
-        ASSERT_TRUE (layer.isFading());
-        const auto t0 = layer.getFadeStartMs();
-
-        struct Step { int ms; float expected; };
-        for (const auto& s : { Step { 0, 0.0f }, Step { 30, 0.104f }, Step { 75, 0.5f }, Step { 120, 0.896f } })
-        {
-            layer.updateFade (t0 + s.ms);
-            EXPECT_NEAR (layer.getCurrentAlpha(), s.expected, 1.0e-3f) << s.ms << " ms";
-            EXPECT_TRUE (layer.isFading());
-        }
-
-        layer.updateFade (t0 + 150);
-        EXPECT_FLOAT_EQ (layer.getCurrentAlpha(), 1.0f);
-        EXPECT_FALSE (layer.isFading());
     }
 
     TEST (VintageLayer, FadingToWhereItAlreadyIsStartsNothingAndAlphaIsClamped)
@@ -214,6 +182,23 @@ namespace
         EXPECT_FLOAT_EQ (layer.getCurrentAlpha(), 0.0f);
         layer.fadeTo (false);
         EXPECT_FALSE (layer.isFading());
+    }
+
+    TEST (VintageLayer, TheLatestModeWinsEvenBeforeAFadeHasShownAFrame)
+    {
+        // The mode switched and switched back within one frame: the layer must end where the
+        // latest mode wants it, not finish a fade nobody wants any more.
+        for (auto startsShown : { true, false })
+        {
+            ModBackgroundLayer layer;
+            layer.setAlphaNow (startsShown ? 1.0f : 0.0f);
+            layer.fadeTo (! startsShown);
+            layer.fadeTo (startsShown);
+
+            EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! layer.isFading(); })) << "the fade never stopped";
+            tolo::runMessageLoop (5 * EditorMetrics::frameIntervalMs);
+            EXPECT_FLOAT_EQ (layer.getCurrentAlpha(), startsShown ? 1.0f : 0.0f) << (startsShown ? "shown" : "hidden");
+        }
     }
 
     TEST (VintageLayer, DrawsThePictureAtHalfScaleOnlyWhenVisible)

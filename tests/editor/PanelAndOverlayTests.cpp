@@ -3,12 +3,60 @@
 #include "dialogs/InfoPanel.h"
 #include "dialogs/RaisedPanel.h"
 #include "dialogs/StackBlur.h"
+#include "editor/BarButton.h"
+#include "editor/ClickFlash.h"
+#include "editor/QorFonts.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    TEST (EphemeralOverlay, BlinkPeaksAfterThreeTicksAndHidesEighteenTicksLater)
+    // What an overlay shows. Every frame of the blinks below changes it: the alpha moves by
+    // several steps of 1/255 a frame, and the last frame hides the overlay or stops its timer.
+    struct Shown
+    {
+        float alpha;
+        bool visible, animating;
+
+        bool operator== (const Shown& other) const
+        {
+            return alpha == other.alpha && visible == other.visible && animating == other.animating;
+        }
+    };
+
+    Shown shownBy (const EphemeralOverlay& overlay)
+    {
+        return { overlay.getAlpha(), overlay.isVisible(), overlay.isAnimating() };
+    }
+
+    // Runs the message loop until the overlay's timer has delivered its next frame (each frame
+    // is one message) and returns what the overlay shows after it.
+    Shown nextFrame (EphemeralOverlay& overlay)
+    {
+        const auto before = shownBy (overlay);
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! (shownBy (overlay) == before); }, 1000)) << "no frame arrived";
+        return shownBy (overlay);
+    }
+
+    // Frames delivered until the overlay is hidden, at most limit.
+    int framesUntilHidden (EphemeralOverlay& overlay, int limit)
+    {
+        int frames = 0;
+
+        while (overlay.isVisible() && frames < limit)
+        {
+            nextFrame (overlay);
+            ++frames;
+        }
+
+        return frames;
+    }
+
+    // Alphas are shown in steps of 1/255.
+    constexpr float alphaStep = 1.0f / 255.0f;
+
+    TEST (EphemeralOverlay, BlinkPeaksOnItsThirdFrameAndHidesEighteenFramesLater)
     {
         juce::Component parent;
         parent.setSize (200, 100);
@@ -19,24 +67,23 @@ namespace
         EXPECT_FALSE (overlay.isVisible());
         overlay.flash (50, 300, 0.4f);
         EXPECT_TRUE (overlay.isVisible());
+        EXPECT_TRUE (overlay.isAnimating());
         EXPECT_FLOAT_EQ (overlay.getAlpha(), 0.0f);
 
-        for (int tick = 1; tick <= 3; ++tick)
-        {
-            overlay.timerCallback();
-            EXPECT_EQ (overlay.getPhase(), tick < 3 ? 0 : 1) << tick;
-        }
+        // Time advances 1/60 s a frame: 50 ms up in thirds, the peak on the third frame...
+        for (int frame = 1; frame <= 3; ++frame)
+            EXPECT_NEAR (nextFrame (overlay).alpha, 0.4f * (float) frame / 3.0f, 0.6f * alphaStep) << "rising, frame " << frame;
 
-        EXPECT_NEAR (overlay.getAlpha(), 0.4f, 0.5f / 255.0f);
-
-        for (int tick = 1; tick <= 18; ++tick)
+        // ...then 300 ms down in eighteenths; the last of them hides the overlay and stops its timer.
+        for (int frame = 1; frame <= 18; ++frame)
         {
-            overlay.timerCallback();
-            EXPECT_EQ (overlay.isVisible(), tick < 18) << tick;
+            const auto shown = nextFrame (overlay);
+            EXPECT_NEAR (shown.alpha, 0.4f * (1.0f - (float) frame / 18.0f), 0.6f * alphaStep) << "falling, frame " << frame;
+            EXPECT_EQ (shown.visible, frame < 18) << "falling, frame " << frame;
+            EXPECT_EQ (shown.animating, frame < 18) << "falling, frame " << frame;
         }
 
         EXPECT_FLOAT_EQ (overlay.getAlpha(), 0.0f);
-        EXPECT_FALSE (overlay.isTimerRunning());
     }
 
     TEST (EphemeralOverlay, ANewFlashRestartsFromNothingAndHeldFadesStayAtTheirLevel)
@@ -44,28 +91,33 @@ namespace
         EphemeralOverlay overlay;
 
         overlay.flash (50, 300, 0.4f);
-        for (int tick = 0; tick < 5; ++tick)
-            overlay.timerCallback();
+        for (int frame = 0; frame < 5; ++frame)
+            nextFrame (overlay);
 
-        overlay.flash (50, 300, 2.0f);   // peak held to 1
+        // Part-way down, a new flash starts again from nothing; its peak is held to 1.
+        overlay.flash (50, 300, 2.0f);
         EXPECT_FLOAT_EQ (overlay.getAlpha(), 0.0f);
-        EXPECT_EQ (overlay.getPhase(), 0);
-        for (int tick = 0; tick < 3; ++tick)
-            overlay.timerCallback();
+        for (int frame = 1; frame <= 3; ++frame)
+            EXPECT_NEAR (nextFrame (overlay).alpha, (float) frame / 3.0f, 0.6f * alphaStep) << "rising, frame " << frame;
         EXPECT_FLOAT_EQ (overlay.getAlpha(), 1.0f);
+        EXPECT_LT (nextFrame (overlay).alpha, 1.0f) << "the blink did not turn at its peak";
 
-        // The bypass dimmer: 150 ms to 0.8, then it stays.
+        // The bypass dimmer: 150 ms to 0.8, then it stays, with its timer stopped.
         overlay.fadeToAndHold (0.0f, 0.8f, 150);
-        for (int tick = 0; tick < 30; ++tick)
-            overlay.timerCallback();
-        EXPECT_NEAR (overlay.getAlpha(), 0.8f, 0.5f / 255.0f);
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! overlay.isAnimating(); })) << "the fade never stopped";
+        EXPECT_NEAR (overlay.getAlpha(), 0.8f, 0.5f * alphaStep);
         EXPECT_TRUE (overlay.isVisible());
-        EXPECT_FALSE (overlay.isTimerRunning());
 
+        tolo::runMessageLoop (5 * EditorMetrics::frameIntervalMs);
+        EXPECT_NEAR (overlay.getAlpha(), 0.8f, 0.5f * alphaStep);
+        EXPECT_TRUE (overlay.isVisible());
+        EXPECT_FALSE (overlay.isAnimating());
+
+        // Fading out from there takes 150 ms, nine frames, and hides it.
         overlay.fadeOutFrom (0.8f, 150);
-        for (int tick = 0; tick < 9; ++tick)
-            overlay.timerCallback();
+        EXPECT_EQ (framesUntilHidden (overlay, 20), 9);
         EXPECT_FALSE (overlay.isVisible());
+        EXPECT_FALSE (overlay.isAnimating());
     }
 
     TEST (EphemeralOverlay, NeverTakesTheMouse)
@@ -75,6 +127,48 @@ namespace
         overlay.getInterceptsMouseClicks (self, children);
         EXPECT_FALSE (self);
         EXPECT_FALSE (children);
+    }
+
+    TEST (ClickFlash, MovesToTheLatestClickedButtonAndRestartsThere)
+    {
+        juce::Component editor, panel;
+        editor.setSize (832, 480);
+        editor.addAndMakeVisible (panel);
+        panel.setBounds (392, 72, 432, 240);
+
+        BarButton header ("A", QorFonts::medium (18.0f));
+        header.setCornerRadii (12.0f, 0.0f, 12.0f, 0.0f);
+        editor.addAndMakeVisible (header);
+        header.setBounds (608, 15, 34, 34);
+
+        juce::TextButton plain ("plain");
+        panel.addAndMakeVisible (plain);
+        plain.setBounds (48, 24, 128, 32);
+
+        EphemeralOverlay flash;
+        editor.addChildComponent (flash);
+
+        showClickFlash (flash, header, 0.4f, editor);
+        EXPECT_GT (nextFrame (flash).alpha, 0.0f);
+        EXPECT_EQ (flash.getParentComponent(), &editor);
+        EXPECT_EQ (flash.getBounds(), header.getBounds());
+        EXPECT_EQ (flash.getCornerRadii(), (std::array<float, 4> { 12.0f, 0.0f, 12.0f, 0.0f }));
+
+        // A click on another button moves the flash there, with that button's corners, and
+        // starts the blink again from nothing.
+        showClickFlash (flash, plain, 0.4f, editor);
+        EXPECT_EQ (flash.getParentComponent(), &panel);
+        EXPECT_EQ (flash.getBounds(), plain.getBounds());
+        const auto r = EditorMetrics::cornerRadius;
+        EXPECT_EQ (flash.getCornerRadii(), (std::array<float, 4> { r, r, r, r }));
+        EXPECT_EQ (flash.getOverlayColour(), juce::Colours::white);
+        EXPECT_FLOAT_EQ (flash.getAlpha(), 0.0f);
+        EXPECT_TRUE (flash.isVisible());
+
+        // 60 ms in at a fixed 1/60 s per frame: the peak comes on the fourth frame, then it falls.
+        for (int frame = 1; frame <= 4; ++frame)
+            EXPECT_NEAR (nextFrame (flash).alpha, 0.4f * juce::jmin (1.0f, (float) frame / 3.6f), 0.6f * alphaStep) << "rising, frame " << frame;
+        EXPECT_LT (nextFrame (flash).alpha, 0.4f - alphaStep) << "the blink did not turn at its peak";
     }
 
     //==============================================================================
@@ -101,6 +195,32 @@ namespace
         EXPECT_TRUE (topRounded.contains (0.5f, 39.5f));
         EXPECT_TRUE (topRounded.contains (99.5f, 39.5f));
         EXPECT_TRUE (topRounded.contains (50.0f, 0.5f));
+    }
+
+    TEST (CornerPath, OutlinesAreSquareRoundedOrSegmentedByTheirRadii)
+    {
+        const juce::Rectangle<float> area (0.0f, 0.0f, 34.0f, 34.0f);
+
+        // Radii and corner points in the same order: top-left, top-right, bottom-left, bottom-right.
+        const juce::Point<float> corners[] = { { 0.2f, 0.2f }, { 33.8f, 0.2f }, { 0.2f, 33.8f }, { 33.8f, 33.8f } };
+
+        struct Case { const char* what; std::array<float, 4> radii; std::array<bool, 4> cornerInside; };
+        const Case cases[] = {
+            { "square", { 0.0f, 0.0f, 0.0f, 0.0f }, { true, true, true, true } },
+            { "rounded", { 12.0f, 12.0f, 12.0f, 12.0f }, { false, false, false, false } },
+            { "left side rounded", { 12.0f, 0.0f, 12.0f, 0.0f }, { false, true, false, true } },
+            { "one corner rounded", { 0.0f, 0.0f, 0.0f, 6.0f }, { true, true, true, false } },
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto shape = cornerShape (area, c.radii);
+            EXPECT_EQ (shape.getBounds(), area) << c.what;
+            EXPECT_TRUE (shape.contains (area.getCentre())) << c.what;
+
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ (shape.contains (corners[i]), c.cornerInside[i]) << c.what << ", corner " << i;
+        }
     }
 
     //==============================================================================

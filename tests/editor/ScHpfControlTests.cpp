@@ -1,47 +1,41 @@
+#include "core/ParameterIDs.h"
+#include "core/SidechainHpfCoding.h"
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
+#include "editor/ScHpfAttachment.h"
 #include "editor/ScHpfControl.h"
-#include "editor/ScHpfParameterLink.h"
-#include "core/ToloAudioProcessor.h"
-#include "support/ScopedTestHome.h"
+#include "plugin/ToloAudioProcessor.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
-    TEST (ScHpfCoding, IndexZeroIsOffAndIndexIIsIPlusNineHertz)
+    TEST (ScHpfLook, TextShowsOffOrTheWholeHertz)
     {
-        struct Case { float raw; float hz; const char* text; };
+        struct Case { float hz; const char* text; };
         const Case cases[] = {
-            { 0.0f, 0.0f, "SC HPF: OFF" },
-            { 0.4f, 0.0f, "SC HPF: OFF" },
-            { -3.0f, 0.0f, "SC HPF: OFF" },
-            { 1.0f, 10.0f, "SC HPF: 10hz" },
-            { 91.0f, 100.0f, "SC HPF: 100hz" },
-            { 241.0f, 250.0f, "SC HPF: 250hz" },
-            { 300.0f, 250.0f, "SC HPF: 250hz" },
+            { 0.0f, "SC HPF: OFF" }, { 9.9f, "SC HPF: OFF" }, { 10.0f, "SC HPF: 10hz" },
+            { 100.0f, "SC HPF: 100hz" }, { 120.4f, "SC HPF: 120hz" }, { 250.0f, "SC HPF: 250hz" },
         };
 
         for (const auto& c : cases)
-        {
-            EXPECT_FLOAT_EQ (ScHpfParameterLink::hzFromIndex (c.raw), c.hz) << c.raw;
-            EXPECT_EQ (ScHpfControl::textFor (ScHpfParameterLink::hzFromIndex (c.raw)), juce::String (c.text)) << c.raw;
-        }
-
-        struct Back { float hz; int index; };
-        for (const auto& b : { Back { 0.0f, 0 }, Back { 9.9f, 0 }, Back { 10.0f, 1 }, Back { 11.0f, 2 },
-                               Back { 140.0f, 131 }, Back { 250.0f, 241 }, Back { 300.0f, 241 } })
-            EXPECT_EQ (ScHpfParameterLink::indexFromHz (b.hz), b.index) << b.hz;
+            EXPECT_EQ (ScHpfControl::textFor (c.hz), juce::String (c.text)) << c.hz;
     }
 
     TEST (ScHpfLook, ColourShowsWhetherTheFilterIsOnAndWhetherTheMouseIsOverIt)
     {
-        EXPECT_EQ (ScHpfControl::colourFor (false, false), juce::Colour (0xff2d2d2d));
-        EXPECT_EQ (ScHpfControl::colourFor (false, true), juce::Colour (0xff4c4c4c));
-        EXPECT_EQ (ScHpfControl::colourFor (true, false), juce::Colour (0xff21833c));
-        EXPECT_EQ (ScHpfControl::colourFor (true, true), juce::Colour (0xff519d6a));
+        EXPECT_EQ (ScHpfControl::colourFor (false, false), Palette::dark);
+        EXPECT_EQ (ScHpfControl::colourFor (false, true), Palette::darkHover);
+        EXPECT_EQ (ScHpfControl::colourFor (true, false), Palette::green);
+        EXPECT_EQ (ScHpfControl::colourFor (true, true), Palette::greenHover);
     }
 
     //==============================================================================
-    // The control driven with real mouse events, connected to a processor's "HPF_SC".
+    // The control driven with real mouse events, bound to a processor's sidechain high-pass
+    // parameter by its attachment. A listener on the parameter notes the gestures and any
+    // write made outside one.
     class ScHpfControlInput : public ::testing::Test,
                               private juce::AudioProcessorParameter::Listener
     {
@@ -49,28 +43,24 @@ namespace
         ScHpfControlInput()
         {
             control.setBounds (48, 184, 128, 32);
-            ScHpfParameterLink::connect (control, processor.getValueTreeState());
-            parameter()->addListener (this);
+            parameter.addListener (this);
         }
 
         ~ScHpfControlInput() override
         {
-            parameter()->removeListener (this);
+            parameter.removeListener (this);
         }
 
-        juce::RangedAudioParameter* parameter()
-        {
-            return processor.getValueTreeState().getParameter ("HPF_SC");
-        }
-
+        /** Sets the stored index as a host would, then starts counting afresh. */
         void setIndex (int index)
         {
-            parameter()->setValueNotifyingHost (parameter()->convertTo0to1 ((float) index));
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) index));
+            gestureStarts = gestureEnds = writesOutsideGestures = 0;
         }
 
-        float hz()
+        float hz() const
         {
-            return ScHpfParameterLink::hzFromIndex (processor.getValueTreeState().getRawParameterValue ("HPF_SC")->load());
+            return tolo::SidechainHpfCoding::hzForValue (parameter.convertFrom0to1 (parameter.getValue()));
         }
 
         juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}, int clicks = 1)
@@ -96,15 +86,26 @@ namespace
             control.mouseWheelMove (event (pressAt), details);
         }
 
-        int gestureStarts = 0, gestureEnds = 0;
+        int gestureStarts = 0, gestureEnds = 0, writesOutsideGestures = 0;
+        bool inGesture = false;
         const juce::Point<float> pressAt { 60.0f, 16.0f };
-        tolo::test::ScopedHomeFolder home;
         ToloAudioProcessor processor;
+        juce::RangedAudioParameter& parameter = *processor.getValueTreeState().getParameter (tolo::ParamID::sidechainHpf);
         ScHpfControl control;
+        ScHpfAttachment attachment { control, parameter };
 
     private:
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureStarts : gestureEnds); }
+        void parameterValueChanged (int, float) override
+        {
+            if (! inGesture)
+                ++writesOutsideGestures;
+        }
+
+        void parameterGestureChanged (int, bool starting) override
+        {
+            inGesture = starting;
+            ++(starting ? gestureStarts : gestureEnds);
+        }
     };
 
     TEST_F (ScHpfControlInput, DragMovesFromThePressPositionRightOrUpRaisingTheFrequency)
@@ -126,7 +127,6 @@ namespace
         for (const auto& c : cases)
         {
             setIndex (c.startIndex);
-            gestureStarts = gestureEnds = 0;
 
             press();
             EXPECT_TRUE (control.isDragging());
@@ -140,6 +140,7 @@ namespace
             EXPECT_FALSE (control.isDragging());
             EXPECT_EQ (gestureStarts, 1) << c.what;
             EXPECT_EQ (gestureEnds, 1) << c.what;
+            EXPECT_EQ (writesOutsideGestures, 0) << c.what;
         }
     }
 
@@ -158,47 +159,57 @@ namespace
         for (const auto& c : cases)
         {
             setIndex (c.startIndex);
-            gestureStarts = gestureEnds = 0;
             wheel (c.deltaX, c.deltaY);
             EXPECT_FLOAT_EQ (hz(), c.hz) << c.what;
             EXPECT_EQ (gestureStarts, 1) << c.what;
             EXPECT_EQ (gestureEnds, 1) << c.what;
+            EXPECT_EQ (writesOutsideGestures, 0) << c.what;
         }
     }
 
     TEST_F (ScHpfControlInput, DoubleClickTurnsTheFilterOffInOneGesture)
     {
         setIndex (91);
-        gestureStarts = gestureEnds = 0;
         control.mouseDoubleClick (event (pressAt, {}, 2));
         EXPECT_FLOAT_EQ (hz(), 0.0f);
         EXPECT_EQ (gestureStarts, 1);
         EXPECT_EQ (gestureEnds, 1);
+        EXPECT_EQ (writesOutsideGestures, 0);
     }
 
-    TEST_F (ScHpfControlInput, ChangesFromElsewhereCrossFadeTheTextFromTheOldToTheNew)
+    TEST_F (ScHpfControlInput, ChangesFromElsewhereReachTheControlOnTheMessageThreadAndCrossFadeItsText)
     {
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: OFF"));
-        EXPECT_EQ (control.getDisplayedColour(), juce::Colour (0xff2d2d2d));
+        EXPECT_EQ (control.getDisplayedColour(), Palette::dark);
+        EXPECT_FALSE (control.isCrossFading());
 
-        // The control notices the change on its next refresh (here a mouse entering).
-        setIndex (1);
-        control.mouseEnter (event (pressAt));
-        EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: 10hz"));
+        // Automation arrives on another thread; the control hears of it on the message thread.
+        std::thread automation ([this] { parameter.setValueNotifyingHost (parameter.convertTo0to1 (1.0f)); });
+        automation.join();
+        EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: OFF")) << "changed off the message thread";
+
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([this] { return control.getCurrentText() == "SC HPF: 10hz"; }))
+            << "the change never reached the control";
         EXPECT_EQ (control.getPreviousText(), juce::String ("SC HPF: OFF"));
+        EXPECT_TRUE (control.isCrossFading());
 
         wheel (0.0f, 0.1f);
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: 11hz"));
         EXPECT_EQ (control.getPreviousText(), juce::String ("SC HPF: 10hz"));
         EXPECT_LT (control.getTextProgress(), 1.0f);
 
-        // Once the 150 ms are over only the new text is left.
-        juce::Thread::sleep (170);
-        control.mouseExit (event (pressAt));
+        // Once the 150 ms are over only the new text is left and the control stops animating.
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([this] { return ! control.isCrossFading(); })) << "the cross-fade never ended";
         EXPECT_FLOAT_EQ (control.getTextProgress(), 1.0f);
         EXPECT_TRUE (control.getPreviousText().isEmpty());
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: 11hz"));
-        EXPECT_EQ (control.getDisplayedColour(), juce::Colour (0xff21833c));
+        EXPECT_EQ (control.getDisplayedColour(), Palette::green);
+
+        // Idle, it stays as it is.
+        tolo::runMessageLoop (5 * EditorMetrics::frameIntervalMs);
+        EXPECT_FALSE (control.isCrossFading());
+        EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: 11hz"));
+        EXPECT_EQ (control.getDisplayedColour(), Palette::green);
     }
 
     TEST (ScHpfControlWithoutCallbacks, ShowsOffAndIgnoresInput)
@@ -216,6 +227,7 @@ namespace
         control.mouseDoubleClick (e);
 
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: OFF"));
-        EXPECT_EQ (control.getDisplayedColour(), juce::Colour (0xff2d2d2d));
+        EXPECT_EQ (control.getDisplayedColour(), Palette::dark);
+        EXPECT_FALSE (control.isCrossFading());
     }
 }

@@ -1,4 +1,5 @@
 #include "CapArtwork.h"
+#include "editor/Palette.h"
 
 namespace tolo::artwork
 {
@@ -12,11 +13,11 @@ namespace tolo::artwork
         CapTones tonesFor (CapColour colour)
         {
             if (colour == CapColour::green)
-                return { juce::Colour (0xff1f7a39), juce::Colour (0xff0d3d1b), juce::Colour (0xff21833c),
-                         juce::Colour (0xff3aa75a), juce::Colour (0xff17612c), juce::Colour (0xfff2f0e9) };
+                return { juce::Colour (0xff1f7a39), juce::Colour (0xff0d3d1b), Palette::green,
+                         juce::Colour (0xff3aa75a), juce::Colour (0xff17612c), Palette::lightText };
 
-            return { juce::Colour (0xff3a3a3a), juce::Colour (0xff0e0e0e), juce::Colour (0xff2d2d2d),
-                     juce::Colour (0xff4c4c4c), juce::Colour (0xff1c1c1c), juce::Colour (0xfff2f0e9) };
+            return { juce::Colour (0xff3a3a3a), juce::Colour (0xff0e0e0e), Palette::dark,
+                     Palette::darkHover, Palette::darkText, Palette::lightText };
         }
 
         void fillCircle (juce::Graphics& g, float cx, float cy, float r)

@@ -1,5 +1,7 @@
 #include "PanelArtwork.h"
-#include "LedMeterModel.h"
+#include "core/RatioTable.h"
+#include "editor/LedMeterModel.h"
+#include "editor/Palette.h"
 
 namespace tolo::artwork
 {
@@ -12,11 +14,11 @@ namespace tolo::artwork
         constexpr int pictureScale = 2;
 
         // Printed-ink colours the editor's own texts use too.
-        const juce::Colour ink (0xff2d2d2d);
-        const juce::Colour green (0xff21833c);
-        const juce::Colour cream (0xfff2f0e9);
-        const juce::Colour red (0xffc01c2c);
-        const juce::Colour grey (0xff8e8e8e);
+        const juce::Colour ink = Palette::dark;
+        const juce::Colour green = Palette::green;
+        const juce::Colour cream = Palette::lightText;
+        const juce::Colour red = Palette::ledRed;
+        const juce::Colour grey = Palette::disabledText;
 
         struct Finish
         {
@@ -326,16 +328,15 @@ namespace tolo::artwork
                        juce::Justification::centredRight);
 
             // Ratio: the seven ratios and SMASH at the eight positions, names to the left.
-            static const char* ratioNames[] = { "1.5:1", "2:1", "4:1", "6:1", "8:1", "12:1", "20:1", "SMASH" };
             paintSlot (g, ratioFader, finish);
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < tolo::RatioTable::numChoices; ++i)
             {
-                const auto y = positionY (ratioFader, (float) i / 7.0f);
+                const auto y = positionY (ratioFader, (float) i / (float) tolo::RatioTable::smashIndex);
                 const auto x = centreX (ratioFader);
                 paintTick (g, x - 16.0f, x - 11.0f, y, true);
                 paintTick (g, x + 11.0f, x + 16.0f, y, true);
-                const auto smash = i == 7;
-                printText (g, ratioNames[i], smash ? fonts.boldFont (8.0f) : scaleFont, smash ? red : ink,
+                const auto smash = i == tolo::RatioTable::smashIndex;
+                printText (g, tolo::RatioTable::names[(size_t) i], smash ? fonts.boldFont (8.0f) : scaleFont, smash ? red : ink,
                            { 376.0f, y - 5.0f, 50.0f, 10.0f }, juce::Justification::centredRight);
             }
 
@@ -407,11 +408,8 @@ namespace tolo::artwork
                 const auto db = thresholds[(size_t) i];
                 const auto left = bounds.getRight() + 3.0f;
 
-                auto colour = ink;
-                if (kind == LedMeterModel::Kind::peak && i == 13)
-                    colour = red;
-                else if (kind == LedMeterModel::Kind::peak && i >= 10)
-                    colour = green;
+                const auto tone = LedMeterModel::toneOf (kind, i);
+                const auto colour = tone == LedMeterModel::Tone::red ? red : tone == LedMeterModel::Tone::green ? green : ink;
 
                 const auto text = kind == LedMeterModel::Kind::gainReduction ? juce::String (-db, db > -2.0f && db != -1.0f ? 1 : 0)
                                                                             : juce::String (db, db > -1.0f ? 1 : 0);

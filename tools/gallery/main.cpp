@@ -4,16 +4,17 @@
 //   tolo_gallery [OUTPUT_DIR]     (default: ./gallery; pictures go to OUTPUT_DIR/1x and /2x)
 
 #include "BinaryData.h"
-#include "core/ToloAudioProcessor.h"
 #include "dialogs/EphemeralOverlay.h"
 #include "dialogs/InfoPanel.h"
 #include "dialogs/RaisedPanel.h"
 #include "editor/BarButton.h"
+#include "editor/EditorMetrics.h"
 #include "editor/GRLedBar.h"
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PeakLedBar.h"
 #include "editor/Qor1176LookAndFeel.h"
 #include "editor/QorFonts.h"
+#include "MessageLoop.h"
 #include "editor/ScHpfControl.h"
 
 #include <cmath>
@@ -117,106 +118,6 @@ namespace
         return s;
     }
 
-    std::unique_ptr<juce::Label> makeLabel (const juce::String& text, const juce::Font& font, juce::Colour colour)
-    {
-        auto l = std::make_unique<juce::Label> (juce::String(), text);
-        l->setFont (font);
-        l->setColour (juce::Label::textColourId, colour);
-        l->setJustificationType (juce::Justification::centred);
-        return l;
-    }
-
-    /** Drives a meter with steady published values until its LEDs settle. */
-    void settle (ToloAudioProcessor& processor, LedBar& meter, float peakDb0, float peakDb1, float grDb0, float grDb1)
-    {
-        const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
-
-        for (int i = 0; i < 60; ++i)
-        {
-            processor.getEngine().getMeterValues().publish ({ gain (peakDb0), gain (peakDb1) }, { gain (grDb0), gain (grDb1) }, 2);
-            meter.tick();
-        }
-    }
-
-    //==============================================================================
-    /** The whole front panel with every control placed where the editor puts it. */
-    class FrontPanel : public PanelBackground
-    {
-    public:
-        FrontPanel (ToloAudioProcessor& processor, double proportion, float vintageAlpha, float peakDb, float grDb)
-            : PanelBackground (vintageAlpha), gr (processor), peak (processor)
-        {
-            const char* knobTypes[] = { "green", "green", "black", "black" };
-            const juce::Rectangle<int> knobBounds[] = { { 48, 128, 112, 112 }, { 48, 288, 112, 112 },
-                                                        { 176, 128, 112, 112 }, { 176, 288, 112, 112 } };
-
-            for (int i = 0; i < 4; ++i)
-                add (makeKnob (knobTypes[i], proportion), knobBounds[i]);
-
-            add (makeFader ("sliderBlack", proportion), { 304, 96, 80, 352 });
-            for (int x : { 424, 488, 552 })
-                add (makeFader ("sliderGreen", proportion), { x, 176, 48, 272 });
-
-            add (makeLabel ("THRESH", QorFonts::jost (26.0f), juce::Colour (0xff2d2d2d)), { 296, 412, 96, 32 });
-            add (makeLabel ("RATIO", QorFonts::bold (18.0f), juce::Colour (0xff21833c)), { 416, 416, 64, 24 });
-            add (makeLabel ("PUSH", QorFonts::bold (18.0f), juce::Colour (0xff21833c)), { 480, 416, 64, 24 });
-            add (makeLabel ("GLOW", QorFonts::bold (18.0f), juce::Colour (0xff21833c)), { 544, 416, 64, 24 });
-
-            settle (processor, gr, peakDb, peakDb - 2.0f, grDb, grDb + 1.0f);
-            settle (processor, peak, peakDb, peakDb - 2.0f, grDb, grDb + 1.0f);
-            addAndMakeVisible (gr);
-            gr.setBounds (648, 128, 48, 272);
-            addAndMakeVisible (peak);
-            peak.setBounds (728, 128, 48, 272);
-
-            struct Header { const char* text; int x, w; float tl, tr, bl, br; float size; };
-            const Header header[] = {
-                { "<", 172, 34, 12, 0, 12, 0, 18 }, { "Default", 206, 356, 0, 0, 0, 0, 17 }, { ">", 562, 34, 0, 12, 0, 12, 18 },
-                { "A", 608, 34, 12, 0, 12, 0, 18 }, { "B", 642, 34, 0, 12, 0, 12, 18 }, { "+", 688, 34, 12, 12, 12, 12, 23 },
-                { "BYP", 734, 50, 12, 12, 12, 12, 18 },
-            };
-
-            for (const auto& h : header)
-            {
-                auto b = std::make_unique<BarButton> (h.text, QorFonts::medium (h.size));
-                b->setCornerRadii (h.tl, h.tr, h.bl, h.br);
-                if (juce::String (h.text) == "Default")
-                {
-                    b->getProperties().set ("isPresetDisplay", true);
-                    b->setForceLightText (true);
-                }
-                if (juce::String (h.text) == "A")
-                    b->setActive (true);
-                addAndMakeVisible (*b);
-                b->setBounds (h.x, 15, h.w, 34);
-                buttons.push_back (std::move (b));
-            }
-
-            for (auto& c : children)
-                c->setLookAndFeel (&lnf);
-        }
-
-        ~FrontPanel() override
-        {
-            for (auto& c : children)
-                c->setLookAndFeel (nullptr);
-        }
-
-    private:
-        void add (std::unique_ptr<juce::Component> c, juce::Rectangle<int> bounds)
-        {
-            addAndMakeVisible (*c);
-            c->setBounds (bounds);
-            children.push_back (std::move (c));
-        }
-
-        Qor1176LookAndFeel lnf;
-        std::vector<std::unique_ptr<juce::Component>> children;
-        std::vector<std::unique_ptr<BarButton>> buttons;
-        GRLedBar gr;
-        PeakLedBar peak;
-    };
-
     //==============================================================================
     /** An ScHpfControl that can be shown hovered without a pointer. */
     class HoveredScHpfControl : public ScHpfControl
@@ -239,10 +140,7 @@ namespace
         if (dialog)
             b->getProperties().set ("isDialogButton", true);
         if (hovered)
-        {
             b->animateHoverTo (1.0f);
-            b->updateHover (b->getHoverStartMs() + 150);
-        }
         b->setEnabled (! disabled);
         return b;
     }
@@ -314,6 +212,9 @@ namespace
                 add (std::move (b), { x, y, 34, 34 });
                 x += 34;
             }
+
+            // Let the hovered buttons' highlights finish their ramp.
+            tolo::runMessageLoop (EditorMetrics::fadeMs + 100);
         }
 
     private:
@@ -511,11 +412,12 @@ namespace
         std::vector<std::unique_ptr<juce::Slider>> children;
     };
 
-    /** Both meters at several steady levels. */
+    /** Both meters at several steady levels, each fed by its own published values until its
+        LEDs settle, as they do in the running editor. */
     class MeterSheet : public Sheet
     {
     public:
-        explicit MeterSheet (ToloAudioProcessor& processor) : Sheet (880, 340, juce::Colour (0xff161616))
+        MeterSheet() : Sheet (880, 340, juce::Colour (0xff161616))
         {
             const struct { float gr, peak; } levels[] = {
                 { 0.0f, -100.0f }, { -1.2f, -36.0f }, { -6.0f, -16.0f }, { -12.0f, -6.0f }, { -20.0f, -2.0f }, { -30.0f, -0.5f },
@@ -527,24 +429,43 @@ namespace
                 caption ("GR " + juce::String (l.gr, 1), { x - 10, 6, 68, 18 });
                 caption (l.peak <= -100.0f ? juce::String ("pk rest") : "pk " + juce::String (l.peak, 1), { x + 62, 6, 68, 18 });
 
-                auto gr = std::make_unique<GRLedBar> (processor);
-                settle (processor, *gr, l.peak, l.peak - 4.0f, l.gr, l.gr * 0.6f);
-                addAndMakeVisible (*gr);
-                gr->setBounds (x, 32, 48, 272);
-
-                auto peak = std::make_unique<PeakLedBar> (processor);
-                settle (processor, *peak, l.peak, l.peak - 4.0f, l.gr, l.gr * 0.6f);
-                addAndMakeVisible (*peak);
-                peak->setBounds (x + 72, 32, 48, 272);
-
-                meters.push_back (std::move (gr));
-                meters.push_back (std::move (peak));
+                auto& feed = *feeds.emplace_back (std::make_unique<Feed> (l.peak, l.gr));
+                addAndMakeVisible (feed.gr);
+                feed.gr.setBounds (x, 32, 48, 272);
+                addAndMakeVisible (feed.peak);
+                feed.peak.setBounds (x + 72, 32, 48, 272);
                 x += 144;
             }
+
+            // The meters poll every 16 ms; keep publishing while a second of polls goes by.
+            const auto until = juce::Time::getMillisecondCounter() + 1000;
+            tolo::runMessageLoopUntil ([this, until]
+            {
+                for (auto& feed : feeds)
+                    feed->publish();
+
+                return juce::Time::getMillisecondCounter() >= until;
+            });
         }
 
     private:
-        std::vector<std::unique_ptr<LedBar>> meters;
+        struct Feed
+        {
+            Feed (float peakDb, float grDb) : peakLevel (peakDb), grLevel (grDb) {}
+
+            void publish()
+            {
+                const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
+                values.publish ({ gain (peakLevel), gain (peakLevel - 4.0f) }, { gain (grLevel), gain (grLevel * 0.6f) }, 2);
+            }
+
+            float peakLevel, grLevel;
+            tolo::MeterValues values;
+            GRLedBar gr { values, [] { return 2; } };
+            PeakLedBar peak { values, [] { return 2; } };
+        };
+
+        std::vector<std::unique_ptr<Feed>> feeds;
     };
 }
 
@@ -553,7 +474,6 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "gallery"));
-    ToloAudioProcessor processor;
     auto ok = true;
 
     for (const auto scale : { 1.0f, 2.0f })
@@ -575,19 +495,10 @@ int main (int argc, char** argv)
         write (vintage, "background_vintage.png");
         write (halfway, "background_crossfade_half.png");
 
-        FrontPanel minimum (processor, 0.0, 0.0f, -100.0f, 0.0f);
-        FrontPanel middle (processor, 0.5, 0.0f, -9.0f, -6.0f);
-        FrontPanel maximum (processor, 1.0, 0.0f, -0.5f, -28.0f);
-        FrontPanel vintageMiddle (processor, 0.5, 1.0f, -14.0f, -3.0f);
-        write (minimum, "panel_controls_minimum.png");
-        write (middle, "panel_controls_middle.png");
-        write (maximum, "panel_controls_maximum.png");
-        write (vintageMiddle, "panel_vintage_controls_middle.png");
-
         CapSheet caps;
         write (caps, "knobs_and_thumbs.png");
 
-        MeterSheet meters (processor);
+        MeterSheet meters;
         write (meters, "meters.png");
 
         ButtonSheet buttons;

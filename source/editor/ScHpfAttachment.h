@@ -1,0 +1,22 @@
+#pragma once
+
+#include "editor/ScHpfControl.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Binds an ScHpfControl to the sidechain high-pass parameter "HPF_SC", as JUCE's slider and
+    button attachments bind theirs: the control's writes go to the parameter inside change
+    gestures, and every change of the parameter from elsewhere (automation, presets, A/B)
+    reaches the control on the message thread. Declare it after the control it binds. */
+class ScHpfAttachment
+{
+public:
+    ScHpfAttachment (ScHpfControl& control, juce::RangedAudioParameter& parameter);
+    ~ScHpfAttachment();
+
+private:
+    ScHpfControl& control;
+    juce::RangedAudioParameter& parameter;
+    juce::ParameterAttachment attachment;
+
+    JUCE_DECLARE_NON_COPYABLE (ScHpfAttachment)
+};
