@@ -78,8 +78,14 @@ namespace
     void everythingOn (benchmark::State& state)
     {
         processDemo (state,
-                     { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f },
-                       { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f } },
+                     { { "MOD", 1.0f },
+                       { "EvenSaturation", 100.0f },
+                       { "OddSaturation", 100.0f },
+                       { "ratio", 7.0f },
+                       { "DualMono", 1.0f },
+                       { "HPF_SC", 91.0f },
+                       { "LPF_SC", 1.0f },
+                       { "SafeLimiterMode", 2.0f } },
                      { { "DevV3", 1.0f } });
     }
 
@@ -160,7 +166,8 @@ namespace
         {
             const auto values = readPresetValues (file);
             benchmark::RegisterBenchmark (("preset/" + file.getFileNameWithoutExtension()).toRawUTF8(),
-                                          [values] (benchmark::State& state) { processDemo (state, values, {}); })
+                                          [values] (benchmark::State& state)
+                                          { processDemo (state, values, {}); })
                 ->Unit (benchmark::kMicrosecond);
         }
     }

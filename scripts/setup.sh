@@ -14,6 +14,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev xvfb xauth
+    clang-format
 )
 
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds everything, runs the race checks and then the whole test suite.
+# Sets up, checks the code's layout, builds everything, runs the race checks and then the whole
+# test suite.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+scripts/check-format.sh
 scripts/build.sh
 scripts/race-check.sh
 

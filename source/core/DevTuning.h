@@ -17,17 +17,58 @@ namespace tolo
         /** Entry order is fixed: the engine reads entries by this index. */
         enum Id
         {
-            DevConcavity, DevStageSplit, DevTailWeight, DevMassAmount, DevMassTauMs, DevMassDepth,
-            DevAsymSkew, DevRipple, DevReleaseActivation, DevStageWidth, DevDetectorBlend,
-            DevAttackCurve, DevAttackHoldMs, DevAttackOvershoot, DevAttackBlend, DevAttackRippleDamp,
-            DevAttackAsym, DevReleaseHangMs, DevReleaseFloorDrag, DevReleaseBounce, DevPeakRmsBlend,
-            DevDetectorSpeed, DevDetectorShape, DevDetectorSaturation, DevDetectorAsym,
-            DevDetectorMemory, DevThresholdSplit1, DevThresholdSplit2, DevCompressionEven,
-            DevCompressionOdd, DevKneeCurvature, DevKneeWidth, DevAttackReleaseCoupling,
-            DevGrDepthCoupling, DevHitDensityMemory, DevStereoLinkBehavior, DevTailStart,
-            DevTailStretch, DevTailCurvature, DevTailFloor, DevTailBloom, DevTailMemory, DevTailAsym,
-            DevTailDrag, DevTailReset, DevShapeMatchMod, DevAttackShoulder, DevAttackShoulderLength,
-            DevReleaseShoulder, DevReleaseShoulderLength, DevLateTailRoundness, DevLateTailStart,
+            DevConcavity,
+            DevStageSplit,
+            DevTailWeight,
+            DevMassAmount,
+            DevMassTauMs,
+            DevMassDepth,
+            DevAsymSkew,
+            DevRipple,
+            DevReleaseActivation,
+            DevStageWidth,
+            DevDetectorBlend,
+            DevAttackCurve,
+            DevAttackHoldMs,
+            DevAttackOvershoot,
+            DevAttackBlend,
+            DevAttackRippleDamp,
+            DevAttackAsym,
+            DevReleaseHangMs,
+            DevReleaseFloorDrag,
+            DevReleaseBounce,
+            DevPeakRmsBlend,
+            DevDetectorSpeed,
+            DevDetectorShape,
+            DevDetectorSaturation,
+            DevDetectorAsym,
+            DevDetectorMemory,
+            DevThresholdSplit1,
+            DevThresholdSplit2,
+            DevCompressionEven,
+            DevCompressionOdd,
+            DevKneeCurvature,
+            DevKneeWidth,
+            DevAttackReleaseCoupling,
+            DevGrDepthCoupling,
+            DevHitDensityMemory,
+            DevStereoLinkBehavior,
+            DevTailStart,
+            DevTailStretch,
+            DevTailCurvature,
+            DevTailFloor,
+            DevTailBloom,
+            DevTailMemory,
+            DevTailAsym,
+            DevTailDrag,
+            DevTailReset,
+            DevShapeMatchMod,
+            DevAttackShoulder,
+            DevAttackShoulderLength,
+            DevReleaseShoulder,
+            DevReleaseShoulderLength,
+            DevLateTailRoundness,
+            DevLateTailStart,
             DevV3,
             numValues
         };
@@ -50,9 +91,9 @@ namespace tolo
 
         DevTuning();
 
-        float get (Id id) const noexcept                { return values[(size_t) id].load (std::memory_order_relaxed); }
-        void set (Id id, float value) noexcept          { values[(size_t) id].store (value, std::memory_order_relaxed); }
-        bool isOn (Id id) const noexcept                { return get (id) > 0.5f; }
+        float get (Id id) const noexcept { return values[(size_t) id].load (std::memory_order_relaxed); }
+        void set (Id id, float value) noexcept { values[(size_t) id].store (value, std::memory_order_relaxed); }
+        bool isOn (Id id) const noexcept { return get (id) > 0.5f; }
 
         /** The value held to the entry's engine range. */
         float getForEngine (Id id) const noexcept

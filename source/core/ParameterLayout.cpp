@@ -35,8 +35,10 @@ namespace tolo
         {
             juce::NormalisableRange<float> range (
                 ReleaseMapping::start, ReleaseMapping::end,
-                [] (float, float, float n) { return ReleaseMapping::fromNormalised (n); },
-                [] (float, float, float v) { return ReleaseMapping::toNormalised (v); });
+                [] (float, float, float n)
+                { return ReleaseMapping::fromNormalised (n); },
+                [] (float, float, float v)
+                { return ReleaseMapping::toNormalised (v); });
 
             return std::make_unique<Float> (pid (ParamID::release), "Release", range, ParamDefault::release);
         }
@@ -44,8 +46,10 @@ namespace tolo
         std::unique_ptr<Float> makeSidechainHpfParameter()
         {
             const auto attributes = juce::AudioParameterFloatAttributes()
-                                        .withStringFromValueFunction ([] (float v, int) { return SidechainHpfCoding::valueToText (v); })
-                                        .withValueFromStringFunction ([] (const juce::String& t) { return SidechainHpfCoding::textToValue (t); });
+                                        .withStringFromValueFunction ([] (float v, int)
+                                                                      { return SidechainHpfCoding::valueToText (v); })
+                                        .withValueFromStringFunction ([] (const juce::String& t)
+                                                                      { return SidechainHpfCoding::textToValue (t); });
 
             return std::make_unique<Float> (pid (ParamID::sidechainHpf), "Sidechain HPF",
                                             juce::NormalisableRange<float> (0.0f, (float) SidechainHpfCoding::maxIndex, 1.0f, 1.0f),

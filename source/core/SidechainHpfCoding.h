@@ -12,7 +12,7 @@ namespace tolo::SidechainHpfCoding
     inline constexpr float maxHz = 250.0f;
 
     /** The frequency of an index that is on (1..maxIndex). */
-    constexpr float hzForIndex (int index) noexcept             { return (float) (index + indexToHzOffset); }
+    constexpr float hzForIndex (int index) noexcept { return (float) (index + indexToHzOffset); }
 
     /** The frequency a raw parameter value stands for, 0 meaning off. */
     inline float hzForValue (float value) noexcept

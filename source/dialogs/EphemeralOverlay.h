@@ -17,11 +17,11 @@ public:
     ~EphemeralOverlay() override;
 
     void setOverlayColour (juce::Colour colour);
-    juce::Colour getOverlayColour() const noexcept                  { return overlayColour; }
+    juce::Colour getOverlayColour() const noexcept { return overlayColour; }
 
     void setCornerRadius (float radius);
     void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);
-    const std::array<float, 4>& getCornerRadii() const noexcept     { return cornerRadii; }
+    const std::array<float, 4>& getCornerRadii() const noexcept { return cornerRadii; }
 
     /** Blinks once from alpha 0: up to peakAlpha in fadeInMs, then down to nothing in
         fadeOutMs, after which the overlay hides itself. */
@@ -34,7 +34,7 @@ public:
     void fadeOutFrom (float fromAlpha, int fadeOutMs);
 
     /** True while a blink or fade is running. */
-    bool isAnimating() const noexcept                               { return isTimerRunning(); }
+    bool isAnimating() const noexcept { return isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;
 

@@ -7,8 +7,8 @@ struct ShadowLayer
 {
     juce::Colour colour;
     int blurRadius = 0;
-    float spread = 0.0f;    // added on every side of the panel
-    float offsetY = 0.0f;   // moves the shadow down
+    float spread = 0.0f; // added on every side of the panel
+    float offsetY = 0.0f; // moves the shadow down
 };
 
 /** The look of a raised panel: two shadows, a vertical body gradient, a top highlight band,

@@ -23,9 +23,9 @@ public:
     /** Sets the value (0..1) at once and stops any glide. */
     void jumpTo (float value);
 
-    float getValue() const noexcept       { return ramp.getValue(); }
-    float getTarget() const noexcept      { return target; }
-    bool isAnimating() const noexcept     { return isTimerRunning(); }
+    float getValue() const noexcept { return ramp.getValue(); }
+    float getTarget() const noexcept { return target; }
+    bool isAnimating() const noexcept { return isTimerRunning(); }
 
 private:
     void timerCallback() override;

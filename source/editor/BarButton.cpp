@@ -2,7 +2,6 @@
 #include "dialogs/CornerPath.h"
 #include "editor/Palette.h"
 
-
 BarButton::BarButton (const juce::String& buttonText, const juce::Font& f)
     : juce::Button (buttonText), font (f)
 {

@@ -19,14 +19,14 @@ public:
     std::function<void (const juce::MouseEvent&)> onRightClick;
 
     void setActive (bool on);
-    bool isActive() const noexcept                         { return active; }
+    bool isActive() const noexcept { return active; }
 
-    void setForceLightText (bool on)                       { forceLightText = on; }
-    void setFilledStyle (bool on)                          { filledStyle = on; }
-    void setTextJustification (juce::Justification j)      { textJustification = j; }
-    void setTextIndent (int px)                            { textIndent = px; }
-    void setFont (const juce::Font& newFont)               { font = newFont; }
-    const juce::Font& getFont() const noexcept             { return font; }
+    void setForceLightText (bool on) { forceLightText = on; }
+    void setFilledStyle (bool on) { filledStyle = on; }
+    void setTextJustification (juce::Justification j) { textJustification = j; }
+    void setTextIndent (int px) { textIndent = px; }
+    void setFont (const juce::Font& newFont) { font = newFont; }
+    const juce::Font& getFont() const noexcept { return font; }
 
     void setCornerRadius (float r);
     void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);
@@ -34,7 +34,7 @@ public:
 
     /** Ramps the hover highlight from where it is to target (0..1) over 150 ms. */
     void animateHoverTo (float target);
-    float getHoverAmount() const noexcept                  { return hoverHighlight.getValue(); }
+    float getHoverAmount() const noexcept { return hoverHighlight.getValue(); }
 
     struct Look
     {
@@ -43,7 +43,6 @@ public:
 
     /** The background and text colours the button paints with in its present state. */
     Look currentLook() const;
-
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -64,7 +63,8 @@ private:
     std::array<float, 4> cornerRadii { EditorMetrics::cornerRadius, EditorMetrics::cornerRadius,
                                        EditorMetrics::cornerRadius, EditorMetrics::cornerRadius };
     bool filledStyle = false;
-    AnimatedValue hoverHighlight { TimedRamp::Shape::linear, [this] { repaint(); } };
+    AnimatedValue hoverHighlight { TimedRamp::Shape::linear, [this]
+                                   { repaint(); } };
     juce::Justification textJustification = juce::Justification::centred;
     int textIndent = 0;
 

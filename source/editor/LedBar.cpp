@@ -50,7 +50,8 @@ void LedBar::timerCallback()
 
         for (int i = 0; i < LedMeterModel::numLeds; ++i)
             changed = LedMeterModel::easeBrightness (brightness[ch][(size_t) i],
-                                                     LedMeterModel::targetBrightness (kind, level[ch], i)) || changed;
+                                                     LedMeterModel::targetBrightness (kind, level[ch], i))
+                      || changed;
     }
 
     if (changed)
@@ -61,10 +62,10 @@ juce::Colour LedBar::ledColour (int led) const
 {
     switch (LedMeterModel::toneOf (kind, led))
     {
-        case LedMeterModel::Tone::amber:    return Palette::ledAmber;
-        case LedMeterModel::Tone::green:    return Palette::green;
-        case LedMeterModel::Tone::red:      return Palette::ledRed;
-        case LedMeterModel::Tone::white:    break;
+        case LedMeterModel::Tone::amber: return Palette::ledAmber;
+        case LedMeterModel::Tone::green: return Palette::green;
+        case LedMeterModel::Tone::red: return Palette::ledRed;
+        case LedMeterModel::Tone::white: break;
     }
 
     return Palette::ledWhite;

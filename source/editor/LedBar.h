@@ -17,8 +17,8 @@ public:
 
     ~LedBar() override;
 
-    float getLevel (int channel) const noexcept                    { return level[(size_t) channel]; }
-    float getBrightness (int channel, int led) const noexcept      { return brightness[(size_t) channel][(size_t) led]; }
+    float getLevel (int channel) const noexcept { return level[(size_t) channel]; }
+    float getBrightness (int channel, int led) const noexcept { return brightness[(size_t) channel][(size_t) led]; }
 
     /** The lit colour of LED i. */
     juce::Colour ledColour (int led) const;

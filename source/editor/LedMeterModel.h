@@ -30,7 +30,11 @@ namespace tolo::LedMeterModel
     inline constexpr float gainReductionRecoveryPerTick = 0.6f;
     inline constexpr float peakFallPerTick = 1.3125f;
 
-    enum class Kind { gainReduction, peak };
+    enum class Kind
+    {
+        gainReduction,
+        peak
+    };
 
     inline const Thresholds& thresholdsFor (Kind kind) noexcept
     {
@@ -141,7 +145,13 @@ namespace tolo::LedMeterModel
 
     /** The colour family of LED i: every gain-reduction LED is amber; the peak meter's body is
         white, its three upper LEDs green and its top LED red. */
-    enum class Tone { amber, white, green, red };
+    enum class Tone
+    {
+        amber,
+        white,
+        green,
+        red
+    };
 
     inline Tone toneOf (Kind kind, int i) noexcept
     {

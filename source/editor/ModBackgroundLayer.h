@@ -18,14 +18,15 @@ public:
     /** Starts a 150 ms cross-fade towards fully shown (on) or hidden (off). */
     void fadeTo (bool on);
 
-    float getCurrentAlpha() const noexcept    { return fade.getValue(); }
-    bool isFading() const noexcept            { return fade.isAnimating(); }
+    float getCurrentAlpha() const noexcept { return fade.getValue(); }
+    bool isFading() const noexcept { return fade.isAnimating(); }
 
     void paint (juce::Graphics& g) override;
 
 private:
     juce::Image image;
-    AnimatedValue fade { TimedRamp::Shape::smoothstep, [this] { repaint(); } };
+    AnimatedValue fade { TimedRamp::Shape::smoothstep, [this]
+                         { repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModBackgroundLayer)
 };

@@ -10,14 +10,15 @@ class PanelToggleHitboxButton : public juce::TextButton
 public:
     PanelToggleHitboxButton();
 
-    float getHoverAmount() const noexcept       { return hover.getValue(); }
+    float getHoverAmount() const noexcept { return hover.getValue(); }
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:
-    AnimatedValue hover { TimedRamp::Shape::smoothstep, [this] { repaint(); } };
+    AnimatedValue hover { TimedRamp::Shape::smoothstep, [this]
+                          { repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelToggleHitboxButton)
 };

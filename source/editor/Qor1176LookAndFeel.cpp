@@ -11,7 +11,7 @@ namespace
     bool isVertical (juce::Slider::SliderStyle style)
     {
         return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-            || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
+               || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
     }
 }
 
@@ -34,7 +34,7 @@ juce::Image Qor1176LookAndFeel::getKnobImage (const juce::String& knobType) cons
 }
 
 juce::AffineTransform Qor1176LookAndFeel::knobTransform (int imageWidth, int imageHeight, int x, int y, int width, int height,
-                                                        float proportion, float startAngle, float endAngle)
+                                                         float proportion, float startAngle, float endAngle)
 {
     const auto iw = (float) imageWidth;
     const auto ih = (float) imageHeight;

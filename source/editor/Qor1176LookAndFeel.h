@@ -20,8 +20,8 @@ public:
 
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
-    void setThumbScale (float scale) noexcept    { thumbScale = scale; }
-    void setThumbHeight (float height) noexcept  { thumbHeight = height; }
+    void setThumbScale (float scale) noexcept { thumbScale = scale; }
+    void setThumbHeight (float height) noexcept { thumbHeight = height; }
 
     /** The picture a "knob_type" names; invalid when it names none. */
     juce::Image getKnobImage (const juce::String& knobType) const;

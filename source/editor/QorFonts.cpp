@@ -44,8 +44,8 @@ namespace QorFonts
         return typeface;
     }
 
-    juce::Font medium (float height)   { return fontOf (montserratMedium(), height); }
-    juce::Font bold (float height)     { return fontOf (montserratBold(), height); }
-    juce::Font light (float height)    { return fontOf (montserratLight(), height); }
-    juce::Font jost (float height)     { return fontOf (jostBlack() != nullptr ? jostBlack() : montserratMedium(), height); }
+    juce::Font medium (float height) { return fontOf (montserratMedium(), height); }
+    juce::Font bold (float height) { return fontOf (montserratBold(), height); }
+    juce::Font light (float height) { return fontOf (montserratLight(), height); }
+    juce::Font jost (float height) { return fontOf (jostBlack() != nullptr ? jostBlack() : montserratMedium(), height); }
 }

@@ -7,12 +7,17 @@ using tolo::SidechainHpfCoding::indexForHz;
 ScHpfAttachment::ScHpfAttachment (ScHpfControl& controlToBind, juce::RangedAudioParameter& parameterToBind)
     : control (controlToBind),
       parameter (parameterToBind),
-      attachment (parameterToBind, [this] (float) { control.frequencyChanged(); })
+      attachment (parameterToBind, [this] (float)
+                  { control.frequencyChanged(); })
 {
-    control.setCallbacks ([this] { return hzForValue (parameter.convertFrom0to1 (parameter.getValue())); },
-                          [this] (float hz) { attachment.setValueAsPartOfGesture ((float) indexForHz (hz)); },
-                          [this] { attachment.beginGesture(); },
-                          [this] { attachment.endGesture(); });
+    control.setCallbacks ([this]
+                          { return hzForValue (parameter.convertFrom0to1 (parameter.getValue())); },
+                          [this] (float hz)
+                          { attachment.setValueAsPartOfGesture ((float) indexForHz (hz)); },
+                          [this]
+                          { attachment.beginGesture(); },
+                          [this]
+                          { attachment.endGesture(); });
 }
 
 ScHpfAttachment::~ScHpfAttachment()

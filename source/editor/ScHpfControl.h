@@ -39,12 +39,12 @@ public:
     static juce::String textFor (float hz);
     static juce::Colour colourFor (bool on, bool hovered);
 
-    juce::Colour getDisplayedColour() const noexcept   { return displayedColour; }
+    juce::Colour getDisplayedColour() const noexcept { return displayedColour; }
     const juce::String& getCurrentText() const noexcept { return currentText; }
     const juce::String& getPreviousText() const noexcept { return previousText; }
-    float getTextProgress() const noexcept             { return textProgress; }
-    bool isDragging() const noexcept                   { return dragging; }
-    bool isCrossFading() const noexcept                { return colourFading || textFading; }
+    float getTextProgress() const noexcept { return textProgress; }
+    bool isDragging() const noexcept { return dragging; }
+    bool isCrossFading() const noexcept { return colourFading || textFading; }
 
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -54,11 +54,11 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    bool keyPressed (const juce::KeyPress&) override   { return false; }
+    bool keyPressed (const juce::KeyPress&) override { return false; }
 
 protected:
     /** Whether the pointer is over the control or dragging it. */
-    virtual bool isHovered() const                     { return isMouseOverOrDragging(); }
+    virtual bool isHovered() const { return isMouseOverOrDragging(); }
 
 private:
     void timerCallback() override;

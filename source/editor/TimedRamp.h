@@ -8,7 +8,11 @@
 class TimedRamp
 {
 public:
-    enum class Shape { linear, smoothstep };
+    enum class Shape
+    {
+        linear,
+        smoothstep
+    };
 
     explicit TimedRamp (Shape rampShape) noexcept : shape (rampShape) {}
 
@@ -31,9 +35,9 @@ public:
     }
 
     /** Sets the value at once, with nothing left to glide. */
-    void jumpTo (float newValue) noexcept   { value = startValue = targetValue = newValue; }
+    void jumpTo (float newValue) noexcept { value = startValue = targetValue = newValue; }
 
-    float getValue() const noexcept         { return value; }
+    float getValue() const noexcept { return value; }
     juce::uint32 getStartMs() const noexcept { return startMs; }
 
 private:

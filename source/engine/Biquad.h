@@ -36,6 +36,6 @@ namespace tolo
             return y;
         }
 
-        void reset() noexcept   { s1 = s2 = 0.0f; }
+        void reset() noexcept { s1 = s2 = 0.0f; }
     };
 }

@@ -12,7 +12,7 @@ namespace tolo
             return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
         }
 
-        float onOff (bool on) noexcept   { return on ? 1.0f : 0.0f; }
+        float onOff (bool on) noexcept { return on ? 1.0f : 0.0f; }
 
         // Time constants that bring a step response to its settling point in the knob's time.
         constexpr float attackTimeDivisor = 3.8897202f;

@@ -36,13 +36,13 @@ namespace tolo
     struct BlockParameters
     {
         bool bypass = false;
-        float inputGain = 1.0f;              // linear
-        float outputGain = 1.0f;             // linear
-        float attackSeconds = 0.0f;          // time constant
-        float releaseSeconds = 0.0f;         // time constant
-        float releasePosition = 0.0f;        // 0 at 50 ms and below, 1 at 500 ms and above
+        float inputGain = 1.0f; // linear
+        float outputGain = 1.0f; // linear
+        float attackSeconds = 0.0f; // time constant
+        float releaseSeconds = 0.0f; // time constant
+        float releasePosition = 0.0f; // 0 at 50 ms and below, 1 at 500 ms and above
         float releaseShape = 0.0f;
-        float mix = 1.0f;                    // already forced to 0 while bypassed
+        float mix = 1.0f; // already forced to 0 while bypassed
         float thresholdDb = 0.0f;
         float thresholdLin = 1.0f;
         int ratioIndex = 2;
@@ -58,9 +58,9 @@ namespace tolo
         bool vintage = false;
         float vintageAmount = 0.0f;
         int limiterMode = 1;
-        float push = 0.0f;                   // PUSH amount 0..1
-        float glowUnmapped = 0.0f;           // GLOW control 0..1
-        float glow = 0.0f;                   // GLOW amount after its response curve
+        float push = 0.0f; // PUSH amount 0..1
+        float glowUnmapped = 0.0f; // GLOW control 0..1
+        float glow = 0.0f; // GLOW amount after its response curve
     };
 
     BlockParameters readBlockParameters (const ParameterPointers& pointers);

@@ -6,8 +6,10 @@ namespace tolo
     {
         using Design = juce::dsp::IIR::ArrayCoefficients<float>;
 
-        const auto at = [sampleRate] (float hz) { return belowNyquist (hz, sampleRate); };
-        const auto gain = [] (float exponent) { return std::pow (10.0f, exponent); };
+        const auto at = [sampleRate] (float hz)
+        { return belowNyquist (hz, sampleRate); };
+        const auto gain = [] (float exponent)
+        { return std::pow (10.0f, exponent); };
         const auto sr = sampleRate;
 
         const std::array<std::array<float, 6>, numRows> designs {

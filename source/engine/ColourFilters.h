@@ -12,11 +12,17 @@ namespace tolo
     public:
         enum Row
         {
-            inputLowShelf60, inputHighShelf10k,
+            inputLowShelf60,
+            inputHighShelf10k,
             vintageLowPass4500,
             pushPeak1500,
-            glowHighShelf9000, glowLowShelf150, glowPeak750, glowPeak60,
-            outputPeak150, outputPeak750, outputHighShelf1500,
+            glowHighShelf9000,
+            glowLowShelf150,
+            glowPeak750,
+            glowPeak60,
+            outputPeak150,
+            outputPeak750,
+            outputHighShelf1500,
             dcHighPass15,
             numRows
         };

@@ -50,11 +50,11 @@ namespace tolo
             drive): the response of its drives and the bias stage's settings. */
         struct GlowDrive
         {
-            float blend = 0.0f;             // how much of the driven, toned signal replaces the input
+            float blend = 0.0f; // how much of the driven, toned signal replaces the input
             float firstDrive = 0.0f;
-            float biasDrive = 0.85f, bias = 0.004f, biasAmount = 0.01f;   // the bias stage's clip drive, offset and blend
+            float biasDrive = 0.85f, bias = 0.004f, biasAmount = 0.01f; // the bias stage's clip drive, offset and blend
             float secondDrive = 0.0f;
-            float biasOffset = 0.0f, biasNorm = 1.0f;     // the bias stage's offset through the clip, and its normalisation
+            float biasOffset = 0.0f, biasNorm = 1.0f; // the bias stage's offset through the clip, and its normalisation
             static GlowDrive forAmount (float amount, float vintageAmount) noexcept;
         };
 

@@ -29,15 +29,20 @@ namespace tolo
         /** Processes the first two channels of the buffer in place; further channels are left alone. */
         void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-        MeterValues& getMeterValues() noexcept                      { return meters; }
-        const MeterValues& getMeterValues() const noexcept          { return meters; }
+        MeterValues& getMeterValues() noexcept { return meters; }
+        const MeterValues& getMeterValues() const noexcept { return meters; }
 
         /** Fixes the input drift's random seed from the next preparation on, for repeatable renders. */
-        void setFixedDriftSeed (std::optional<juce::int64> seed) noexcept  { drift.setFixedSeed (seed); }
+        void setFixedDriftSeed (std::optional<juce::int64> seed) noexcept { drift.setFixedSeed (seed); }
 
     private:
         /** The followers: one for the linked channels, one for each channel on its own. */
-        enum FollowerPath { linkedPath, leftPath, rightPath };
+        enum FollowerPath
+        {
+            linkedPath,
+            leftPath,
+            rightPath
+        };
 
         void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;
         void processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept;

@@ -7,10 +7,20 @@
 namespace tolo
 {
     /** The release variants: each has its own stage split and stage speeds. */
-    enum class ReleaseVariant { vintageLinked, classicLinked, vintageChannel, classicChannel };
+    enum class ReleaseVariant
+    {
+        vintageLinked,
+        classicLinked,
+        vintageChannel,
+        classicChannel
+    };
 
     /** Which detector path a follower step works on: the linked one or a channel's own. */
-    enum class PathKind { linked, channel };
+    enum class PathKind
+    {
+        linked,
+        channel
+    };
 
     /** Everything the detector, the followers, the release engine and the gain computer derive
         from the controls once per block. */
@@ -56,6 +66,6 @@ namespace tolo
         const EngineSmoothers::SmoothedValues& smoothed;
         const DerivedValues& derived;
 
-        float get (EngineSmoothers::Smoothed s) const noexcept   { return smoothed[(size_t) s]; }
+        float get (EngineSmoothers::Smoothed s) const noexcept { return smoothed[(size_t) s]; }
     };
 }

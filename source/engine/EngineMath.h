@@ -43,7 +43,7 @@ namespace tolo
         return juce::Decibels::gainToDecibels (gain, floorDb);
     }
 
-    inline float clamp01 (float x) noexcept   { return juce::jlimit (0.0f, 1.0f, x); }
+    inline float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 
     /** x, or fallback when x is NaN or infinite. */
     inline float finiteOr (float x, float fallback) noexcept

@@ -18,8 +18,8 @@ namespace tolo
         float end = 0.0f;
         int lastSample = 0;
 
-        float at (int n) const noexcept        { return n >= lastSample ? end : start + (float) n * step; }
-        bool isMoving() const noexcept         { return step != 0.0f; }
+        float at (int n) const noexcept { return n >= lastSample ? end : start + (float) n * step; }
+        bool isMoving() const noexcept { return step != 0.0f; }
     };
 
     /** Takes a smoother one block forward and returns its straight line over that block. */
@@ -33,17 +33,42 @@ namespace tolo
     public:
         enum Smoothed
         {
-            inputGain, outputGain, push, glow, smash, releaseShape,
-            concavity, stageSplit, tailWeight, ripple, massAmount, massTauMs, massDepth, asymSkew,
-            releaseActivation, stageWidth, detectorBlend, attackShoulder, attackShoulderLength,
-            releaseShoulder, releaseShoulderLength, lateTailRoundness, lateTailStart,
+            inputGain,
+            outputGain,
+            push,
+            glow,
+            smash,
+            releaseShape,
+            concavity,
+            stageSplit,
+            tailWeight,
+            ripple,
+            massAmount,
+            massTauMs,
+            massDepth,
+            asymSkew,
+            releaseActivation,
+            stageWidth,
+            detectorBlend,
+            attackShoulder,
+            attackShoulderLength,
+            releaseShoulder,
+            releaseShoulderLength,
+            lateTailRoundness,
+            lateTailStart,
             numSmoothed
         };
 
         enum Ramp
         {
-            inputTransformer, outputTransformer, vintage, sidechainHpfOn, sidechainLpfOn, link,
-            limiterOn, limiterCoefficient,
+            inputTransformer,
+            outputTransformer,
+            vintage,
+            sidechainHpfOn,
+            sidechainLpfOn,
+            link,
+            limiterOn,
+            limiterCoefficient,
             numRamps
         };
 
@@ -73,12 +98,12 @@ namespace tolo
         /** Moves everything numSamples on at once, for blocks that skip processing. */
         void skip (int numSamples) noexcept;
 
-        float get (Smoothed s) const noexcept              { return current[(size_t) s]; }
-        const SmoothedValues& getValues() const noexcept   { return current; }
-        const RampSegment& getSegment (Ramp r) const noexcept   { return segments[(size_t) r]; }
-        const RampSegment& getMixSegment() const noexcept  { return mixSegment; }
+        float get (Smoothed s) const noexcept { return current[(size_t) s]; }
+        const SmoothedValues& getValues() const noexcept { return current; }
+        const RampSegment& getSegment (Ramp r) const noexcept { return segments[(size_t) r]; }
+        const RampSegment& getMixSegment() const noexcept { return mixSegment; }
 
-        bool isRamping (Smoothed s) const noexcept         { return smoothers[(size_t) s].isSmoothing(); }
+        bool isRamping (Smoothed s) const noexcept { return smoothers[(size_t) s].isSmoothing(); }
 
     private:
         std::array<LinearSmoother, numSmoothed> smoothers;

@@ -12,10 +12,7 @@ namespace tolo
         auto depth = (path.envelope - thresholdLin) / juce::jmax (2.0f * thresholdLin, 1e-9f);
         depth = (0.85f * in.get (S::massDepth) + 0.15f) * clamp01 (depth);
 
-        const auto target = level + in.get (S::detectorBlend)
-                                        * (juce::jlimit (0.0f, 3.0f, depth) * in.get (S::massAmount)
-                                               * juce::jmax (path.massState - level, 0.0f)
-                                           + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
+        const auto target = level + in.get (S::detectorBlend) * (juce::jlimit (0.0f, 3.0f, depth) * in.get (S::massAmount) * juce::jmax (path.massState - level, 0.0f) + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
 
         if (level > target)
             return level;
@@ -43,8 +40,7 @@ namespace tolo
         // Small rises use the fast coefficient, big jumps lean toward the slow one;
         // positive half-waves attack a little faster than negative ones.
         const auto jumpWeight = tuning.attackCurve == 1.0f ? clampedRise : std::pow (clampedRise, tuning.attackCurve);
-        auto coefficient = jumpWeight * ((1.0f - tuning.attackBlend) * block.attackFastCoefficient
-                                         + tuning.attackBlend * block.attackSlowCoefficient)
+        auto coefficient = jumpWeight * ((1.0f - tuning.attackBlend) * block.attackFastCoefficient + tuning.attackBlend * block.attackSlowCoefficient)
                            + (1.0f - jumpWeight) * block.attackFastCoefficient;
         const auto asymmetry = in.derived.attackAsymmetry;
         coefficient = std::pow (juce::jlimit (0.00001f, 0.99999f, coefficient),
@@ -53,8 +49,7 @@ namespace tolo
         path.attackArmed = true;
 
         // Aim a little beyond the level, more so the deeper the level is above the threshold.
-        const auto aimLevel = dampedLevel + (1.0f + 0.35f * tuning.grDepthCoupling * riseDepth) * tuning.attackOvershoot
-                                                * juce::jmax (dampedLevel - path.envelope, 0.0f);
+        const auto aimLevel = dampedLevel + (1.0f + 0.35f * tuning.grDepthCoupling * riseDepth) * tuning.attackOvershoot * juce::jmax (dampedLevel - path.envelope, 0.0f);
         return clampFinite (aimLevel + coefficient * (path.envelope - aimLevel), 0.0f, 64.0f, path.envelope);
     }
 
@@ -201,7 +196,7 @@ namespace tolo
         path.releaseStartLevel = clampFinite (path.releaseStartLevel, 0.0f, 64.0f, level);
         path.bounce = clampFinite (path.bounce, -64.0f, 64.0f, 0.0f);
         path.releaseTime = (! std::isfinite (path.releaseTime) || path.releaseTime < 0.0f) ? 0.0f
-                                                                                         : juce::jmin (path.releaseTime, 60.0f);
+                                                                                           : juce::jmin (path.releaseTime, 60.0f);
         path.releaseStartEnvelope = clampFinite (path.releaseStartEnvelope, 0.0f, 64.0f, path.envelope);
         return path.envelope;
     }

@@ -7,7 +7,7 @@ namespace tolo
         one per channel for dual-mono work. */
     struct FollowerState
     {
-        float envelope = 0.0f;              // follower output, linear level 0..64
+        float envelope = 0.0f; // follower output, linear level 0..64
         float rmsState = 0.0f;
         float memoryState = 0.0f;
         float massState = 0.0f;
@@ -16,13 +16,13 @@ namespace tolo
         int holdCounter = 0;
         bool attackArmed = false;
         float bounce = 0.0f;
-        float releaseTime = 0.0f;           // seconds into the current release
+        float releaseTime = 0.0f; // seconds into the current release
         float releaseStartEnvelope = 0.0f;
         float releaseStartLevel = 0.0f;
         int hangCounter = 0;
         bool inRelease = false;
 
         /** Forgets everything: the follower starts from silence. */
-        void clear() noexcept   { *this = FollowerState(); }
+        void clear() noexcept { *this = FollowerState(); }
     };
 }

@@ -15,7 +15,7 @@ namespace tolo
         void prepare (double sampleRate);
 
         /** A fixed seed makes two renders of the same input identical; nullopt seeds randomly. */
-        void setFixedSeed (std::optional<juce::int64> seed) noexcept    { fixedSeed = seed; }
+        void setFixedSeed (std::optional<juce::int64> seed) noexcept { fixedSeed = seed; }
 
         /** Glides both channels back to unity and restarts the period: used while bypassed. */
         void freeze() noexcept;
@@ -23,7 +23,7 @@ namespace tolo
         /** One sample of the draw schedule. */
         void update (bool linked) noexcept;
 
-        float nextGain (int channel) noexcept       { return smoothers[(size_t) channel].getNextValue(); }
+        float nextGain (int channel) noexcept { return smoothers[(size_t) channel].getNextValue(); }
 
         /** Moves the glides numSamples on without drawing. */
         void skip (int numSamples) noexcept;

@@ -15,7 +15,8 @@ namespace tolo
         path.rmsState = clampFinite (std::sqrt (juce::jmax (meanSquare, 0.0f)), 0.0f, 64.0f, rectified);
 
         const auto blended = finiteOr (path.rmsState * block.rmsWeight * block.weightNorm
-                                         + rectified * block.peakWeight * block.weightNorm, 0.0f);
+                                           + rectified * block.peakWeight * block.weightNorm,
+                                       0.0f);
 
         const auto shaped = finiteOr (tuning.detectorShape == 1.0f
                                           ? juce::jmax (blended, 0.000001f)

@@ -20,9 +20,9 @@ namespace tolo
             per channel; with one channel, channel 1 mirrors channel 0. */
         void publish (const std::array<float, 2>& peaks, const std::array<float, 2>& minGains, int numChannels) noexcept;
 
-        float getOutputPeakDb (int channel) const noexcept       { return outputPeakDb[(std::size_t) channel].load (std::memory_order_relaxed); }
-        float getGainReductionDb (int channel) const noexcept    { return gainReductionDb[(std::size_t) channel].load (std::memory_order_relaxed); }
-        int getUpdateCounter() const noexcept                    { return meterUpdateCounter.load (std::memory_order_relaxed); }
+        float getOutputPeakDb (int channel) const noexcept { return outputPeakDb[(std::size_t) channel].load (std::memory_order_relaxed); }
+        float getGainReductionDb (int channel) const noexcept { return gainReductionDb[(std::size_t) channel].load (std::memory_order_relaxed); }
+        int getUpdateCounter() const noexcept { return meterUpdateCounter.load (std::memory_order_relaxed); }
 
     private:
         std::array<std::atomic<float>, 2> outputPeakDb { peakFloorDb, peakFloorDb };

@@ -14,9 +14,9 @@ namespace tolo
         {
             switch (variant)
             {
-                case ReleaseVariant::vintageLinked:  return { 0.0f,  0.85f, 1.6f };
-                case ReleaseVariant::classicLinked:  return { 0.05f, 0.35f, 2.2f };
-                case ReleaseVariant::vintageChannel: return { 0.05f, 0.7f,  1.8f };
+                case ReleaseVariant::vintageLinked: return { 0.0f, 0.85f, 1.6f };
+                case ReleaseVariant::classicLinked: return { 0.05f, 0.35f, 2.2f };
+                case ReleaseVariant::vintageChannel: return { 0.05f, 0.7f, 1.8f };
                 case ReleaseVariant::classicChannel: return { 0.05f, 0.85f, 1.6f };
             }
 
@@ -164,16 +164,14 @@ namespace tolo
         {
             const auto shoulderProgress = clamp01 (releaseTime / juce::jmax (attackShoulderSeconds, 0.00001f));
             const auto exponent = (attackShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
-            proposed = juce::jmax (proposed, target + 1.8f * attackShoulderStrength * releaseSpan
-                                                          * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
+            proposed = juce::jmax (proposed, target + 1.8f * attackShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
         }
         else if (releaseShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds + releaseShoulderSeconds)
         {
             const auto shoulderProgress = clamp01 ((releaseTime - attackShoulderSeconds)
                                                    / juce::jmax (releaseShoulderSeconds, 0.00001f));
             const auto exponent = (releaseShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
-            proposed = juce::jmax (proposed, target + 2.2f * releaseShoulderStrength * releaseSpan
-                                                          * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
+            proposed = juce::jmax (proposed, target + 2.2f * releaseShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
         }
 
         // The late tail rounds the end of the release off.
@@ -185,8 +183,7 @@ namespace tolo
         {
             const auto lateTailProgress = clamp01 ((windowProgress - lateTailStart) / juce::jmax (1.0f - lateTailStart, 0.02f));
             const auto exponent = (roundness - 0.05f) * 27.98f / 15.95f + 0.02f;
-            proposed = target + 1.8f * roundnessStrength * releaseSpan
-                                    * std::pow (juce::jmax (1.0f - lateTailProgress, 0.0f), exponent);
+            proposed = target + 1.8f * roundnessStrength * releaseSpan * std::pow (juce::jmax (1.0f - lateTailProgress, 0.0f), exponent);
         }
 
         // Between the mass target and the previous envelope.

@@ -43,9 +43,9 @@ namespace tolo
         const auto target = a > threshold ? threshold / juce::jmax (a, 1e-20f) : 1.0f;
 
         if (gain > target)
-            gain = target;                                  // instant attack
+            gain = target; // instant attack
         else
-            gain = (1.0f - cr) * target + cr * gain;        // release toward the target
+            gain = (1.0f - cr) * target + cr * gain; // release toward the target
 
         const auto limited = juce::jlimit (-ceiling, ceiling, gain * y);
 

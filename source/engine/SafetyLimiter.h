@@ -11,10 +11,15 @@ namespace tolo
     class SafetyLimiter
     {
     public:
-        enum Mode { off = 0, safe = 1, aggro = 2 };
+        enum Mode
+        {
+            off = 0,
+            safe = 1,
+            aggro = 2
+        };
 
-        static constexpr float threshold = 0.998849392f;   // -0.01 dBFS
-        static constexpr float ceiling = 0.999654591f;     // -0.003 dBFS
+        static constexpr float threshold = 0.998849392f; // -0.01 dBFS
+        static constexpr float ceiling = 0.999654591f; // -0.003 dBFS
 
         /** Latches the mode the host asks for, even "Off", and clears the gains. */
         void prepare (double sampleRate, int mode) noexcept;
@@ -23,10 +28,10 @@ namespace tolo
             coefficient if the mode or the rate changed. */
         void latch (int mode, double sampleRate) noexcept;
 
-        bool isRunning() const noexcept                     { return latchedMode != off; }
-        int getLatchedMode() const noexcept                 { return latchedMode; }
-        float getReleaseCoefficient() const noexcept        { return releaseCoefficient; }
-        float getGain (int channel) const noexcept          { return gains[(size_t) channel]; }
+        bool isRunning() const noexcept { return latchedMode != off; }
+        int getLatchedMode() const noexcept { return latchedMode; }
+        float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+        float getGain (int channel) const noexcept { return gains[(size_t) channel]; }
 
         /** The ramps of the block about to run: how far the limiter is switched on, and its
             release coefficient gliding between modes. */
@@ -38,7 +43,7 @@ namespace tolo
         /** End of a block: once "Off" was asked for and the fade-out is over, the limiter stops. */
         void endLatchIfFadedOut (int blockMode, bool fadeOutOver) noexcept;
 
-        void resetGains() noexcept                          { gains = { 1.0f, 1.0f }; }
+        void resetGains() noexcept { gains = { 1.0f, 1.0f }; }
 
     private:
         void computeCoefficient (double sampleRate) noexcept;

@@ -42,7 +42,7 @@ namespace tolo
     void SidechainFilters::followIndex (int hpfIndex) noexcept
     {
         if (hpfIndex < 1)
-            return;   // the last design stays while the switch ramp fades it out
+            return; // the last design stays while the switch ramp fades it out
 
         const auto frequency = SidechainHpfCoding::hzForIndex (hpfIndex);
 

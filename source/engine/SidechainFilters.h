@@ -14,7 +14,11 @@ namespace tolo
     class SidechainFilters
     {
     public:
-        enum Path { linkedPath, dualPath };
+        enum Path
+        {
+            linkedPath,
+            dualPath
+        };
 
         /** Clears every filter and designs both filters for this rate; hpfIndex 0 designs 10 Hz. */
         void prepare (float sampleRate, int hpfIndex);
@@ -29,7 +33,7 @@ namespace tolo
             off and not moving is not run at all, so its state waits for it to come back on. */
         float process (Path path, int channel, float x, int n) noexcept;
 
-        float getHighPassFrequency() const noexcept     { return highPassFrequency; }
+        float getHighPassFrequency() const noexcept { return highPassFrequency; }
 
     private:
         void designHighPass (float frequency) noexcept;

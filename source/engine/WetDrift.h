@@ -14,7 +14,7 @@ namespace tolo
     public:
         float process (int channel, float x) noexcept;
 
-        std::uint32_t getPhase (int channel) const noexcept     { return phases[(std::size_t) channel]; }
+        std::uint32_t getPhase (int channel) const noexcept { return phases[(std::size_t) channel]; }
 
         /** The modulation value (-1..1) the table gives at a phase. */
         static float tableValue (int channel, std::uint32_t phase) noexcept;

@@ -63,42 +63,43 @@ void ToloAudioProcessor::cacheRawParameterValues()
     auto& p = rawParameters;
 
     // Looked up once, in this order, so the audio thread never searches the tree.
-    for (auto [slot, parameterID] : { std::pair { &p.bypass, id::bypass },
-                                      std::pair { &p.inputGain, id::inputGain },
-                                      std::pair { &p.outputGain, id::outputGain },
-                                      std::pair { &p.attack, id::attack },
-                                      std::pair { &p.release, id::release },
-                                      std::pair { &p.releaseShape, id::releaseShape },
-                                      std::pair { &p.mix, id::mix },
-                                      std::pair { &p.threshold, id::threshold },
-                                      std::pair { &p.ratio, id::ratio },
-                                      std::pair { &p.kneeType, id::kneeType },
-                                      std::pair { &p.dualMono, id::dualMono },
-                                      std::pair { &p.sidechainHpf, id::sidechainHpf },
-                                      std::pair { &p.sidechainLpf, id::sidechainLpf },
-                                      std::pair { &p.inputTransformer, id::inputTransformer },
-                                      std::pair { &p.outputTransformer, id::outputTransformer },
-                                      std::pair { &p.mode, id::mode },
-                                      std::pair { &p.safeLimiterMode, id::safeLimiterMode },
-                                      std::pair { &p.evenSaturation, id::evenSaturation },
-                                      std::pair { &p.oddSaturation, id::oddSaturation } })
+    for (auto [slot, parameterID] : {
+             std::pair { &p.bypass, id::bypass },
+             std::pair { &p.inputGain, id::inputGain },
+             std::pair { &p.outputGain, id::outputGain },
+             std::pair { &p.attack, id::attack },
+             std::pair { &p.release, id::release },
+             std::pair { &p.releaseShape, id::releaseShape },
+             std::pair { &p.mix, id::mix },
+             std::pair { &p.threshold, id::threshold },
+             std::pair { &p.ratio, id::ratio },
+             std::pair { &p.kneeType, id::kneeType },
+             std::pair { &p.dualMono, id::dualMono },
+             std::pair { &p.sidechainHpf, id::sidechainHpf },
+             std::pair { &p.sidechainLpf, id::sidechainLpf },
+             std::pair { &p.inputTransformer, id::inputTransformer },
+             std::pair { &p.outputTransformer, id::outputTransformer },
+             std::pair { &p.mode, id::mode },
+             std::pair { &p.safeLimiterMode, id::safeLimiterMode },
+             std::pair { &p.evenSaturation, id::evenSaturation },
+             std::pair { &p.oddSaturation, id::oddSaturation } })
         *slot = parameters.getRawParameterValue (parameterID);
 }
 
 //==============================================================================
-const juce::String ToloAudioProcessor::getName() const          { return tolo::identity::name; }
-double ToloAudioProcessor::getTailLengthSeconds() const         { return 0.0; }
-bool ToloAudioProcessor::acceptsMidi() const                    { return false; }
-bool ToloAudioProcessor::producesMidi() const                   { return false; }
-bool ToloAudioProcessor::isMidiEffect() const                   { return false; }
+const juce::String ToloAudioProcessor::getName() const { return tolo::identity::name; }
+double ToloAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ToloAudioProcessor::acceptsMidi() const { return false; }
+bool ToloAudioProcessor::producesMidi() const { return false; }
+bool ToloAudioProcessor::isMidiEffect() const { return false; }
 
-int ToloAudioProcessor::getNumPrograms()                        { return 1; }
-int ToloAudioProcessor::getCurrentProgram()                     { return 0; }
-void ToloAudioProcessor::setCurrentProgram (int)                {}
-const juce::String ToloAudioProcessor::getProgramName (int)     { return {}; }
+int ToloAudioProcessor::getNumPrograms() { return 1; }
+int ToloAudioProcessor::getCurrentProgram() { return 0; }
+void ToloAudioProcessor::setCurrentProgram (int) {}
+const juce::String ToloAudioProcessor::getProgramName (int) { return {}; }
 void ToloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-bool ToloAudioProcessor::hasEditor() const                      { return true; }
+bool ToloAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
 {

@@ -47,54 +47,54 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept     { return parameters; }
-    tolo::CompressorEngine& getEngine() noexcept                        { return engine; }
-    const tolo::MeterValues& getMeterValues() const noexcept            { return engine.getMeterValues(); }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    tolo::CompressorEngine& getEngine() noexcept { return engine; }
+    const tolo::MeterValues& getMeterValues() const noexcept { return engine.getMeterValues(); }
 
-    tolo::DevTuning& getDevTuning() noexcept                            { return devTuning; }
-    float getDevValue (const juce::String& name) const                  { return devTuning.getDevValue (name); }
-    void setDevValue (const juce::String& name, float value)            { devTuning.setDevValue (name, value); }
-    bool getDevFlag (const juce::String& name) const                    { return devTuning.getDevFlag (name); }
-    void setDevFlag (const juce::String& name, bool on)                 { devTuning.setDevFlag (name, on); }
+    tolo::DevTuning& getDevTuning() noexcept { return devTuning; }
+    float getDevValue (const juce::String& name) const { return devTuning.getDevValue (name); }
+    void setDevValue (const juce::String& name, float value) { devTuning.setDevValue (name, value); }
+    bool getDevFlag (const juce::String& name) const { return devTuning.getDevFlag (name); }
+    void setDevFlag (const juce::String& name, bool on) { devTuning.setDevFlag (name, on); }
 
     /** Tells change listeners, once, on the message thread, that the saved state changed;
         calls made before that message goes out are folded into it. */
     void notifyStateChanged();
-    bool isStateChangeNotificationPending() const noexcept              { return notificationPending.load(); }
+    bool isStateChangeNotificationPending() const noexcept { return notificationPending.load(); }
 
     //==============================================================================
     // The A/B slots (0 is A, 1 is B), the preset store and the preset actions. Message thread,
     // except where SlotState says otherwise; nothing here is used by processBlock.
-    tolo::SlotState& getSlots() noexcept                                { return slots; }
-    tolo::PresetStore& getPresetStore() noexcept                        { return *presetStore; }
-    tolo::PresetActions& getPresetActions() noexcept                    { return *presetActions; }
+    tolo::SlotState& getSlots() noexcept { return slots; }
+    tolo::PresetStore& getPresetStore() noexcept { return *presetStore; }
+    tolo::PresetActions& getPresetActions() noexcept { return *presetActions; }
 
-    bool readSlotState (int slot, juce::MemoryBlock& result) const      { return slots.readSlotState (slot, result); }
-    bool writeSlotState (int slot, const juce::MemoryBlock& block)      { return slots.writeSlotState (slot, block); }
-    std::vector<float> getSlotBaseline (int slot) const                 { return slots.getSlotBaseline (slot); }
+    bool readSlotState (int slot, juce::MemoryBlock& result) const { return slots.readSlotState (slot, result); }
+    bool writeSlotState (int slot, const juce::MemoryBlock& block) { return slots.writeSlotState (slot, block); }
+    std::vector<float> getSlotBaseline (int slot) const { return slots.getSlotBaseline (slot); }
     void setSlotInfo (int slot, const juce::String& presetReference, bool dirty, bool hasBaseline,
-                      const std::vector<float>& baselineValues)         { slots.setSlotInfo (slot, presetReference, dirty, hasBaseline, baselineValues); }
-    bool copySlot (int from, int to)                                    { return slots.copySlot (from, to); }
-    bool resetSlotToDefault (int slot)                                  { return slots.resetSlotToDefault (slot); }
-    void switchToStateA()                                               { slots.switchToStateA(); }
-    void switchToStateB()                                               { slots.switchToStateB(); }
-    void captureBaselineFromParameters (int slot)                       { slots.captureBaselineFromParameters (slot); }
-    bool captureBaselineFromSlot (int slot)                             { return slots.captureBaselineFromSlot (slot); }
-    void ensureBaseline (int slot)                                      { slots.ensureBaseline (slot); }
+                      const std::vector<float>& baselineValues) { slots.setSlotInfo (slot, presetReference, dirty, hasBaseline, baselineValues); }
+    bool copySlot (int from, int to) { return slots.copySlot (from, to); }
+    bool resetSlotToDefault (int slot) { return slots.resetSlotToDefault (slot); }
+    void switchToStateA() { slots.switchToStateA(); }
+    void switchToStateB() { slots.switchToStateB(); }
+    void captureBaselineFromParameters (int slot) { slots.captureBaselineFromParameters (slot); }
+    bool captureBaselineFromSlot (int slot) { return slots.captureBaselineFromSlot (slot); }
+    void ensureBaseline (int slot) { slots.ensureBaseline (slot); }
 
-    bool isStateA() const noexcept                                      { return slots.isStateA(); }
-    bool dirtyA() const noexcept                                        { return slots.isDirty (0); }
-    bool dirtyB() const noexcept                                        { return slots.isDirty (1); }
-    bool hasBaselineA() const noexcept                                  { return slots.hasBaseline (0); }
-    bool hasBaselineB() const noexcept                                  { return slots.hasBaseline (1); }
-    juce::String presetA() const                                        { return slots.getPresetReference (0); }
-    juce::String presetB() const                                        { return slots.getPresetReference (1); }
-    void setPresetA (const juce::String& reference)                     { slots.setPresetReference (0, reference); }
-    void setPresetB (const juce::String& reference)                     { slots.setPresetReference (1, reference); }
-    bool infoPanelVisible() const noexcept                              { return slots.isInfoPanelVisible(); }
-    void setInfoPanelVisible (bool visible) noexcept                    { slots.setInfoPanelVisible (visible); }
-    bool uiShortcutsEnabled() const noexcept                            { return slots.areUiShortcutsEnabled(); }
-    void setUiShortcutsEnabled (bool enabled) noexcept                  { slots.setUiShortcutsEnabled (enabled); }
+    bool isStateA() const noexcept { return slots.isStateA(); }
+    bool dirtyA() const noexcept { return slots.isDirty (0); }
+    bool dirtyB() const noexcept { return slots.isDirty (1); }
+    bool hasBaselineA() const noexcept { return slots.hasBaseline (0); }
+    bool hasBaselineB() const noexcept { return slots.hasBaseline (1); }
+    juce::String presetA() const { return slots.getPresetReference (0); }
+    juce::String presetB() const { return slots.getPresetReference (1); }
+    void setPresetA (const juce::String& reference) { slots.setPresetReference (0, reference); }
+    void setPresetB (const juce::String& reference) { slots.setPresetReference (1, reference); }
+    bool infoPanelVisible() const noexcept { return slots.isInfoPanelVisible(); }
+    void setInfoPanelVisible (bool visible) noexcept { slots.setInfoPanelVisible (visible); }
+    bool uiShortcutsEnabled() const noexcept { return slots.areUiShortcutsEnabled(); }
+    void setUiShortcutsEnabled (bool enabled) noexcept { slots.setUiShortcutsEnabled (enabled); }
 
 private:
     void handleAsyncUpdate() override;
@@ -106,7 +106,8 @@ private:
     // preset actions and the preset store, then the slots and the default snapshot, and the
     // parameter tree last.
     juce::AudioProcessorValueTreeState parameters;
-    tolo::SlotState slots { parameters, [this] { notifyStateChanged(); } };
+    tolo::SlotState slots { parameters, [this]
+                            { notifyStateChanged(); } };
     juce::ValueTree defaultSnapshot;
     std::unique_ptr<tolo::PresetStore> presetStore;
     std::unique_ptr<tolo::PresetActions> presetActions;

@@ -14,13 +14,13 @@ namespace tolo
         /** How a parameter's value is turned into its comparison text. */
         enum class Rule
         {
-            twoDecimals,        // decibels and the sidechain LPF switch
-            oneDecimalStep,     // Attack, snapped to 0.1
-            wholeStep,          // snapped to 1, shown as an integer
-            percentStep,        // snapped to 0.01, shown as value x 100
-            ratioChoice,        // the ratio's choice text
-            nearestInteger,     // switches and choices
-            sidechainHpf        // "Off" or the frequency in Hz
+            twoDecimals, // decibels and the sidechain LPF switch
+            oneDecimalStep, // Attack, snapped to 0.1
+            wholeStep, // snapped to 1, shown as an integer
+            percentStep, // snapped to 0.01, shown as value x 100
+            ratioChoice, // the ratio's choice text
+            nearestInteger, // switches and choices
+            sidechainHpf // "Off" or the frequency in Hz
         };
 
         static constexpr size_t textSize = 48;

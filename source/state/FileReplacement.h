@@ -9,21 +9,21 @@ namespace tolo
     {
         enum class Outcome
         {
-            replaced,                   // the target now holds exactly the new bytes
-            cannotOpenTemporaryFile,    // no temporary file could be opened beside the target
-            writeFailed,                // writing or flushing failed, or fewer bytes reached the disk than were given
-            cannotMoveOverTarget        // the complete temporary file could not take the target's place
+            replaced, // the target now holds exactly the new bytes
+            cannotOpenTemporaryFile, // no temporary file could be opened beside the target
+            writeFailed, // writing or flushing failed, or fewer bytes reached the disk than were given
+            cannotMoveOverTarget // the complete temporary file could not take the target's place
         };
 
         Outcome outcome = Outcome::replaced;
-        juce::String detail;            // the system's reason, or what went short; empty when there is nothing to add
+        juce::String detail; // the system's reason, or what went short; empty when there is nothing to add
 
-        bool wasOk() const noexcept     { return outcome == Outcome::replaced; }
+        bool wasOk() const noexcept { return outcome == Outcome::replaced; }
     };
 
     struct FileReplacementOptions
     {
-        bool hiddenTemporaryFile = false;   // a dot-name, so a folder listing never shows it
+        bool hiddenTemporaryFile = false; // a dot-name, so a folder listing never shows it
         size_t writeBufferSize = 16384;
     };
 

@@ -52,9 +52,7 @@ namespace tolo
 
         // Stable, so keys that differ only in case keep the store's order.
         std::stable_sort (list.begin(), list.end(), [] (const juce::String& a, const juce::String& b)
-        {
-            return a.compareNatural (b, false) < 0;
-        });
+                          { return a.compareNatural (b, false) < 0; });
 
         return list;
     }

@@ -11,21 +11,25 @@ namespace tolo
     {
         enum class Outcome
         {
-            loaded,                 // the asked-for preset is live and names the active slot
-            loadedDefaultInstead,   // its file was missing, so "Default" was loaded in its place
-            defaultMissing,         // its file and "Default" were both missing: nothing loaded, the slot says "Default"
-            noKey                   // nothing was asked for: nothing changed
+            loaded, // the asked-for preset is live and names the active slot
+            loadedDefaultInstead, // its file was missing, so "Default" was loaded in its place
+            defaultMissing, // its file and "Default" were both missing: nothing loaded, the slot says "Default"
+            noKey // nothing was asked for: nothing changed
         };
 
         Outcome outcome = Outcome::noKey;
-        juce::String requestedKey;      // the key that was asked for
-        juce::String loadedKey;         // the key the active slot now carries; empty for noKey
+        juce::String requestedKey; // the key that was asked for
+        juce::String loadedKey; // the key the active slot now carries; empty for noKey
 
-        bool fellBack() const noexcept  { return outcome == Outcome::loadedDefaultInstead; }
+        bool fellBack() const noexcept { return outcome == Outcome::loadedDefaultInstead; }
     };
 
     /** What to do when a user preset of the chosen name already exists. */
-    enum class ExistingPreset { keep, replace };
+    enum class ExistingPreset
+    {
+        keep,
+        replace
+    };
 
     /** How saving a typed name as a user preset ended. */
     struct UserPresetSaveResult
@@ -33,28 +37,28 @@ namespace tolo
         enum class Outcome
         {
             saved,
-            invalidName,        // the name cleans to nothing usable as a file name
-            alreadyExists,      // a preset of that name exists and was kept
-            storeFailed         // the store refused or failed; storeResult says why
+            invalidName, // the name cleans to nothing usable as a file name
+            alreadyExists, // a preset of that name exists and was kept
+            storeFailed // the store refused or failed; storeResult says why
         };
 
         Outcome outcome = Outcome::invalidName;
-        juce::String reference;             // "User/" and the cleaned name; empty for invalidName
-        PresetSaveResult storeResult;       // the store's code and message; success unless storeFailed
+        juce::String reference; // "User/" and the cleaned name; empty for invalidName
+        PresetSaveResult storeResult; // the store's code and message; success unless storeFailed
 
-        bool wasSaved() const noexcept      { return outcome == Outcome::saved; }
+        bool wasSaved() const noexcept { return outcome == Outcome::saved; }
     };
 
     /** Why a preset was or was not deleted. */
     enum class PresetDeleteResult
     {
         deleted,
-        noKey,                  // the key is empty or only white space
-        factoryPreset,          // the key names a factory preset
-        noSuchFile,             // the key resolves to no file, or to a folder
-        outsidePresetsFolder,   // the file does not lie inside the presets root
-        insideFactoryFolder,    // the file lies in the factory folder, whatever the key's spelling
-        couldNotDelete          // the file system refused
+        noKey, // the key is empty or only white space
+        factoryPreset, // the key names a factory preset
+        noSuchFile, // the key resolves to no file, or to a folder
+        outsidePresetsFolder, // the file does not lie inside the presets root
+        insideFactoryFolder, // the file lies in the factory folder, whatever the key's spelling
+        couldNotDelete // the file system refused
     };
 
     /** What the editor and the renderer do with presets, without any GUI: the sorted list, the
@@ -74,7 +78,7 @@ namespace tolo
             else "Default" when listed and present, else the first listed key whose file is
             present, else "Default". */
         juce::String fallbackPresetKey (const juce::StringArray& presetList) const;
-        juce::String fallbackPresetKey() const      { return fallbackPresetKey (getPresetList()); }
+        juce::String fallbackPresetKey() const { return fallbackPresetKey (getPresetList()); }
 
         /** The key before (direction -1) or after (+1) currentKey in the list, wrapping at both
             ends. An empty current key counts from the first entry, as does one not in the list

@@ -23,9 +23,9 @@ namespace tolo
         int code = success;
         juce::String message;
 
-        bool wasOk() const noexcept     { return code == success; }
+        bool wasOk() const noexcept { return code == success; }
 
-        static PresetSaveResult ok()    { return {}; }
-        static PresetSaveResult fail (Code code, const juce::String& message)   { return { code, message }; }
+        static PresetSaveResult ok() { return {}; }
+        static PresetSaveResult fail (Code code, const juce::String& message) { return { code, message }; }
     };
 }

@@ -67,12 +67,18 @@ namespace tolo
                     const auto id = element.getStringAttribute ("id");
                     const auto value = element.getDoubleAttribute ("value");
 
-                    if (id == "Clipper")                    clipperOn = value > 0.5;
-                    else if (id == "InGain")                inGain = value;
-                    else if (id == "OutGain")               outGain = value;
-                    else if (id == "RatioFloat")            ratioFloat = value;
-                    else if (id == ParamID::threshold)      sawThreshold = true;
-                    else if (id == ParamID::kneeType)       sawKneeType = true;
+                    if (id == "Clipper")
+                        clipperOn = value > 0.5;
+                    else if (id == "InGain")
+                        inGain = value;
+                    else if (id == "OutGain")
+                        outGain = value;
+                    else if (id == "RatioFloat")
+                        ratioFloat = value;
+                    else if (id == ParamID::threshold)
+                        sawThreshold = true;
+                    else if (id == ParamID::kneeType)
+                        sawKneeType = true;
                 }
 
                 for (auto* child : element.getChildIterator())
@@ -177,7 +183,7 @@ namespace tolo
         if (auto tree = juce::ValueTree::fromXml (*xml); tree.isValid() && tree.hasType (parameterTreeType))
         {
             tree.removeProperty ("isStateA", nullptr);
-            parameters.replaceState (tree);     // takes the tree's lock and clears any undo history
+            parameters.replaceState (tree); // takes the tree's lock and clears any undo history
         }
 
         if (legacy.clipperOn)

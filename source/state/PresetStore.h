@@ -23,9 +23,9 @@ namespace tolo
 
         static juce::File getDefaultBaseFolder();
 
-        const juce::File& getPresetsRoot() const noexcept   { return presetsRoot; }
+        const juce::File& getPresetsRoot() const noexcept { return presetsRoot; }
         const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
-        const juce::File& getUserFolder() const noexcept    { return userFolder; }
+        const juce::File& getUserFolder() const noexcept { return userFolder; }
 
         /** The file a reference names; an empty File when the reference is unusable or would
             lead outside the presets root. */

@@ -50,7 +50,7 @@ namespace tolo
 
     juce::MemoryBlock SlotSnapshot::captureLive (juce::AudioProcessorValueTreeState& parameters)
     {
-        auto tree = parameters.copyState();     // flushes and copies under the tree's own lock
+        auto tree = parameters.copyState(); // flushes and copies under the tree's own lock
 
         if (! tree.isValid())
             return {};

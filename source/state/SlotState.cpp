@@ -184,8 +184,8 @@ namespace tolo
         return true;
     }
 
-    void SlotState::switchToStateA()    { switchTo (0); }
-    void SlotState::switchToStateB()    { switchTo (1); }
+    void SlotState::switchToStateA() { switchTo (0); }
+    void SlotState::switchToStateB() { switchTo (1); }
 
     void SlotState::switchTo (int target)
     {

@@ -54,18 +54,18 @@ namespace tolo
         void parameterChanged (const juce::String& parameterID);
 
         //==============================================================================
-        bool isStateA() const noexcept                      { return stateA.load(); }
-        int getActiveSlot() const noexcept                  { return isStateA() ? 0 : 1; }
-        bool isDirty (int slot) const noexcept              { return dirty[(size_t) index (slot)].load(); }
-        bool hasBaseline (int slot) const noexcept          { return baselineValid[(size_t) index (slot)].load(); }
+        bool isStateA() const noexcept { return stateA.load(); }
+        int getActiveSlot() const noexcept { return isStateA() ? 0 : 1; }
+        bool isDirty (int slot) const noexcept { return dirty[(size_t) index (slot)].load(); }
+        bool hasBaseline (int slot) const noexcept { return baselineValid[(size_t) index (slot)].load(); }
 
         juce::String getPresetReference (int slot) const;
         void setPresetReference (int slot, const juce::String& reference);
 
-        bool isInfoPanelVisible() const noexcept            { return infoPanelVisible.load(); }
-        void setInfoPanelVisible (bool visible) noexcept    { infoPanelVisible = visible; }
-        bool areUiShortcutsEnabled() const noexcept         { return uiShortcutsEnabled.load(); }
-        void setUiShortcutsEnabled (bool enabled) noexcept  { uiShortcutsEnabled = enabled; }
+        bool isInfoPanelVisible() const noexcept { return infoPanelVisible.load(); }
+        void setInfoPanelVisible (bool visible) noexcept { infoPanelVisible = visible; }
+        bool areUiShortcutsEnabled() const noexcept { return uiShortcutsEnabled.load(); }
+        void setUiShortcutsEnabled (bool enabled) noexcept { uiShortcutsEnabled = enabled; }
 
         //==============================================================================
         // The pieces the state document and the processor's construction are built from.
@@ -79,19 +79,19 @@ namespace tolo
         juce::MemoryBlock getStoredSnapshot (int slot) const;
         void setStoredSnapshot (int slot, const juce::MemoryBlock& block);
 
-        void setStateA (bool isA) noexcept                  { stateA = isA; }
-        void setDirtyFlag (int slot, bool isDirtyNow) noexcept  { dirty[(size_t) index (slot)] = isDirtyNow; }
+        void setStateA (bool isA) noexcept { stateA = isA; }
+        void setDirtyFlag (int slot, bool isDirtyNow) noexcept { dirty[(size_t) index (slot)] = isDirtyNow; }
 
         /** Sets a slot's baseline values (clamped to 0..1) and marks it present. */
         void setBaselineValues (int slot, const Baseline& values) noexcept;
-        void clearBaseline (int slot) noexcept              { baselineValid[(size_t) index (slot)] = false; }
+        void clearBaseline (int slot) noexcept { baselineValid[(size_t) index (slot)] = false; }
 
-        void closeListenerWindow() noexcept                 { listenerWindowEnd = 0; }
+        void closeListenerWindow() noexcept { listenerWindowEnd = 0; }
 
         /** Tells the owner that the saved state changed (coalesced there). */
-        void notify()                                       { notifyFunction(); }
+        void notify() { notifyFunction(); }
 
-        static int index (int slot) noexcept                { return juce::jlimit (0, 1, slot); }
+        static int index (int slot) noexcept { return juce::jlimit (0, 1, slot); }
 
     private:
         void openListenerWindow() noexcept;

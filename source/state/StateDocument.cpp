@@ -9,7 +9,7 @@ namespace tolo
 {
     namespace
     {
-        const char* flag (bool on)  { return on ? "1" : "0"; }
+        const char* flag (bool on) { return on ? "1" : "0"; }
 
         void restoreUiState (const juce::XmlElement* uiState, SlotState& slots)
         {
@@ -59,8 +59,10 @@ namespace tolo
                     if (const auto text = child->getAllSubText(); text.containsChar ('.'))
                         slots.setStoredSnapshot (slot, StateDocument::decodeBase64 (text));
 
-            if (xml.hasAttribute ("presetA"))   slots.setPresetReference (0, xml.getStringAttribute ("presetA"));
-            if (xml.hasAttribute ("presetB"))   slots.setPresetReference (1, xml.getStringAttribute ("presetB"));
+            if (xml.hasAttribute ("presetA"))
+                slots.setPresetReference (0, xml.getStringAttribute ("presetA"));
+            if (xml.hasAttribute ("presetB"))
+                slots.setPresetReference (1, xml.getStringAttribute ("presetB"));
 
             if (xml.hasAttribute ("infoPanelVisible"))
                 slots.setInfoPanelVisible (xml.getIntAttribute ("infoPanelVisible") != 0);

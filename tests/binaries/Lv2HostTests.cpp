@@ -231,10 +231,14 @@ TEST (Lv2Host, RefusesWhatItCannotDoWithAOneLineReason)
         const auto run = runHost (juce::File (TOLO_LV2_BUNDLE).getParentDirectory(), c.arguments);
         const auto what = c.arguments.joinIntoString (" ");
         ASSERT_TRUE (run.finished) << what;
-        EXPECT_EQ (run.exitCode, c.exitCode) << what << "\n" << run.output;
-        EXPECT_TRUE (run.output.trim().startsWith ("tolo-lv2host: ")) << what << "\n" << run.output;
-        EXPECT_TRUE (run.output.contains (c.reason)) << what << "\n" << run.output;
-        EXPECT_FALSE (run.output.trim().containsChar ('\n')) << what << "\n" << run.output;
+        EXPECT_EQ (run.exitCode, c.exitCode) << what << "\n"
+                                             << run.output;
+        EXPECT_TRUE (run.output.trim().startsWith ("tolo-lv2host: ")) << what << "\n"
+                                                                      << run.output;
+        EXPECT_TRUE (run.output.contains (c.reason)) << what << "\n"
+                                                     << run.output;
+        EXPECT_FALSE (run.output.trim().containsChar ('\n')) << what << "\n"
+                                                             << run.output;
     }
 }
 
@@ -282,8 +286,10 @@ TEST (Lv2Host, RefusesPlugInsItCannotRun)
     {
         const auto run = runHost (folder, { "--passes", "0", juce::String ("http://example.org/tolo-test/") + c.name });
         ASSERT_TRUE (run.finished) << c.name;
-        EXPECT_EQ (run.exitCode, c.exitCode) << c.name << "\n" << run.output;
-        EXPECT_TRUE (run.output.contains (c.reason)) << c.name << "\n" << run.output;
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.name << "\n"
+                                             << run.output;
+        EXPECT_TRUE (run.output.contains (c.reason)) << c.name << "\n"
+                                                     << run.output;
     }
 
     folder.deleteRecursively();

@@ -9,10 +9,17 @@ TEST (DevTuning, HoldsFiftyThreeNamedValuesInTheirFixedOrder)
     ASSERT_EQ (DevTuning::entries.size(), 53u);
 
     const std::tuple<int, const char*, float> spotChecks[] {
-        { 0, "DevConcavity", 0.6f },        { 10, "DevDetectorBlend", 1.0f },   { 17, "DevReleaseHangMs", 0.0f },
-        { 26, "DevThresholdSplit1", -18.0f }, { 27, "DevThresholdSplit2", -6.0f }, { 31, "DevKneeWidth", 6.0f },
-        { 35, "DevStereoLinkBehavior", 1.0f }, { 45, "DevShapeMatchMod", 0.0f }, { 50, "DevLateTailRoundness", 1.5f },
-        { 51, "DevLateTailStart", 0.55f },  { 52, "DevV3", 0.0f },
+        { 0, "DevConcavity", 0.6f },
+        { 10, "DevDetectorBlend", 1.0f },
+        { 17, "DevReleaseHangMs", 0.0f },
+        { 26, "DevThresholdSplit1", -18.0f },
+        { 27, "DevThresholdSplit2", -6.0f },
+        { 31, "DevKneeWidth", 6.0f },
+        { 35, "DevStereoLinkBehavior", 1.0f },
+        { 45, "DevShapeMatchMod", 0.0f },
+        { 50, "DevLateTailRoundness", 1.5f },
+        { 51, "DevLateTailStart", 0.55f },
+        { 52, "DevV3", 0.0f },
     };
 
     for (const auto& [index, name, defaultValue] : spotChecks)
@@ -83,7 +90,12 @@ TEST (DevTuning, FlagsStoreOneOrZeroAndReadAboveOneHalf)
     tuning.setDevFlag ("DevV3", false);
     EXPECT_EQ (tuning.getDevValue ("DevV3"), 0.0f);
 
-    const std::pair<float, bool> readings[] { { 0.5f, false }, { 0.51f, true }, { 2.0f, true }, { -1.0f, false } };
+    const std::pair<float, bool> readings[] {
+        { 0.5f, false },
+        { 0.51f, true },
+        { 2.0f, true },
+        { -1.0f, false }
+    };
 
     for (const auto& [stored, on] : readings)
     {

@@ -17,25 +17,25 @@ namespace
 
     // Host order, names, groups, ranges, defaults and the host's text for each default.
     const ParameterRow expectedParameters[] {
-        { "Bypass",          "Bypass",             "general",    0.0f,   1.0f,    0.0f,   "Off" },
-        { "inputGain",       "Input",              "general",    -30.0f, 30.0f,   0.0f,   "0.00" },
-        { "outputGain",      "Output",             "general",    -30.0f, 30.0f,   0.0f,   "0.00" },
-        { "Attack",          "Attack",             "compressor", 0.01f,  50.0f,   25.0f,  "25.00" },
-        { "Release",         "Release",            "compressor", 1.0f,   1500.0f, 100.0f, "100.0000000" },
-        { "ratio",           "Ratio",              "compressor", 0.0f,   7.0f,    2.0f,   "4:1" },
-        { "threshold",       "Threshold",          "compressor", -50.0f, 0.0f,    -10.0f, "-10.00" },
-        { "SafeLimiterMode", "Limiter Mode",       "advanced",   0.0f,   2.0f,    1.0f,   "Safe" },
-        { "kneeType",        "Knee Mode",          "advanced",   0.0f,   1.0f,    1.0f,   "Soft" },
-        { "DualMono",        "Dual Mono",          "advanced",   0.0f,   1.0f,    0.0f,   "Off" },
-        { "ReleaseShape",    "DC Threshold",       "advanced",   0.0f,   1.0f,    0.0f,   "0.00" },
-        { "MOD",             "Compressor Mode",    "advanced",   0.0f,   1.0f,    0.0f,   "Classic" },
-        { "HPF_SC",          "Sidechain HPF",      "advanced",   0.0f,   241.0f,  0.0f,   "Off" },
-        { "LPF_SC",          "Sidechain LPF",      "advanced",   0.0f,   1.0f,    0.0f,   "Off" },
-        { "Mix",             "Mix",                "advanced",   0.0f,   1.0f,    1.0f,   "1.00" },
-        { "EvenSaturation",  "PUSH",               "character",  0.0f,   100.0f,  0.0f,   "0.00" },
-        { "OddSaturation",   "GLOW",               "character",  0.0f,   100.0f,  0.0f,   "0.00" },
-        { "TRAFO1",          "Input Transformer",  "character",  0.0f,   1.0f,    1.0f,   "On" },
-        { "TRAFO2",          "Output Transformer", "character",  0.0f,   1.0f,    1.0f,   "On" },
+        { "Bypass", "Bypass", "general", 0.0f, 1.0f, 0.0f, "Off" },
+        { "inputGain", "Input", "general", -30.0f, 30.0f, 0.0f, "0.00" },
+        { "outputGain", "Output", "general", -30.0f, 30.0f, 0.0f, "0.00" },
+        { "Attack", "Attack", "compressor", 0.01f, 50.0f, 25.0f, "25.00" },
+        { "Release", "Release", "compressor", 1.0f, 1500.0f, 100.0f, "100.0000000" },
+        { "ratio", "Ratio", "compressor", 0.0f, 7.0f, 2.0f, "4:1" },
+        { "threshold", "Threshold", "compressor", -50.0f, 0.0f, -10.0f, "-10.00" },
+        { "SafeLimiterMode", "Limiter Mode", "advanced", 0.0f, 2.0f, 1.0f, "Safe" },
+        { "kneeType", "Knee Mode", "advanced", 0.0f, 1.0f, 1.0f, "Soft" },
+        { "DualMono", "Dual Mono", "advanced", 0.0f, 1.0f, 0.0f, "Off" },
+        { "ReleaseShape", "DC Threshold", "advanced", 0.0f, 1.0f, 0.0f, "0.00" },
+        { "MOD", "Compressor Mode", "advanced", 0.0f, 1.0f, 0.0f, "Classic" },
+        { "HPF_SC", "Sidechain HPF", "advanced", 0.0f, 241.0f, 0.0f, "Off" },
+        { "LPF_SC", "Sidechain LPF", "advanced", 0.0f, 1.0f, 0.0f, "Off" },
+        { "Mix", "Mix", "advanced", 0.0f, 1.0f, 1.0f, "1.00" },
+        { "EvenSaturation", "PUSH", "character", 0.0f, 100.0f, 0.0f, "0.00" },
+        { "OddSaturation", "GLOW", "character", 0.0f, 100.0f, 0.0f, "0.00" },
+        { "TRAFO1", "Input Transformer", "character", 0.0f, 1.0f, 1.0f, "On" },
+        { "TRAFO2", "Output Transformer", "character", 0.0f, 1.0f, 1.0f, "On" },
     };
 
     class ParameterLayoutTest : public ::testing::Test
@@ -86,7 +86,10 @@ TEST_F (ParameterLayoutTest, GroupsCarryTheirNamesAndSeparator)
     ASSERT_EQ (groups.size(), 4);
 
     const std::pair<const char*, const char*> expected[] {
-        { "general", "General" }, { "compressor", "Compressor" }, { "advanced", "Advanced" }, { "character", "Character" }
+        { "general", "General" },
+        { "compressor", "Compressor" },
+        { "advanced", "Advanced" },
+        { "character", "Character" }
     };
 
     for (int i = 0; i < 4; ++i)
@@ -100,15 +103,31 @@ TEST_F (ParameterLayoutTest, GroupsCarryTheirNamesAndSeparator)
 TEST_F (ParameterLayoutTest, ParametersHaveTheRightKindAndStep)
 {
     using Kind = std::function<bool (juce::AudioProcessorParameter*)>;
-    const Kind isFloat = [] (auto* p) { return dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr; };
-    const Kind isChoice = [] (auto* p) { return dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr; };
-    const Kind isBool = [] (auto* p) { return dynamic_cast<juce::AudioParameterBool*> (p) != nullptr; };
+    const Kind isFloat = [] (auto* p)
+    { return dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr; };
+    const Kind isChoice = [] (auto* p)
+    { return dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr; };
+    const Kind isBool = [] (auto* p)
+    { return dynamic_cast<juce::AudioParameterBool*> (p) != nullptr; };
 
-    const struct { const char* id; Kind kind; float interval; } rows[] {
-        { "Bypass", isBool, 1.0f },        { "inputGain", isFloat, 0.01f },  { "Attack", isFloat, 0.01f },
-        { "Release", isFloat, 0.0f },      { "ratio", isChoice, 1.0f },       { "threshold", isFloat, 0.01f },
-        { "HPF_SC", isFloat, 1.0f },       { "Mix", isFloat, 0.01f },         { "ReleaseShape", isFloat, 0.01f },
-        { "EvenSaturation", isFloat, 0.01f }, { "TRAFO2", isBool, 1.0f },    { "MOD", isChoice, 1.0f },
+    const struct
+    {
+        const char* id;
+        Kind kind;
+        float interval;
+    } rows[] {
+        { "Bypass", isBool, 1.0f },
+        { "inputGain", isFloat, 0.01f },
+        { "Attack", isFloat, 0.01f },
+        { "Release", isFloat, 0.0f },
+        { "ratio", isChoice, 1.0f },
+        { "threshold", isFloat, 0.01f },
+        { "HPF_SC", isFloat, 1.0f },
+        { "Mix", isFloat, 0.01f },
+        { "ReleaseShape", isFloat, 0.01f },
+        { "EvenSaturation", isFloat, 0.01f },
+        { "TRAFO2", isBool, 1.0f },
+        { "MOD", isChoice, 1.0f },
     };
 
     for (const auto& row : rows)
@@ -139,8 +158,15 @@ TEST_F (ParameterLayoutTest, ChoiceTextsAreTheOnesHostsShow)
 TEST_F (ParameterLayoutTest, ReleaseMapsTheKnobCentreToExactly100Milliseconds)
 {
     auto& release = parameter ("Release");
-    const std::pair<float, float> rows[] { { 0.0f, 1.0f }, { 0.25f, 50.5f }, { 0.5f, 100.0f }, { 0.75f, 800.0f }, { 1.0f, 1500.0f },
-                                           { -0.5f, 1.0f }, { 1.5f, 1500.0f } };
+    const std::pair<float, float> rows[] {
+        { 0.0f, 1.0f },
+        { 0.25f, 50.5f },
+        { 0.5f, 100.0f },
+        { 0.75f, 800.0f },
+        { 1.0f, 1500.0f },
+        { -0.5f, 1.0f },
+        { 1.5f, 1500.0f }
+    };
 
     for (const auto& [normalised, ms] : rows)
         EXPECT_FLOAT_EQ (tolo::ReleaseMapping::fromNormalised (normalised), ms) << normalised;
@@ -164,7 +190,12 @@ TEST_F (ParameterLayoutTest, SidechainHighPassShowsOffOrHertz)
 {
     auto& hpf = parameter ("HPF_SC");
     const std::pair<float, const char*> rows[] {
-        { 0.0f, "Off" }, { 0.4f, "Off" }, { 0.6f, "10 Hz" }, { 1.0f, "10 Hz" }, { 111.0f, "120 Hz" }, { 241.0f, "250 Hz" }
+        { 0.0f, "Off" },
+        { 0.4f, "Off" },
+        { 0.6f, "10 Hz" },
+        { 1.0f, "10 Hz" },
+        { 111.0f, "120 Hz" },
+        { 241.0f, "250 Hz" }
     };
 
     for (const auto& [value, text] : rows)
@@ -178,8 +209,17 @@ TEST_F (ParameterLayoutTest, SidechainHighPassReadsTypedText)
 {
     auto& hpf = parameter ("HPF_SC");
     const std::pair<const char*, float> rows[] {
-        { "OFF", 0.0f }, { "off", 0.0f }, { "  55 Hz  ", 46.0f }, { "4", 0.0f }, { "9", 0.0f }, { "10", 1.0f },
-        { "120 Hz", 111.0f }, { "300", 241.0f }, { "Hz", 0.0f }, { "abc", 0.0f }, { "55.6", 47.0f },
+        { "OFF", 0.0f },
+        { "off", 0.0f },
+        { "  55 Hz  ", 46.0f },
+        { "4", 0.0f },
+        { "9", 0.0f },
+        { "10", 1.0f },
+        { "120 Hz", 111.0f },
+        { "300", 241.0f },
+        { "Hz", 0.0f },
+        { "abc", 0.0f },
+        { "55.6", 47.0f },
     };
 
     for (const auto& [text, value] : rows)
@@ -194,15 +234,29 @@ TEST (SidechainHighPassCoding, IndexZeroIsOffAndIndexIIsIPlusNineHertz)
     using namespace tolo::SidechainHpfCoding;
 
     const std::pair<float, float> toHz[] {
-        { 0.0f, 0.0f }, { 0.4f, 0.0f }, { -3.0f, 0.0f }, { 1.0f, 10.0f }, { 91.0f, 100.0f }, { 111.0f, 120.0f },
-        { 241.0f, 250.0f }, { 242.0f, 250.0f }, { 300.0f, 250.0f },
+        { 0.0f, 0.0f },
+        { 0.4f, 0.0f },
+        { -3.0f, 0.0f },
+        { 1.0f, 10.0f },
+        { 91.0f, 100.0f },
+        { 111.0f, 120.0f },
+        { 241.0f, 250.0f },
+        { 242.0f, 250.0f },
+        { 300.0f, 250.0f },
     };
 
     for (const auto& [value, hz] : toHz)
         EXPECT_FLOAT_EQ (hzForValue (value), hz) << value;
 
     const std::pair<float, int> toIndex[] {
-        { 0.0f, 0 }, { 9.9f, 0 }, { 10.0f, 1 }, { 11.0f, 2 }, { 120.0f, 111 }, { 140.0f, 131 }, { 250.0f, 241 }, { 300.0f, 241 },
+        { 0.0f, 0 },
+        { 9.9f, 0 },
+        { 10.0f, 1 },
+        { 11.0f, 2 },
+        { 120.0f, 111 },
+        { 140.0f, 131 },
+        { 250.0f, 241 },
+        { 300.0f, 241 },
     };
 
     for (const auto& [hz, index] : toIndex)
@@ -216,7 +270,9 @@ TEST (SidechainHighPassCoding, IndexZeroIsOffAndIndexIIsIPlusNineHertz)
 TEST_F (ParameterLayoutTest, FloatTextsFollowTheirStep)
 {
     const std::tuple<const char*, float, const char*> rows[] {
-        { "threshold", -12.5f, "-12.50" }, { "Attack", 0.01f, "0.01" }, { "Release", 800.0f, "800.0000000" },
+        { "threshold", -12.5f, "-12.50" },
+        { "Attack", 0.01f, "0.01" },
+        { "Release", 800.0f, "800.0000000" },
         { "inputGain", 3.5f, "3.50" },
     };
 

@@ -18,7 +18,11 @@ namespace
     struct ClockedGlide
     {
         explicit ClockedGlide (Shape shape)
-            : value (shape, [this] { ++frames; }, [this] { return nowMs; })
+            : value (
+                shape, [this]
+                { ++frames; },
+                [this]
+                { return nowMs; })
         {
         }
 
@@ -27,7 +31,9 @@ namespace
         {
             nowMs = startMs + ms;
             const auto before = frames;
-            return tolo::runMessageLoopUntil ([this, before] { return frames > before; }, 1000);
+            return tolo::runMessageLoopUntil ([this, before]
+                                              { return frames > before; },
+                                              1000);
         }
 
         const juce::uint32 startMs = 5000;
@@ -38,10 +44,10 @@ namespace
 
     struct Step
     {
-        juce::uint32 ms;                            // since the first glide began
+        juce::uint32 ms; // since the first glide began
         float expected;
-        bool moving;                                // still gliding after this frame
-        std::optional<float> newTarget = {};        // asked for right after this frame
+        bool moving; // still gliding after this frame
+        std::optional<float> newTarget = {}; // asked for right after this frame
     };
 
     struct GlideCase
@@ -55,27 +61,17 @@ namespace
     TEST (AnimatedValue, GlidesAlongItsShapeOver150MsFromWhereverItIsAndStopsOnArrival)
     {
         const GlideCase cases[] = {
-            { "linear, rising", Shape::linear, 0.0f, 1.0f, 1.0f,
-              { { 0, 0.0f, true }, { 30, 0.2f, true }, { 75, 0.5f, true }, { 150, 1.0f, false } } },
-            { "linear, falling", Shape::linear, 1.0f, 0.0f, 0.0f,
-              { { 75, 0.5f, true }, { 120, 0.2f, true }, { 150, 0.0f, false } } },
-            { "linear, first frame long after the end", Shape::linear, 0.0f, 1.0f, 1.0f,
-              { { 300, 1.0f, false } } },
-            { "smoothstep, rising", Shape::smoothstep, 0.0f, 1.0f, 1.0f,
-              { { 0, 0.0f, true }, { 30, 0.104f, true }, { 75, 0.5f, true }, { 120, 0.896f, true }, { 150, 1.0f, false } } },
-            { "smoothstep, falling", Shape::smoothstep, 1.0f, 0.0f, 0.0f,
-              { { 30, 0.896f, true }, { 75, 0.5f, true }, { 150, 0.0f, false } } },
-            { "smoothstep, first frame long after the end", Shape::smoothstep, 0.0f, 1.0f, 1.0f,
-              { { 400, 1.0f, false } } },
+            { "linear, rising", Shape::linear, 0.0f, 1.0f, 1.0f, { { 0, 0.0f, true }, { 30, 0.2f, true }, { 75, 0.5f, true }, { 150, 1.0f, false } } },
+            { "linear, falling", Shape::linear, 1.0f, 0.0f, 0.0f, { { 75, 0.5f, true }, { 120, 0.2f, true }, { 150, 0.0f, false } } },
+            { "linear, first frame long after the end", Shape::linear, 0.0f, 1.0f, 1.0f, { { 300, 1.0f, false } } },
+            { "smoothstep, rising", Shape::smoothstep, 0.0f, 1.0f, 1.0f, { { 0, 0.0f, true }, { 30, 0.104f, true }, { 75, 0.5f, true }, { 120, 0.896f, true }, { 150, 1.0f, false } } },
+            { "smoothstep, falling", Shape::smoothstep, 1.0f, 0.0f, 0.0f, { { 30, 0.896f, true }, { 75, 0.5f, true }, { 150, 0.0f, false } } },
+            { "smoothstep, first frame long after the end", Shape::smoothstep, 0.0f, 1.0f, 1.0f, { { 400, 1.0f, false } } },
             // Half-way down a new target starts a whole new glide from the 0.5 shown.
-            { "linear, turned back part-way", Shape::linear, 1.0f, 0.0f, 0.0f,
-              { { 75, 0.5f, true, 1.0f }, { 150, 0.75f, true }, { 225, 1.0f, false } } },
-            { "smoothstep, turned back part-way", Shape::smoothstep, 1.0f, 0.0f, 0.0f,
-              { { 75, 0.5f, true, 1.0f }, { 120, 0.608f, true }, { 150, 0.75f, true }, { 225, 1.0f, false } } },
-            { "target above 1 held to 1", Shape::linear, 0.0f, 4.0f, 1.0f,
-              { { 75, 0.5f, true }, { 150, 1.0f, false } } },
-            { "target below 0 held to 0", Shape::linear, 1.0f, -2.0f, 0.0f,
-              { { 75, 0.5f, true }, { 150, 0.0f, false } } },
+            { "linear, turned back part-way", Shape::linear, 1.0f, 0.0f, 0.0f, { { 75, 0.5f, true, 1.0f }, { 150, 0.75f, true }, { 225, 1.0f, false } } },
+            { "smoothstep, turned back part-way", Shape::smoothstep, 1.0f, 0.0f, 0.0f, { { 75, 0.5f, true, 1.0f }, { 120, 0.608f, true }, { 150, 0.75f, true }, { 225, 1.0f, false } } },
+            { "target above 1 held to 1", Shape::linear, 0.0f, 4.0f, 1.0f, { { 75, 0.5f, true }, { 150, 1.0f, false } } },
+            { "target below 0 held to 0", Shape::linear, 1.0f, -2.0f, 0.0f, { { 75, 0.5f, true }, { 150, 0.0f, false } } },
         };
 
         for (const auto& c : cases)
@@ -114,7 +110,7 @@ namespace
 
         const auto framesBefore = glide.frames;
         glide.value.jumpTo (0.25f);
-        EXPECT_EQ (glide.frames, framesBefore + 1);   // the owner repaints for the jump too
+        EXPECT_EQ (glide.frames, framesBefore + 1); // the owner repaints for the jump too
         EXPECT_FLOAT_EQ (glide.value.getValue(), 0.25f);
         EXPECT_FALSE (glide.value.isAnimating());
 
@@ -146,7 +142,7 @@ namespace
         auto previousLook = afterStart;
 
         tolo::runMessageLoopUntil ([&]
-        {
+                                   {
             const auto now = juce::Time::getMillisecondCounter();
 
             if (value() != shown)
@@ -156,8 +152,8 @@ namespace
             }
 
             previousLook = now;
-            return shown == target;
-        }, 2000);
+            return shown == target; },
+                                   2000);
 
         return samples;
     }
@@ -184,8 +180,7 @@ namespace
     juce::MouseEvent mouseEventFor (juce::Component& c)
     {
         const juce::Point<float> p (10.0f, 10.0f);
-        return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false };
+        return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false };
     }
 
     TEST (EditorGlides, BarButtonHighlightRisesLinearlyWhenEnteredAndFallsWhenLeft)
@@ -193,9 +188,17 @@ namespace
         BarButton button ("BUTTON", QorFonts::medium (15.0f));
         button.setBounds (0, 0, 128, 32);
 
-        expectGlide (followGlide ([&] { button.mouseEnter (mouseEventFor (button)); }, [&] { return button.getHoverAmount(); }, 1.0f),
+        expectGlide (followGlide ([&]
+                                  { button.mouseEnter (mouseEventFor (button)); },
+                                  [&]
+                                  { return button.getHoverAmount(); },
+                                  1.0f),
                      0.0f, 1.0f, Shape::linear);
-        expectGlide (followGlide ([&] { button.mouseExit (mouseEventFor (button)); }, [&] { return button.getHoverAmount(); }, 0.0f),
+        expectGlide (followGlide ([&]
+                                  { button.mouseExit (mouseEventFor (button)); },
+                                  [&]
+                                  { return button.getHoverAmount(); },
+                                  0.0f),
                      1.0f, 0.0f, Shape::linear);
     }
 
@@ -203,25 +206,41 @@ namespace
     {
         PanelToggleHitboxButton hitbox;
         hitbox.setBounds (0, 0, 128, 64);
-        const auto amount = [&] { return hitbox.getHoverAmount(); };
+        const auto amount = [&]
+        { return hitbox.getHoverAmount(); };
 
-        expectGlide (followGlide ([&] { hitbox.mouseEnter (mouseEventFor (hitbox)); }, amount, 1.0f), 0.0f, 1.0f, Shape::smoothstep);
-        expectGlide (followGlide ([&] { hitbox.mouseExit (mouseEventFor (hitbox)); }, amount, 0.0f), 1.0f, 0.0f, Shape::smoothstep);
-        expectGlide (followGlide ([&] { hitbox.mouseDown (mouseEventFor (hitbox)); }, amount, 1.0f), 0.0f, 1.0f, Shape::smoothstep);
+        expectGlide (followGlide ([&]
+                                  { hitbox.mouseEnter (mouseEventFor (hitbox)); },
+                                  amount, 1.0f),
+                     0.0f, 1.0f, Shape::smoothstep);
+        expectGlide (followGlide ([&]
+                                  { hitbox.mouseExit (mouseEventFor (hitbox)); },
+                                  amount, 0.0f),
+                     1.0f, 0.0f, Shape::smoothstep);
+        expectGlide (followGlide ([&]
+                                  { hitbox.mouseDown (mouseEventFor (hitbox)); },
+                                  amount, 1.0f),
+                     0.0f, 1.0f, Shape::smoothstep);
     }
 
     TEST (EditorGlides, VintageLayerCrossFadesWithASmoothstepAndStopsAtEachEnd)
     {
         ModBackgroundLayer layer;
         layer.setAlphaNow (0.0f);
-        const auto alpha = [&] { return layer.getCurrentAlpha(); };
+        const auto alpha = [&]
+        { return layer.getCurrentAlpha(); };
 
         for (auto on : { true, false })
         {
             SCOPED_TRACE (on ? "fading in" : "fading out");
             const auto from = on ? 0.0f : 1.0f, to = on ? 1.0f : 0.0f;
-            expectGlide (followGlide ([&] { layer.fadeTo (on); EXPECT_TRUE (layer.isFading()); }, alpha, to), from, to, Shape::smoothstep);
-            EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! layer.isFading(); }, 1000));
+            expectGlide (followGlide ([&]
+                                      { layer.fadeTo (on); EXPECT_TRUE (layer.isFading()); },
+                                      alpha, to),
+                         from, to, Shape::smoothstep);
+            EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                    { return ! layer.isFading(); },
+                                                    1000));
             EXPECT_FLOAT_EQ (layer.getCurrentAlpha(), to);
         }
     }

@@ -32,17 +32,17 @@ namespace
             b->animateHoverTo (1.0f);
 
         EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
-        {
-            return std::all_of (buttons.begin(), buttons.end(), [] (auto* b) { return b->getHoverAmount() >= 1.0f; });
-        })) << "the highlight never reached 1";
+                                                { return std::all_of (buttons.begin(), buttons.end(), [] (auto* b)
+                                                                      { return b->getHoverAmount() >= 1.0f; }); }))
+            << "the highlight never reached 1";
     }
 
     struct StyleCase
     {
         const char* what;
         bool filled;
-        const char* role;          // nullptr: no "role" property
-        int modeIndex;             // -1: no "modeIndex" property
+        const char* role; // nullptr: no "role" property
+        int modeIndex; // -1: no "modeIndex" property
         bool toggled, active, forceLight, dialog, hovered;
         C background, text;
     };
@@ -124,9 +124,16 @@ namespace
 
     TEST (BarButtonLook, DisabledButtonsAndButtonsInDisabledParentsLookDisabledAndIgnoreHover)
     {
-        const auto translucent = [] (C colour) { return colour.withAlpha ((juce::uint8) 140); };
+        const auto translucent = [] (C colour)
+        { return colour.withAlpha ((juce::uint8) 140); };
 
-        struct Case { bool filled; bool stateMenu; bool disableParent; C background, text; };
+        struct Case
+        {
+            bool filled;
+            bool stateMenu;
+            bool disableParent;
+            C background, text;
+        };
         const Case cases[] = {
             { true, false, false, translucent (Palette::dark), Palette::disabledText },
             { false, false, false, translucent (Palette::plainButton), Palette::disabledText },
@@ -178,8 +185,10 @@ namespace
     {
         ButtonFixture f;
         int clicks = 0, rightClicks = 0;
-        f.button.onClick = [&] { ++clicks; };
-        f.button.onRightClick = [&] (const juce::MouseEvent&) { ++rightClicks; };
+        f.button.onClick = [&]
+        { ++clicks; };
+        f.button.onRightClick = [&] (const juce::MouseEvent&)
+        { ++rightClicks; };
 
         const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
         f.button.mouseDown (mouseEventFor (f.button, right));
@@ -201,7 +210,8 @@ namespace
 
         // Both left at the same moment, so once the free one has faded out the locked one
         // would have too, had it started fading.
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return unlocked.button.getHoverAmount() <= 0.0f; }))
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return unlocked.button.getHoverAmount() <= 0.0f; }))
             << "the highlight never faded after leaving";
         EXPECT_FLOAT_EQ (unlocked.button.getHoverAmount(), 0.0f);
         EXPECT_FLOAT_EQ (locked.button.getHoverAmount(), 1.0f);
@@ -211,7 +221,8 @@ namespace
     {
         ButtonFixture f;
         int clicks = 0;
-        f.button.onClick = [&] { ++clicks; };
+        f.button.onClick = [&]
+        { ++clicks; };
         juce::Component& asComponent = f.button;
 
         for (auto key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey),
@@ -223,7 +234,12 @@ namespace
 
     TEST (BarButtonShape, CornerRadiiChooseThePlainRoundedOrSegmentedShape)
     {
-        struct Case { const char* what; std::array<float, 4> radii; std::array<bool, 4> cornerPainted; };
+        struct Case
+        {
+            const char* what;
+            std::array<float, 4> radii;
+            std::array<bool, 4> cornerPainted;
+        };
         const Case cases[] = {
             { "square", { 0.0f, 0.0f, 0.0f, 0.0f }, { true, true, true, true } },
             { "rounded", { 12.0f, 12.0f, 12.0f, 12.0f }, { false, false, false, false } },
@@ -232,7 +248,12 @@ namespace
         };
 
         // Corner pixels in the order the radii are given: top-left, top-right, bottom-left, bottom-right.
-        const juce::Point<int> corners[] = { { 0, 0 }, { 33, 0 }, { 0, 33 }, { 33, 33 } };
+        const juce::Point<int> corners[] = {
+            { 0, 0 },
+            { 33, 0 },
+            { 0, 33 },
+            { 33, 33 }
+        };
 
         for (const auto& c : cases)
         {

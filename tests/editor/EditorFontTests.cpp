@@ -5,16 +5,22 @@
 
 namespace
 {
-    enum class Face { light, medium, bold, jost };
+    enum class Face
+    {
+        light,
+        medium,
+        bold,
+        jost
+    };
 
     juce::Typeface::Ptr faceOf (Face face)
     {
         switch (face)
         {
-            case Face::light:  return QorFonts::montserratLight();
+            case Face::light: return QorFonts::montserratLight();
             case Face::medium: return QorFonts::montserratMedium();
-            case Face::bold:   return QorFonts::montserratBold();
-            case Face::jost:   return QorFonts::jostBlack();
+            case Face::bold: return QorFonts::montserratBold();
+            case Face::jost: return QorFonts::jostBlack();
         }
 
         return {};
@@ -22,7 +28,12 @@ namespace
 
     TEST (EditorFonts, EveryFontRequestIsAnsweredWithOneOfTheFourEmbeddedFaces)
     {
-        struct Case { const char* name; bool bold; Face expected; };
+        struct Case
+        {
+            const char* name;
+            bool bold;
+            Face expected;
+        };
         const Case cases[] = {
             { "Montserrat", false, Face::medium },
             { "Montserrat", true, Face::bold },
@@ -59,7 +70,13 @@ namespace
 
     TEST (EditorFonts, FactoriesGiveTheRequestedHeightInTheirFace)
     {
-        struct Case { juce::Font font; float height; Face face; bool bold; };
+        struct Case
+        {
+            juce::Font font;
+            float height;
+            Face face;
+            bool bold;
+        };
         const Case cases[] = {
             { QorFonts::medium (17.0f), 17.0f, Face::medium, false },
             { QorFonts::bold (18.0f), 18.0f, Face::bold, true },

@@ -15,12 +15,19 @@ namespace
 
     TEST (LedMeterModel, PartlyLitLedsStayBetweenTenAndNinetyTwoPercent)
     {
-        struct Case { float p; float expected; };
+        struct Case
+        {
+            float p;
+            float expected;
+        };
         const Case cases[] = {
-            { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.1f, 0.0f },              // smoothstep below 8 %: dark
+            { -1.0f, 0.0f },
+            { 0.0f, 0.0f },
+            { 0.1f, 0.0f }, // smoothstep below 8 %: dark
             { 0.5f, (0.5f - 0.08f) / 0.92f * 0.82f + 0.1f },
             { 0.9f, (0.972f - 0.08f) / 0.92f * 0.82f + 0.1f },
-            { 1.0f, 0.92f }, { 2.0f, 0.92f },                              // a whole step is capped at 92 %
+            { 1.0f, 0.92f },
+            { 2.0f, 0.92f }, // a whole step is capped at 92 %
         };
 
         for (const auto& c : cases)
@@ -44,7 +51,11 @@ namespace
 
     TEST (LedMeterModel, MoreReductionOrAHigherPeakShowsAtOnceTheWayBackIsRateLimited)
     {
-        struct Case { Kind kind; float level, value, expected; };
+        struct Case
+        {
+            Kind kind;
+            float level, value, expected;
+        };
         const Case cases[] = {
             { Kind::gainReduction, -3.0f, -12.0f, -12.0f },
             { Kind::gainReduction, -12.0f, 0.0f, -11.4f },
@@ -63,12 +74,22 @@ namespace
         const auto inf = std::numeric_limits<float>::infinity();
         const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-        struct Case { Kind kind; float value, expected; };
+        struct Case
+        {
+            Kind kind;
+            float value, expected;
+        };
         const Case cases[] = {
-            { Kind::gainReduction, nan, 0.0f }, { Kind::gainReduction, -inf, 0.0f }, { Kind::gainReduction, 3.0f, 0.0f },
-            { Kind::gainReduction, -75.0f, -60.0f }, { Kind::gainReduction, -6.0f, -6.0f },
-            { Kind::peak, nan, -100.0f }, { Kind::peak, inf, -100.0f }, { Kind::peak, -120.0f, -100.0f },
-            { Kind::peak, 9.0f, 6.0f }, { Kind::peak, -12.0f, -12.0f },
+            { Kind::gainReduction, nan, 0.0f },
+            { Kind::gainReduction, -inf, 0.0f },
+            { Kind::gainReduction, 3.0f, 0.0f },
+            { Kind::gainReduction, -75.0f, -60.0f },
+            { Kind::gainReduction, -6.0f, -6.0f },
+            { Kind::peak, nan, -100.0f },
+            { Kind::peak, inf, -100.0f },
+            { Kind::peak, -120.0f, -100.0f },
+            { Kind::peak, 9.0f, 6.0f },
+            { Kind::peak, -12.0f, -12.0f },
         };
 
         for (const auto& c : cases)
@@ -90,7 +111,6 @@ namespace
         EXPECT_GE (geometryFor (0.0f, 0.0f).diameter, 0.0f);
     }
 
-
     //==============================================================================
     // The bars on their real poll timer, reading meter values the test publishes into as the
     // engine would once per block.
@@ -105,7 +125,8 @@ namespace
     /** Publishes one block whose two channels read db0 and db1 on the meter of the given kind. */
     void publish (tolo::MeterValues& meters, Kind kind, float db0, float db1)
     {
-        const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
+        const auto gain = [] (float db)
+        { return std::pow (10.0f, db / 20.0f); };
         const std::array<float, 2> levels { gain (db0), gain (db1) };
         const std::array<float, 2> silent { 0.0f, 0.0f }, unreduced { 1.0f, 1.0f };
 
@@ -119,7 +140,9 @@ namespace
         finds a fresh one, until done() holds; false when it never did. */
     bool runPublishing (const std::function<void()>& publishBlock, const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        return tolo::runMessageLoopUntil ([&] { publishBlock(); return done ? done() : false; }, timeoutMs);
+        return tolo::runMessageLoopUntil ([&]
+                                          { publishBlock(); return done ? done() : false; },
+                                          timeoutMs);
     }
 
     bool closeTo (float a, float b, float tolerance = 1.0e-3f)
@@ -127,7 +150,8 @@ namespace
         return std::abs (a - b) <= tolerance;
     }
 
-    const LedBar::ChannelCount stereo = [] { return 2; };
+    const LedBar::ChannelCount stereo = []
+    { return 2; };
 
     TEST (LedMeterPolling, SteadyLevelsLightEveryLedTheyReachAndPartlyLightTheNext)
     {
@@ -136,8 +160,8 @@ namespace
             const char* what;
             Kind kind;
             float db;
-            int lastLit;            // LEDs 0..lastLit are fully lit
-            float partial;          // brightness of the LED after it; every later LED is dark
+            int lastLit; // LEDs 0..lastLit are fully lit
+            float partial; // brightness of the LED after it; every later LED is dark
         };
 
         const Case cases[] = {
@@ -155,7 +179,8 @@ namespace
             SCOPED_TRACE (c.what);
             tolo::MeterValues meters;
             const auto bar = makeBar (c.kind, meters, stereo);
-            const auto expected = [&c] (int led) { return led <= c.lastLit ? 1.0f : (led == c.lastLit + 1 ? c.partial : 0.0f); };
+            const auto expected = [&c] (int led)
+            { return led <= c.lastLit ? 1.0f : (led == c.lastLit + 1 ? c.partial : 0.0f); };
 
             const auto settled = [&]
             {
@@ -167,7 +192,8 @@ namespace
                 return true;
             };
 
-            const auto steadyBlock = [&] { publish (meters, c.kind, c.db, c.db); };
+            const auto steadyBlock = [&]
+            { publish (meters, c.kind, c.db, c.db); };
             EXPECT_TRUE (runPublishing (steadyBlock, settled)) << "the LEDs never settled as expected";
 
             // Held steady for a while longer, nothing moves on.
@@ -185,7 +211,13 @@ namespace
 
     TEST (LedMeterPolling, EachColumnFollowsItsOwnChannelAndAMonoOutputShowsItsOneChannelInBoth)
     {
-        struct Case { const char* what; Kind kind; int channels; float db0, db1, shownInColumn1; };
+        struct Case
+        {
+            const char* what;
+            Kind kind;
+            int channels;
+            float db0, db1, shownInColumn1;
+        };
         const Case cases[] = {
             { "stereo reduction", Kind::gainReduction, 2, -3.0f, -9.0f, -9.0f },
             { "stereo peak", Kind::peak, 2, -6.0f, -20.0f, -20.0f },
@@ -197,10 +229,13 @@ namespace
         {
             SCOPED_TRACE (c.what);
             tolo::MeterValues meters;
-            const auto bar = makeBar (c.kind, meters, [channels = c.channels] { return channels; });
-            const auto block = [&] { publish (meters, c.kind, c.db0, c.db1); };
+            const auto bar = makeBar (c.kind, meters, [channels = c.channels]
+                                      { return channels; });
+            const auto block = [&]
+            { publish (meters, c.kind, c.db0, c.db1); };
 
-            EXPECT_TRUE (runPublishing (block, [&] { return closeTo (bar->getLevel (0), c.db0) && closeTo (bar->getLevel (1), c.shownInColumn1); }))
+            EXPECT_TRUE (runPublishing (block, [&]
+                                        { return closeTo (bar->getLevel (0), c.db0) && closeTo (bar->getLevel (1), c.shownInColumn1); }))
                 << "levels " << bar->getLevel (0) << ", " << bar->getLevel (1);
 
             // Some polls later the LEDs have eased towards the levels; a mono output's columns
@@ -221,7 +256,12 @@ namespace
     {
         // Column 1 is sent to a level it can only reach step by step, so it moves on every poll
         // and counts them; column 0 shows what becomes of a level that no longer arrives.
-        struct Case { const char* what; Kind kind; float held, counterFrom, counterTo, stepPerPoll, rest; };
+        struct Case
+        {
+            const char* what;
+            Kind kind;
+            float held, counterFrom, counterTo, stepPerPoll, rest;
+        };
         const Case cases[] = {
             { "gain reduction", Kind::gainReduction, -12.0f, -40.0f, 0.0f, gainReductionRecoveryPerTick, gainReductionRestDb },
             { "peak", Kind::peak, -10.0f, -10.0f, -100.0f, -peakFallPerTick, peakRestDb },
@@ -233,19 +273,24 @@ namespace
             tolo::MeterValues meters;
             const auto bar = makeBar (c.kind, meters, stereo);
 
-            ASSERT_TRUE (runPublishing ([&] { publish (meters, c.kind, c.held, c.counterFrom); },
-                                        [&] { return closeTo (bar->getLevel (0), c.held) && closeTo (bar->getLevel (1), c.counterFrom); }));
+            ASSERT_TRUE (runPublishing ([&]
+                                        { publish (meters, c.kind, c.held, c.counterFrom); },
+                                        [&]
+                                        { return closeTo (bar->getLevel (0), c.held) && closeTo (bar->getLevel (1), c.counterFrom); }));
 
             // Twice: the second time, a block arriving again brings column 0 back at once and
             // the hold starts over.
             for (int round = 1; round <= 2; ++round)
             {
-                publish (meters, c.kind, c.held, c.counterTo);   // the last block before the audio stops
+                publish (meters, c.kind, c.held, c.counterTo); // the last block before the audio stops
 
                 for (int poll = 1; poll <= 9; ++poll)
                 {
                     const auto before = bar->getLevel (1);
-                    ASSERT_TRUE (tolo::runMessageLoopUntil ([&] { return bar->getLevel (1) != before; }, 1000)) << "no poll";
+                    ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                            { return bar->getLevel (1) != before; },
+                                                            1000))
+                        << "no poll";
                     EXPECT_NEAR (bar->getLevel (1), before + c.stepPerPoll, 1.0e-3f) << "round " << round << ", poll " << poll;
 
                     // The poll that reads the last block and five more without one still show it;

@@ -15,7 +15,14 @@ namespace
 
     TEST (EditorArtwork, EveryPictureIsEmbeddedAtTwiceItsOnScreenSize)
     {
-        struct Case { const char* name; const char* data; int size; int width; int height; };
+        struct Case
+        {
+            const char* name;
+            const char* data;
+            int size;
+            int width;
+            int height;
+        };
         const Case cases[] = {
             { "TOLO_BG", BinaryData::TOLO_BG_png, BinaryData::TOLO_BG_pngSize, 1664, 960 },
             { "TOLO_BG_VINTAGE", BinaryData::TOLO_BG_VINTAGE_png, BinaryData::TOLO_BG_VINTAGE_pngSize, 1664, 960 },
@@ -77,7 +84,12 @@ namespace
 
     TEST (SliderLook, VerticalSlidersKeepTheirTravelBetween32PxFromTheTopAnd48PxFromTheBottom)
     {
-        struct Case { juce::Slider::SliderStyle style; int width, height; juce::Rectangle<int> expected; };
+        struct Case
+        {
+            juce::Slider::SliderStyle style;
+            int width, height;
+            juce::Rectangle<int> expected;
+        };
         const Case cases[] = {
             { juce::Slider::LinearVertical, 48, 272, { 0, 32, 48, 192 } },
             { juce::Slider::LinearVertical, 80, 352, { 0, 32, 80, 272 } },
@@ -108,7 +120,13 @@ namespace
         lnf.setThumbScale (0.5f);
         lnf.setThumbHeight (70.0f);
 
-        struct Case { const char* type; int x, width; float position; float expectedWidth; };
+        struct Case
+        {
+            const char* type;
+            int x, width;
+            float position;
+            float expectedWidth;
+        };
         const Case cases[] = {
             { "sliderBlack", 304, 80, 128.0f, 35.0f / 82.0f * 148.0f },
             { "sliderGreen", 424, 48, 400.0f, 35.0f / 82.0f * 84.0f },
@@ -137,8 +155,18 @@ namespace
 
     TEST (HitboxLook, HighlightIsEightyPercentOfTheHoverAmountAsAnAlphaByte)
     {
-        struct Case { float hover; juce::uint8 alpha; };
-        const Case cases[] = { { -1.0f, 0 }, { 0.0f, 0 }, { 0.5f, 102 }, { 1.0f, 204 }, { 2.0f, 255 } };
+        struct Case
+        {
+            float hover;
+            juce::uint8 alpha;
+        };
+        const Case cases[] = {
+            { -1.0f, 0 },
+            { 0.0f, 0 },
+            { 0.5f, 102 },
+            { 1.0f, 204 },
+            { 2.0f, 255 }
+        };
 
         for (const auto& c : cases)
             EXPECT_EQ (QorDSPHitboxLNF::highlightAlpha (c.hover), c.alpha) << c.hover;
@@ -157,12 +185,13 @@ namespace
         };
 
         PanelToggleHitboxButton hitbox;
-        EXPECT_EQ (centreAlpha (hitbox, true), 0);   // its own hover amount rules, not the highlight flag
+        EXPECT_EQ (centreAlpha (hitbox, true), 0); // its own hover amount rules, not the highlight flag
 
         const juce::Point<float> p (10.0f, 10.0f);
-        hitbox.mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &hitbox, &hitbox, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false });
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return hitbox.getHoverAmount() >= 1.0f; })) << "the hover never eased in";
+        hitbox.mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &hitbox, &hitbox, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false });
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return hitbox.getHoverAmount() >= 1.0f; }))
+            << "the hover never eased in";
         EXPECT_EQ (centreAlpha (hitbox, false), 204);
 
         juce::TextButton other;
@@ -195,7 +224,9 @@ namespace
             layer.fadeTo (! startsShown);
             layer.fadeTo (startsShown);
 
-            EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! layer.isFading(); })) << "the fade never stopped";
+            EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                    { return ! layer.isFading(); }))
+                << "the fade never stopped";
             tolo::runMessageLoop (5 * EditorMetrics::frameIntervalMs);
             EXPECT_FLOAT_EQ (layer.getCurrentAlpha(), startsShown ? 1.0f : 0.0f) << (startsShown ? "shown" : "hidden");
         }
@@ -206,8 +237,16 @@ namespace
         juce::Image picture (juce::Image::ARGB, 40, 20, true);
         picture.clear (picture.getBounds(), juce::Colours::red);
 
-        struct Case { float alpha; bool drawn; };
-        for (const auto& c : { Case { 0.0f, false }, Case { 0.001f, false }, Case { 0.5f, true }, Case { 1.0f, true } })
+        struct Case
+        {
+            float alpha;
+            bool drawn;
+        };
+        for (const auto& c : {
+                 Case { 0.0f, false },
+                 Case { 0.001f, false },
+                 Case { 0.5f, true },
+                 Case { 1.0f, true } })
         {
             ModBackgroundLayer layer;
             layer.setBounds (0, 0, 40, 20);
@@ -221,7 +260,7 @@ namespace
             }
 
             EXPECT_EQ (canvas.getPixelAt (5, 5).getAlpha() > 0, c.drawn) << c.alpha;
-            EXPECT_EQ (canvas.getPixelAt (30, 15).getAlpha(), 0) << c.alpha;   // half size covers only 20 x 10
+            EXPECT_EQ (canvas.getPixelAt (30, 15).getAlpha(), 0) << c.alpha; // half size covers only 20 x 10
         }
     }
 }

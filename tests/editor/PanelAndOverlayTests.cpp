@@ -35,7 +35,10 @@ namespace
     Shown nextFrame (EphemeralOverlay& overlay)
     {
         const auto before = shownBy (overlay);
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! (shownBy (overlay) == before); }, 1000)) << "no frame arrived";
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return ! (shownBy (overlay) == before); },
+                                                1000))
+            << "no frame arrived";
         return shownBy (overlay);
     }
 
@@ -104,7 +107,9 @@ namespace
 
         // The bypass dimmer: 150 ms to 0.8, then it stays, with its timer stopped.
         overlay.fadeToAndHold (0.0f, 0.8f, 150);
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([&] { return ! overlay.isAnimating(); })) << "the fade never stopped";
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return ! overlay.isAnimating(); }))
+            << "the fade never stopped";
         EXPECT_NEAR (overlay.getAlpha(), 0.8f, 0.5f * alphaStep);
         EXPECT_TRUE (overlay.isVisible());
 
@@ -202,9 +207,19 @@ namespace
         const juce::Rectangle<float> area (0.0f, 0.0f, 34.0f, 34.0f);
 
         // Radii and corner points in the same order: top-left, top-right, bottom-left, bottom-right.
-        const juce::Point<float> corners[] = { { 0.2f, 0.2f }, { 33.8f, 0.2f }, { 0.2f, 33.8f }, { 33.8f, 33.8f } };
+        const juce::Point<float> corners[] = {
+            { 0.2f, 0.2f },
+            { 33.8f, 0.2f },
+            { 0.2f, 33.8f },
+            { 33.8f, 33.8f }
+        };
 
-        struct Case { const char* what; std::array<float, 4> radii; std::array<bool, 4> cornerInside; };
+        struct Case
+        {
+            const char* what;
+            std::array<float, 4> radii;
+            std::array<bool, 4> cornerInside;
+        };
         const Case cases[] = {
             { "square", { 0.0f, 0.0f, 0.0f, 0.0f }, { true, true, true, true } },
             { "rounded", { 12.0f, 12.0f, 12.0f, 12.0f }, { false, false, false, false } },
@@ -241,7 +256,7 @@ namespace
 
         const auto before = getShadowCacheSize();
         paintPanel (first);
-        EXPECT_EQ (getShadowCacheSize(), before + 2);   // one image per shadow layer
+        EXPECT_EQ (getShadowCacheSize(), before + 2); // one image per shadow layer
 
         paintPanel (second);
         EXPECT_EQ (getShadowCacheSize(), before + 2);

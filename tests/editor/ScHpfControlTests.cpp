@@ -14,10 +14,18 @@ namespace
 {
     TEST (ScHpfLook, TextShowsOffOrTheWholeHertz)
     {
-        struct Case { float hz; const char* text; };
+        struct Case
+        {
+            float hz;
+            const char* text;
+        };
         const Case cases[] = {
-            { 0.0f, "SC HPF: OFF" }, { 9.9f, "SC HPF: OFF" }, { 10.0f, "SC HPF: 10hz" },
-            { 100.0f, "SC HPF: 100hz" }, { 120.4f, "SC HPF: 120hz" }, { 250.0f, "SC HPF: 250hz" },
+            { 0.0f, "SC HPF: OFF" },
+            { 9.9f, "SC HPF: OFF" },
+            { 10.0f, "SC HPF: 10hz" },
+            { 100.0f, "SC HPF: 100hz" },
+            { 120.4f, "SC HPF: 120hz" },
+            { 250.0f, "SC HPF: 250hz" },
         };
 
         for (const auto& c : cases)
@@ -70,13 +78,13 @@ namespace
                      position != pressAt };
         }
 
-        void press()                                     { control.mouseDown (event (pressAt)); }
+        void press() { control.mouseDown (event (pressAt)); }
         void dragBy (int dx, int dy, bool shift = false)
         {
             control.mouseDrag (event (pressAt + juce::Point<float> ((float) dx, (float) dy),
                                       shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys()));
         }
-        void release()                                   { control.mouseUp (event (pressAt)); }
+        void release() { control.mouseUp (event (pressAt)); }
 
         void wheel (float deltaX, float deltaY)
         {
@@ -110,8 +118,18 @@ namespace
 
     TEST_F (ScHpfControlInput, DragMovesFromThePressPositionRightOrUpRaisingTheFrequency)
     {
-        struct Move { int dx, dy; bool shift; float hz; };
-        struct Case { const char* what; int startIndex; std::vector<Move> moves; };
+        struct Move
+        {
+            int dx, dy;
+            bool shift;
+            float hz;
+        };
+        struct Case
+        {
+            const char* what;
+            int startIndex;
+            std::vector<Move> moves;
+        };
         const Case cases[] = {
             { "from off, 1 px up", 0, { { 0, -1, false, 10.0f } } },
             { "from off, 25 px up", 0, { { 0, -25, false, 20.0f } } },
@@ -146,7 +164,13 @@ namespace
 
     TEST_F (ScHpfControlInput, EachWheelStepMovesOneHertzAsItsOwnGesture)
     {
-        struct Case { const char* what; int startIndex; float deltaX, deltaY; float hz; };
+        struct Case
+        {
+            const char* what;
+            int startIndex;
+            float deltaX, deltaY;
+            float hz;
+        };
         const Case cases[] = {
             { "up from off gives 11 Hz, not 10", 0, 0.0f, 0.1f, 11.0f },
             { "down at 10 Hz turns it off", 1, 0.0f, -0.1f, 0.0f },
@@ -184,11 +208,13 @@ namespace
         EXPECT_FALSE (control.isCrossFading());
 
         // Automation arrives on another thread; the control hears of it on the message thread.
-        std::thread automation ([this] { parameter.setValueNotifyingHost (parameter.convertTo0to1 (1.0f)); });
+        std::thread automation ([this]
+                                { parameter.setValueNotifyingHost (parameter.convertTo0to1 (1.0f)); });
         automation.join();
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: OFF")) << "changed off the message thread";
 
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([this] { return control.getCurrentText() == "SC HPF: 10hz"; }))
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([this]
+                                                { return control.getCurrentText() == "SC HPF: 10hz"; }))
             << "the change never reached the control";
         EXPECT_EQ (control.getPreviousText(), juce::String ("SC HPF: OFF"));
         EXPECT_TRUE (control.isCrossFading());
@@ -199,7 +225,9 @@ namespace
         EXPECT_LT (control.getTextProgress(), 1.0f);
 
         // Once the 150 ms are over only the new text is left and the control stops animating.
-        EXPECT_TRUE (tolo::runMessageLoopUntil ([this] { return ! control.isCrossFading(); })) << "the cross-fade never ended";
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([this]
+                                                { return ! control.isCrossFading(); }))
+            << "the cross-fade never ended";
         EXPECT_FLOAT_EQ (control.getTextProgress(), 1.0f);
         EXPECT_TRUE (control.getPreviousText().isEmpty());
         EXPECT_EQ (control.getCurrentText(), juce::String ("SC HPF: 11hz"));

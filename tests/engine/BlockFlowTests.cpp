@@ -9,14 +9,15 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    constexpr int fadeSamples = 960;            // 20 ms at 48 kHz
-    constexpr int firstDriftDraw = 2400;        // the input drift holds unity gain for its first 50 ms
+    constexpr int fadeSamples = 960; // 20 ms at 48 kHz
+    constexpr int firstDriftDraw = 2400; // the input drift holds unity gain for its first 50 ms
     constexpr float pad = 0.707945764f;
 
     bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
     {
         return std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                            sizeof (float) * (size_t) a.getNumSamples()) == 0;
+                            sizeof (float) * (size_t) a.getNumSamples())
+               == 0;
     }
 
     bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -236,7 +237,7 @@ TEST (BlockFlow, LinkedChannelsShareTheInputDriftAndDualMonoDrawsPerChannel)
         auto engine = makePreparedEngine (2);
         setParameter (*engine, "DualMono", dualMono ? 1.0f : 0.0f);
 
-        auto audio = makeSine (2, 96000, sampleRate, 50.0f, 0.5f);   // the same on both channels
+        auto audio = makeSine (2, 96000, sampleRate, 50.0f, 0.5f); // the same on both channels
         processInBlocks (*engine, audio, blockSize);
 
         EXPECT_EQ (std::memcmp (audio.getReadPointer (0), audio.getReadPointer (1), sizeof (float) * 96000) == 0, ! dualMono)
@@ -266,7 +267,7 @@ TEST (BlockFlow, WetDriftOnlyMovesWhileItIsOnAndOutlastsPreparation)
     // The wet drift changes nothing but the output, so engines fed the same audio differ only
     // by it. Its phases advance only while DevV3 is on and are kept when the engine is
     // prepared again, which restarts everything else.
-    constexpr int stretch = 96000;     // two seconds: far enough along the drift's curve to be heard
+    constexpr int stretch = 96000; // two seconds: far enough along the drift's curve to be heard
     const auto first = makeNoise (2, stretch, 0.9f, 3);
     const auto second = makeNoise (2, stretch, 0.9f, 4);
     const auto afterPreparation = makeNoise (2, stretch, 0.9f, 5);
@@ -305,14 +306,32 @@ TEST (BlockFlow, PreparationTakesEverySettingAtOnce)
     // An engine prepared with these settings sounds the same whatever it ran with before: no
     // smoother or ramp carries anything over from earlier settings into the prepared engine.
     const std::pair<const char*, float> settings[] {
-        { "inputGain", 6.0f }, { "outputGain", -4.0f }, { "Mix", 0.4f }, { "MOD", 1.0f }, { "HPF_SC", 90.0f },
-        { "LPF_SC", 1.0f }, { "TRAFO1", 0.0f }, { "EvenSaturation", 30.0f }, { "OddSaturation", 50.0f },
-        { "ratio", 7.0f }, { "ReleaseShape", 0.6f }, { "threshold", -25.0f },
+        { "inputGain", 6.0f },
+        { "outputGain", -4.0f },
+        { "Mix", 0.4f },
+        { "MOD", 1.0f },
+        { "HPF_SC", 90.0f },
+        { "LPF_SC", 1.0f },
+        { "TRAFO1", 0.0f },
+        { "EvenSaturation", 30.0f },
+        { "OddSaturation", 50.0f },
+        { "ratio", 7.0f },
+        { "ReleaseShape", 0.6f },
+        { "threshold", -25.0f },
     };
     const std::pair<const char*, float> earlierSettings[] {
-        { "inputGain", -12.0f }, { "outputGain", 8.0f }, { "Mix", 0.9f }, { "MOD", 0.0f }, { "HPF_SC", 0.0f },
-        { "LPF_SC", 0.0f }, { "TRAFO1", 1.0f }, { "EvenSaturation", 90.0f }, { "OddSaturation", 100.0f },
-        { "ratio", 1.0f }, { "ReleaseShape", 0.0f }, { "threshold", -40.0f },
+        { "inputGain", -12.0f },
+        { "outputGain", 8.0f },
+        { "Mix", 0.9f },
+        { "MOD", 0.0f },
+        { "HPF_SC", 0.0f },
+        { "LPF_SC", 0.0f },
+        { "TRAFO1", 1.0f },
+        { "EvenSaturation", 90.0f },
+        { "OddSaturation", 100.0f },
+        { "ratio", 1.0f },
+        { "ReleaseShape", 0.0f },
+        { "threshold", -40.0f },
     };
 
     const auto apply = [] (EngineFixture& engine, const auto& table, float concavity)
@@ -348,8 +367,13 @@ TEST (BlockFlow, PreparationStartsAtTheSettingsRatherThanFadingToThem)
     // Gains and mix in force from the first sample: below the threshold and without colour the
     // first block has the level of a later one, before the input drift first moves.
     EngineFixture engine;
-    for (const auto& [id, value] : { std::pair { "inputGain", 6.0f }, { "outputGain", -4.0f }, { "Mix", 0.4f },
-                                     { "threshold", 0.0f }, { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f } })
+    for (const auto& [id, value] : {
+             std::pair { "inputGain", 6.0f },
+             { "outputGain", -4.0f },
+             { "Mix", 0.4f },
+             { "threshold", 0.0f },
+             { "TRAFO1", 0.0f },
+             { "TRAFO2", 0.0f } })
         engine.setParameter (id, value);
 
     engine.prepare (2, sampleRate, blockSize);
@@ -399,8 +423,10 @@ TEST (BlockFlow, AParameterMoveGlidesOverTwentyMilliseconds)
     processInBlocks (*engine, audio, blockSize);
 
     // Level over one period of the sine, around sample n of the glide.
-    const auto gainAround = [&] (int n) { return levelRatio (audio, input, n - 24, 48) / pad; };
-    const auto along = [] (int n) { return 1.0f - 0.9f * (float) n / fadeSamples; };
+    const auto gainAround = [&] (int n)
+    { return levelRatio (audio, input, n - 24, 48) / pad; };
+    const auto along = [] (int n)
+    { return 1.0f - 0.9f * (float) n / fadeSamples; };
 
     for (const auto n : { 120, 360, 480, 720, 840 })
         EXPECT_NEAR (gainAround (n), along (n), 0.003f) << n;

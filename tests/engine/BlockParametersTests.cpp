@@ -15,23 +15,38 @@ namespace
 
         RawParameters()
         {
-            const std::pair<const char*, std::atomic<float>* ParameterPointers::*> members[] {
-                { "Bypass", &ParameterPointers::bypass },           { "inputGain", &ParameterPointers::inputGain },
-                { "outputGain", &ParameterPointers::outputGain },   { "Attack", &ParameterPointers::attack },
-                { "Release", &ParameterPointers::release },         { "ReleaseShape", &ParameterPointers::releaseShape },
-                { "Mix", &ParameterPointers::mix },                 { "threshold", &ParameterPointers::threshold },
-                { "ratio", &ParameterPointers::ratio },             { "kneeType", &ParameterPointers::kneeType },
-                { "DualMono", &ParameterPointers::dualMono },       { "HPF_SC", &ParameterPointers::sidechainHpf },
-                { "LPF_SC", &ParameterPointers::sidechainLpf },     { "TRAFO1", &ParameterPointers::inputTransformer },
-                { "TRAFO2", &ParameterPointers::outputTransformer }, { "MOD", &ParameterPointers::mode },
+            const std::pair<const char*, std::atomic<float> * ParameterPointers::*> members[] {
+                { "Bypass", &ParameterPointers::bypass },
+                { "inputGain", &ParameterPointers::inputGain },
+                { "outputGain", &ParameterPointers::outputGain },
+                { "Attack", &ParameterPointers::attack },
+                { "Release", &ParameterPointers::release },
+                { "ReleaseShape", &ParameterPointers::releaseShape },
+                { "Mix", &ParameterPointers::mix },
+                { "threshold", &ParameterPointers::threshold },
+                { "ratio", &ParameterPointers::ratio },
+                { "kneeType", &ParameterPointers::kneeType },
+                { "DualMono", &ParameterPointers::dualMono },
+                { "HPF_SC", &ParameterPointers::sidechainHpf },
+                { "LPF_SC", &ParameterPointers::sidechainLpf },
+                { "TRAFO1", &ParameterPointers::inputTransformer },
+                { "TRAFO2", &ParameterPointers::outputTransformer },
+                { "MOD", &ParameterPointers::mode },
                 { "SafeLimiterMode", &ParameterPointers::safeLimiterMode },
                 { "EvenSaturation", &ParameterPointers::evenSaturation },
                 { "OddSaturation", &ParameterPointers::oddSaturation },
             };
 
             const std::map<std::string, float> defaults {
-                { "Attack", 25.0f }, { "Release", 100.0f }, { "Mix", 1.0f }, { "threshold", -10.0f }, { "ratio", 2.0f },
-                { "kneeType", 1.0f }, { "TRAFO1", 1.0f }, { "TRAFO2", 1.0f }, { "SafeLimiterMode", 1.0f },
+                { "Attack", 25.0f },
+                { "Release", 100.0f },
+                { "Mix", 1.0f },
+                { "threshold", -10.0f },
+                { "ratio", 2.0f },
+                { "kneeType", 1.0f },
+                { "TRAFO1", 1.0f },
+                { "TRAFO2", 1.0f },
+                { "SafeLimiterMode", 1.0f },
             };
 
             for (const auto& [id, member] : members)
@@ -56,8 +71,14 @@ TEST (BlockParameters, SidechainHighPassIndexRoundsHalfToEvenAndClamps)
     // the raw value to an index, holds it to the range and switches the filter on from index 1.
     const std::tuple<float, int, float> rows[] {
         // raw, index, on
-        { 0.0f, 0, 0.0f },      { 0.4f, 0, 0.0f },      { 0.6f, 1, 1.0f },      { 2.5f, 2, 1.0f },
-        { 3.5f, 4, 1.0f },      { 111.0f, 111, 1.0f },  { 241.0f, 241, 1.0f },  { 300.0f, 241, 1.0f },
+        { 0.0f, 0, 0.0f },
+        { 0.4f, 0, 0.0f },
+        { 0.6f, 1, 1.0f },
+        { 2.5f, 2, 1.0f },
+        { 3.5f, 4, 1.0f },
+        { 111.0f, 111, 1.0f },
+        { 241.0f, 241, 1.0f },
+        { 300.0f, 241, 1.0f },
         { -5.0f, 0, 0.0f },
     };
 
@@ -74,8 +95,13 @@ TEST (BlockParameters, SidechainHighPassIndexRoundsHalfToEvenAndClamps)
 TEST (BlockParameters, RatioIndexTruncatesAndOnlyTheLastChoiceSmashes)
 {
     const std::tuple<float, float, float> rows[] {
-        { 0.0f, 1.5f, 0.0f }, { 1.0f, 2.0f, 0.0f }, { 2.0f, 4.0f, 0.0f }, { 5.0f, 12.0f, 0.0f },
-        { 6.0f, 20.0f, 0.0f }, { 6.9f, 20.0f, 0.0f }, { 7.0f, 100.0f, 1.0f },
+        { 0.0f, 1.5f, 0.0f },
+        { 1.0f, 2.0f, 0.0f },
+        { 2.0f, 4.0f, 0.0f },
+        { 5.0f, 12.0f, 0.0f },
+        { 6.0f, 20.0f, 0.0f },
+        { 6.9f, 20.0f, 0.0f },
+        { 7.0f, 100.0f, 1.0f },
     };
 
     RawParameters raw;
@@ -92,7 +118,12 @@ TEST (BlockParameters, GainsAndThresholdConvertFromDecibelsWithASilentFloor)
 {
     RawParameters raw;
 
-    const std::pair<float, float> gains[] { { 0.0f, 1.0f }, { 6.0f, 1.99526231f }, { -30.0f, 0.0316227766f }, { -100.0f, 0.0f } };
+    const std::pair<float, float> gains[] {
+        { 0.0f, 1.0f },
+        { 6.0f, 1.99526231f },
+        { -30.0f, 0.0316227766f },
+        { -100.0f, 0.0f }
+    };
 
     for (const auto& [db, gain] : gains)
     {
@@ -114,7 +145,13 @@ TEST (BlockParameters, TimeConstantsFollowTheKnobs)
     EXPECT_NEAR (raw.read ("Release", 100.0f).releaseSeconds, 0.1f / 6.63835192f, 1e-9f);
     EXPECT_NEAR (raw.read ("Release", 0.5f).releaseSeconds, 0.001f / 6.63835192f, 1e-9f);
 
-    const std::pair<float, float> positions[] { { 1.0f, 0.0f }, { 50.0f, 0.0f }, { 275.0f, 0.5f }, { 500.0f, 1.0f }, { 1500.0f, 1.0f } };
+    const std::pair<float, float> positions[] {
+        { 1.0f, 0.0f },
+        { 50.0f, 0.0f },
+        { 275.0f, 0.5f },
+        { 500.0f, 1.0f },
+        { 1500.0f, 1.0f }
+    };
 
     for (const auto& [ms, position] : positions)
         EXPECT_FLOAT_EQ (raw.read ("Release", ms).releasePosition, position) << ms;
@@ -133,8 +170,12 @@ TEST (BlockParameters, BypassForcesTheMixToZero)
 TEST (BlockParameters, GlowCurveIsGentleThenSteep)
 {
     const std::pair<float, float> rows[] {
-        { 0.0f, 0.0f }, { 25.0f, 0.3f * std::pow (0.5f, 1.85f) }, { 50.0f, 0.3f },
-        { 75.0f, 0.3f + 0.7f * std::pow (0.5f, 0.7f) }, { 100.0f, 1.0f }, { 150.0f, 1.0f },
+        { 0.0f, 0.0f },
+        { 25.0f, 0.3f * std::pow (0.5f, 1.85f) },
+        { 50.0f, 0.3f },
+        { 75.0f, 0.3f + 0.7f * std::pow (0.5f, 0.7f) },
+        { 100.0f, 1.0f },
+        { 150.0f, 1.0f },
     };
 
     RawParameters raw;

@@ -24,7 +24,7 @@ namespace
         return (float) (2.0 * std::sqrt (re * re + im * im) / (double) signal.size());
     }
 
-    template <typename Stage>
+    template<typename Stage>
     std::vector<float> runSine (float frequency, float amplitude, Stage&& stage, int numSamples = 48000)
     {
         std::vector<float> out;
@@ -87,10 +87,18 @@ TEST (ColourStages, GlowHarmonicsSitAtTheirIntendedLevels)
         return (float) (2.0 * sum / period);
     };
 
-    const auto generator = [] (float x) { return ColourStages::glowHarmonics (x) / makeUpGain; };
-    const auto character = [] (float x) { return 0.1f * (padeTanh (2.0f * x) - x); };
+    const auto generator = [] (float x)
+    { return ColourStages::glowHarmonics (x) / makeUpGain; };
+    const auto character = [] (float x)
+    { return 0.1f * (padeTanh (2.0f * x) - x); };
 
-    const std::pair<int, float> intended[] { { 1, -18.0f }, { 2, -59.8f }, { 3, -39.4f }, { 5, -71.0f }, { 6, -95.0f } };
+    const std::pair<int, float> intended[] {
+        { 1, -18.0f },
+        { 2, -59.8f },
+        { 3, -39.4f },
+        { 5, -71.0f },
+        { 6, -95.0f }
+    };
 
     for (const auto& [k, levelDb] : intended)
     {
@@ -109,7 +117,8 @@ TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
     filters.prepare (sampleRate);
 
     // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
-    const auto out = runSine (1000.0f, 0.001f, [&] (float x) { return ColourStages::inputTransformer (filters, 0, x, 1.0f); });
+    const auto out = runSine (1000.0f, 0.001f, [&] (float x)
+                              { return ColourStages::inputTransformer (filters, 0, x, 1.0f); });
     EXPECT_NEAR (amplitudeAt (out, 1000.0f) / 0.001f, 1.049f, 0.01f);
 }
 
@@ -133,8 +142,10 @@ TEST (ColourStages, PushAtFullDriveClipsAndTrims)
     filters.prepare (sampleRate);
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
-    const auto out = runSine (1500.0f, 1.0f, [&] (float x) { return ColourStages::push (filters, 0, x, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim); });
-    const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    const auto out = runSine (1500.0f, 1.0f, [&] (float x)
+                              { return ColourStages::push (filters, 0, x, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim); });
+    const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b)
+                                                   { return std::abs (a) < std::abs (b); }));
     const auto fundamental = amplitudeAt (out, 1500.0f);
 
     EXPECT_LT (peak, 1.05f * pushTrim) << "driven into the clamp of the saturator";
@@ -153,7 +164,8 @@ TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
         filters.prepare (sampleRate);
         const auto o = amounts[i];
         const auto trim = std::pow (10.0f, -0.6f * o);
-        const auto out = runSine (200.0f, 0.5f, [&] (float x) { return ColourStages::glow (filters, 0, x, o, ColourStages::GlowDrive::forAmount (o, 0.0f), trim); });
+        const auto out = runSine (200.0f, 0.5f, [&] (float x)
+                                  { return ColourStages::glow (filters, 0, x, o, ColourStages::GlowDrive::forAmount (o, 0.0f), trim); });
 
         for (auto v : out)
             ASSERT_TRUE (std::isfinite (v));
@@ -170,7 +182,8 @@ TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
 {
     ColourFilters filters;
     filters.prepare (sampleRate);
-    const auto out = runSine (200.0f, 0.3f, [&] (float x) { return ColourStages::vintageHarmonics (filters, 0, x, 1.0f); });
+    const auto out = runSine (200.0f, 0.3f, [&] (float x)
+                              { return ColourStages::vintageHarmonics (filters, 0, x, 1.0f); });
 
     EXPECT_GT (amplitudeAt (out, 200.0f), 0.3f * 1.2f);
     EXPECT_GT (amplitudeAt (out, 400.0f), 0.001f) << "second harmonic from t squared";
@@ -229,12 +242,18 @@ TEST (Biquad, ComputesExactlyWhatJucesFilterComputes)
 
 TEST (ColourStages, TheInputShaperStopsAtOnceWhenVintageIsSwitchedOff)
 {
-    const struct { bool vintageMode; float fadingAmount; bool shapeMatch; float expected; } rows[] {
+    const struct
+    {
+        bool vintageMode;
+        float fadingAmount;
+        bool shapeMatch;
+        float expected;
+    } rows[] {
         { true, 1.0f, false, 1.0f },
-        { true, 0.4f, false, 0.4f },     // fading in
-        { false, 0.6f, false, 0.0f },    // back to Classic: stops although the amount still fades
-        { false, 0.6f, true, 1.0f },     // Classic with shape matching: the whole shaper
-        { true, 0.3f, true, 0.3f },      // Vintage decides while it is on
+        { true, 0.4f, false, 0.4f }, // fading in
+        { false, 0.6f, false, 0.0f }, // back to Classic: stops although the amount still fades
+        { false, 0.6f, true, 1.0f }, // Classic with shape matching: the whole shaper
+        { true, 0.3f, true, 0.3f }, // Vintage decides while it is on
         { false, 0.0f, false, 0.0f },
     };
 

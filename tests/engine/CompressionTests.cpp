@@ -12,7 +12,7 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    float toDb (float gain)   { return 20.0f * std::log10 (gain); }
+    float toDb (float gain) { return 20.0f * std::log10 (gain); }
 
     /** A detector reduced to a plain RMS meter and a path without colour, so the steady-state
         gain can be read off the static curve. */
@@ -46,13 +46,23 @@ namespace
 
 TEST (Compression, SteadySineSettlesOnTheStaticCurve)
 {
-    const struct { float thresholdDb; int ratioIndex; bool soft; } rows[] {
-        { -30.0f, 2, false }, { -20.0f, 2, true }, { -24.0f, 1, false }, { -30.0f, 4, true },
-        { -40.0f, 6, false }, { -20.0f, 0, true }, { -18.0f, 5, false },
+    const struct
+    {
+        float thresholdDb;
+        int ratioIndex;
+        bool soft;
+    } rows[] {
+        { -30.0f, 2, false },
+        { -20.0f, 2, true },
+        { -24.0f, 1, false },
+        { -30.0f, 4, true },
+        { -40.0f, 6, false },
+        { -20.0f, 0, true },
+        { -18.0f, 5, false },
     };
 
     const auto amplitude = 0.5f;
-    const auto level = amplitude * pad / std::sqrt (2.0f);   // the RMS the detector measures after the pad
+    const auto level = amplitude * pad / std::sqrt (2.0f); // the RMS the detector measures after the pad
 
     for (const auto& row : rows)
     {

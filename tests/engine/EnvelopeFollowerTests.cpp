@@ -22,7 +22,12 @@ namespace
 
 TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
 {
-    const std::pair<float, int> rows[] { { 0.0f, 0 }, { 0.5f, 24 }, { 2.0f, 96 }, { 0.51f, 24 } };   // ms at 48 kHz
+    const std::pair<float, int> rows[] {
+        { 0.0f, 0 },
+        { 0.5f, 24 },
+        { 2.0f, 96 },
+        { 0.51f, 24 }
+    }; // ms at 48 kHz
 
     for (const auto& [holdMs, samples] : rows)
     {
@@ -55,11 +60,16 @@ TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
 
 TEST (EnvelopeFollower, HangWaitsBeforeTheReleaseEngineStarts)
 {
-    const struct { bool vintage; float hitDensity; int samples; } rows[] {
-        { true, 0.0f, 960 },    // 20 ms at 48 kHz
+    const struct
+    {
+        bool vintage;
+        float hitDensity;
+        int samples;
+    } rows[] {
+        { true, 0.0f, 960 }, // 20 ms at 48 kHz
         { false, 0.0f, 960 },
-        { true, 1.0f, 1440 },   // dense material hangs longer: half again when vintage
-        { false, 1.0f, 1296 },  // and 35 % more when classic
+        { true, 1.0f, 1440 }, // dense material hangs longer: half again when vintage
+        { false, 1.0f, 1296 }, // and 35 % more when classic
     };
 
     for (const auto& row : rows)
@@ -130,9 +140,9 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
     const auto riseDepth = 1.0f;
     const auto result = attackStep (path, level, level, riseDepth, in);
 
-    const auto y = 0.35f * level;   // ripple damping toward the (silent) RMS state
+    const auto y = 0.35f * level; // ripple damping toward the (silent) RMS state
     const auto blend = 0.3f * f.block.attackFastCoefficient + 0.7f * f.block.attackSlowCoefficient;
-    const auto k = std::pow (blend, 1.0f + 0.2f);   // positive half-wave, asymmetry 0.02 + 0.18
+    const auto k = std::pow (blend, 1.0f + 0.2f); // positive half-wave, asymmetry 0.02 + 0.18
     const auto aim = y + (1.0f + 0.35f * 0.8f) * 0.03f * y;
 
     EXPECT_NEAR (result, aim * (1.0f - k), 1e-6f);
@@ -178,8 +188,12 @@ TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
 TEST (EnvelopeFollower, LinkSwitchHandsTheEnvelopeOverAndRestartsReleases)
 {
     FollowerState linked, left, right;
-    left.envelope = 0.4f;  left.massState = 0.1f;  left.peakHold = 0.7f;
-    right.envelope = 0.6f; right.massState = 0.3f; right.peakHold = 0.2f;
+    left.envelope = 0.4f;
+    left.massState = 0.1f;
+    left.peakHold = 0.7f;
+    right.envelope = 0.6f;
+    right.massState = 0.3f;
+    right.peakHold = 0.2f;
 
     for (auto* s : { &linked, &left, &right })
     {

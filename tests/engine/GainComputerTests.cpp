@@ -6,7 +6,7 @@ using namespace tolo;
 
 namespace
 {
-    float reductionDb (float gain)   { return -20.0f * std::log10 (gain); }
+    float reductionDb (float gain) { return -20.0f * std::log10 (gain); }
 
     struct CurveFixture : public ::testing::Test
     {
@@ -30,13 +30,16 @@ namespace
 
 TEST_F (CurveFixture, ReductionAboveTheKneeFollowsTheRatio)
 {
-    const struct { float ratio, overDb, expectedDb; } rows[] {
-        { 1.5f, 12.0f, 4.0f },      // 12 dB over at 1.5:1
-        { 100.0f, 20.0f, 19.8f },   // SMASH
+    const struct
+    {
+        float ratio, overDb, expectedDb;
+    } rows[] {
+        { 1.5f, 12.0f, 4.0f }, // 12 dB over at 1.5:1
+        { 100.0f, 20.0f, 19.8f }, // SMASH
         { 4.0f, 8.0f, 6.0f },
         { 2.0f, 30.0f, 15.0f },
-        { 20.0f, 80.0f, 60.0f },    // 76 dB static, held at the 60 dB ceiling
-        { 1.0f, 20.0f, 20.0f * (1.0f - 1.0f / 1.01f) },  // ratios below 1.01 act as 1.01
+        { 20.0f, 80.0f, 60.0f }, // 76 dB static, held at the 60 dB ceiling
+        { 1.0f, 20.0f, 20.0f * (1.0f - 1.0f / 1.01f) }, // ratios below 1.01 act as 1.01
     };
 
     for (const auto& row : rows)
@@ -61,7 +64,7 @@ TEST_F (CurveFixture, SoftKneeJoinsBothSidesForEveryKneeExponent)
     {
         f.devTuning.set (DevTuning::DevKneeCurvature, exponent);
         useCurve (-20.0f, 4.0f, true);
-        const auto halfWidth = f.block.kneeWidth / 2.0f;   // 3 dB at the default 6 dB knee
+        const auto halfWidth = f.block.kneeWidth / 2.0f; // 3 dB at the default 6 dB knee
         ASSERT_EQ (halfWidth, 3.0f);
 
         SCOPED_TRACE (exponent);
@@ -86,15 +89,18 @@ TEST_F (CurveFixture, SoftKneeJoinsBothSidesForEveryKneeExponent)
 
 TEST_F (CurveFixture, SplitsDeepenReductionAboveThemAndTheSecondOnlyOnNegativeHalfWaves)
 {
-    useCurve (-30.0f, 4.0f, false);   // splits at -48 dB and -36 dB
-    const auto plain = reductionDb (gainAt (-10.0f));   // 20 dB over: 15 dB
+    useCurve (-30.0f, 4.0f, false); // splits at -48 dB and -36 dB
+    const auto plain = reductionDb (gainAt (-10.0f)); // 20 dB over: 15 dB
 
-    const struct { float polarity, even, odd, factor; } rows[] {
-        { 1.0f, 2.0f, 1.0f, 2.0f },     // fully above the first split: the even factor
-        { 1.0f, 1.0f, 3.0f, 1.0f },     // positive half-waves ignore the odd factor
-        { -1.0f, 1.0f, 3.0f, 3.0f },    // negative ones take it
-        { -1.0f, 1.5f, 2.0f, 3.0f },    // both
-        { 0.0f, 1.0f, 3.0f, 1.0f },     // zero counts as positive
+    const struct
+    {
+        float polarity, even, odd, factor;
+    } rows[] {
+        { 1.0f, 2.0f, 1.0f, 2.0f }, // fully above the first split: the even factor
+        { 1.0f, 1.0f, 3.0f, 1.0f }, // positive half-waves ignore the odd factor
+        { -1.0f, 1.0f, 3.0f, 3.0f }, // negative ones take it
+        { -1.0f, 1.5f, 2.0f, 3.0f }, // both
+        { 0.0f, 1.0f, 3.0f, 1.0f }, // zero counts as positive
     };
 
     for (const auto& row : rows)
@@ -105,7 +111,7 @@ TEST_F (CurveFixture, SplitsDeepenReductionAboveThemAndTheSecondOnlyOnNegativeHa
     }
 
     // Half way through the 12 dB above the first split the even factor is half on.
-    useCurve (-50.0f, 4.0f, false);   // split 1 at -68 dB
+    useCurve (-50.0f, 4.0f, false); // split 1 at -68 dB
     const auto level = -68.0f + 6.0f;
     EXPECT_NEAR (reductionDb (gainAt (level, 1.0f, 3.0f)), reductionDb (gainAt (level)) * 2.0f, 0.01f);
 }
@@ -114,8 +120,13 @@ TEST (GainComputer, LevelsConvertToDecibelsWithinTheirRange)
 {
     test::DynamicsFixture f;
     const std::pair<float, float> rows[] {
-        { 1.0f, 0.0f }, { 0.1f, -20.0f }, { 0.0f, -100.0f }, { 1e-9f, -100.0f }, { 1e6f, 60.0f },
-        { std::numeric_limits<float>::quiet_NaN(), -10.0f }, { std::numeric_limits<float>::infinity(), -10.0f },
+        { 1.0f, 0.0f },
+        { 0.1f, -20.0f },
+        { 0.0f, -100.0f },
+        { 1e-9f, -100.0f },
+        { 1e6f, 60.0f },
+        { std::numeric_limits<float>::quiet_NaN(), -10.0f },
+        { std::numeric_limits<float>::infinity(), -10.0f },
     };
 
     for (const auto& [level, db] : rows)
@@ -183,7 +194,8 @@ TEST_F (CurveFixture, TheShortCutBelowTheKneeGivesTheCurvesOwnResult)
         {
             const auto level = std::pow (10.0f, db / 20.0f);
             ASSERT_EQ (targetGain (level, -1.0f, f.block, 2.0f, 2.0f),
-                       computeGain (levelToDb (level, f.block), -1.0f, f.block, 2.0f, 2.0f)) << db;
+                       computeGain (levelToDb (level, f.block), -1.0f, f.block, 2.0f, 2.0f))
+                << db;
         }
     }
 }

@@ -22,10 +22,16 @@ namespace
 
 TEST (LevelDetector, AsymmetryWeighsHalfWavesWithAFloorOnTheWeakerOne)
 {
-    const struct { float asym, sample, expected; } rows[] {
-        { 0.0f, 1.0f, 1.0f }, { 0.0f, -1.0f, 1.0f },
-        { 0.5f, 1.0f, 1.5f }, { 0.5f, -1.0f, 0.5f },
-        { 1.0f, 1.0f, 2.0f }, { 1.0f, -1.0f, 0.1f },     // the 0.1 floor
+    const struct
+    {
+        float asym, sample, expected;
+    } rows[] {
+        { 0.0f, 1.0f, 1.0f },
+        { 0.0f, -1.0f, 1.0f },
+        { 0.5f, 1.0f, 1.5f },
+        { 0.5f, -1.0f, 0.5f },
+        { 1.0f, 1.0f, 2.0f },
+        { 1.0f, -1.0f, 0.1f }, // the 0.1 floor
     };
 
     for (const auto& row : rows)
@@ -81,7 +87,7 @@ TEST (LevelDetector, WithoutMemoryTheOutputIsTheSaturatedLevelWhileTheMemoryStil
 
 TEST (LevelDetector, MemoryHoldsTheLevelUpAfterALoudSample)
 {
-    test::DynamicsFixture f;   // default memory 0.25
+    test::DynamicsFixture f; // default memory 0.25
     FollowerState withMemory;
     detectLevel (withMemory, f.block, f.tuning, 0.9f, 0.9f);
     const auto held = detectLevel (withMemory, f.block, f.tuning, 0.0f, 0.0f);
@@ -129,8 +135,11 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
 
 TEST (LevelDetector, LinkMagnitudeGoesFromTheMeanToBeyondTheLouderChannel)
 {
-    const struct { float left, right, behaviour, expected; } rows[] {
-        { 1.0f, 0.0f, 0.0f, 0.5f },     // one-sided input at behaviour 0: half the level
+    const struct
+    {
+        float left, right, behaviour, expected;
+    } rows[] {
+        { 1.0f, 0.0f, 0.0f, 0.5f }, // one-sided input at behaviour 0: half the level
         { 1.0f, 0.0f, 1.0f, 1.0f },
         { 0.2f, 0.8f, 1.0f, 0.8f },
         { 1.0f, 0.0f, 3.0f, 2.0f },
@@ -178,7 +187,14 @@ TEST (SidechainFilters, HighPassIsRedesignedOnlyForANewIndex)
     filters.prepare (48000.0f, 0);
     EXPECT_EQ (filters.getHighPassFrequency(), 10.0f);
 
-    const std::pair<int, float> steps[] { { 50, 59.0f }, { 50, 59.0f }, { 0, 59.0f }, { 51, 60.0f }, { 241, 250.0f }, { 1, 10.0f } };
+    const std::pair<int, float> steps[] {
+        { 50, 59.0f },
+        { 50, 59.0f },
+        { 0, 59.0f },
+        { 51, 60.0f },
+        { 241, 250.0f },
+        { 1, 10.0f }
+    };
 
     for (const auto& [index, hz] : steps)
     {
@@ -193,7 +209,7 @@ TEST (SidechainFilters, HighPassIsRedesignedOnlyForANewIndex)
 TEST (SidechainFilters, HighPassRemovesLowEndOnceOn)
 {
     SidechainFilters filters;
-    filters.prepare (48000.0f, 241);   // 250 Hz
+    filters.prepare (48000.0f, 241); // 250 Hz
     RampSegment on;
     on.start = on.end = 1.0f;
     filters.setSwitches (on, {});

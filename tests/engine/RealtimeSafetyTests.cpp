@@ -11,15 +11,17 @@ namespace
     {
         const char* name;
         int numChannels;
-        int announcedBlockSize;     // what prepareToPlay is told
-        int blockSize;              // what the host then sends
+        int announcedBlockSize; // what prepareToPlay is told
+        int blockSize; // what the host then sends
         std::vector<std::pair<const char*, float>> parameters;
         std::vector<std::pair<const char*, float>> tuning;
     };
 
-    void PrintTo (const Scenario& s, std::ostream* os)   { *os << s.name; }
+    void PrintTo (const Scenario& s, std::ostream* os) { *os << s.name; }
 
-    class RealtimeSafety : public ::testing::TestWithParam<Scenario> {};
+    class RealtimeSafety : public ::testing::TestWithParam<Scenario>
+    {
+    };
 }
 
 // Every processed block must stay off the allocator and off every lock, whatever the settings:
@@ -49,23 +51,14 @@ TEST_P (RealtimeSafety, ProcessedBlocksNeitherAllocateNorLock)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Settings, RealtimeSafety, ::testing::Values (
-    Scenario { "defaults", 2, 512, 512, {}, {} },
-    Scenario { "mono", 1, 256, 256, { { "threshold", -40.0f } }, {} },
-    Scenario { "singleSamples", 2, 1, 1, { { "outputGain", -6.0f } }, {} },
-    Scenario { "bypassFadeAndCompleteBypass", 2, 480, 480, { { "Bypass", 1.0f } }, {} },
-    Scenario { "everythingMoving", 2, 512, 512,
-               { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f },
-                 { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f },
-                 { "Mix", 0.5f }, { "inputGain", 12.0f } },
-               { { "DevV3", 1.0f }, { "DevMassTauMs", 300.0f }, { "DevConcavity", 5.0f } } },
-    Scenario { "longerThanTheDryCopy", 2, 512, 20000, { { "Mix", 0.7f } }, {} }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Settings, RealtimeSafety, ::testing::Values (Scenario { "defaults", 2, 512, 512, {}, {} }, Scenario { "mono", 1, 256, 256, { { "threshold", -40.0f } }, {} }, Scenario { "singleSamples", 2, 1, 1, { { "outputGain", -6.0f } }, {} }, Scenario { "bypassFadeAndCompleteBypass", 2, 480, 480, { { "Bypass", 1.0f } }, {} }, Scenario { "everythingMoving", 2, 512, 512, { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f }, { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f }, { "Mix", 0.5f }, { "inputGain", 12.0f } }, { { "DevV3", 1.0f }, { "DevMassTauMs", 300.0f }, { "DevConcavity", 5.0f } } }, Scenario { "longerThanTheDryCopy", 2, 512, 20000, { { "Mix", 0.7f } }, {} }),
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST (RealtimeCounters, SeeAllocationsAndLocksOnThisThread)
 {
     // Guards the guard: a counter that never counts would pass every test above.
-    static int* volatile escaped = nullptr;     // keeps the compiler from eliding the allocation
+    static int* volatile escaped = nullptr; // keeps the compiler from eliding the allocation
     const ScopedRealtimeCounter counter;
     escaped = new int[16];
     delete[] escaped;

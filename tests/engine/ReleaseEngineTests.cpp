@@ -30,7 +30,7 @@ namespace
         path.hitDensity = random.nextFloat();
         path.releaseStartLevel = 1.5f * random.nextFloat();
         path.releaseStartEnvelope = path.envelope + 0.5f * random.nextFloat();
-        path.bounce = 0.05f * random.nextFloat();   // bounce starts non-negative and only decays
+        path.bounce = 0.05f * random.nextFloat(); // bounce starts non-negative and only decays
         path.releaseTime = 0.5f * random.nextFloat();
         return path;
     }
@@ -95,11 +95,15 @@ TEST (ReleaseEngine, WithoutReleaseDepthTheProposalPassesThrough)
 
 TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
 {
-    const struct { float attackShoulder, releaseShoulder, time; bool lifted; } rows[] {
-        { 12.0f, 0.05f, 0.0f, true },      // the first shoulder at the very start
-        { 0.05f, 0.05f, 0.0f, false },     // both off
-        { 0.05f, 12.0f, 0.06f, true },     // inside the second window
-        { 0.05f, 12.0f, 0.9f, false },     // past both windows
+    const struct
+    {
+        float attackShoulder, releaseShoulder, time;
+        bool lifted;
+    } rows[] {
+        { 12.0f, 0.05f, 0.0f, true }, // the first shoulder at the very start
+        { 0.05f, 0.05f, 0.0f, false }, // both off
+        { 0.05f, 12.0f, 0.06f, true }, // inside the second window
+        { 0.05f, 12.0f, 0.9f, false }, // past both windows
     };
 
     for (const auto& row : rows)
@@ -107,7 +111,7 @@ TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
         test::DynamicsFixture f;
         f.devTuning.set (DevTuning::DevAttackShoulder, row.attackShoulder);
         f.devTuning.set (DevTuning::DevReleaseShoulder, row.releaseShoulder);
-        f.devTuning.set (DevTuning::DevLateTailRoundness, 0.05f);   // late tail off
+        f.devTuning.set (DevTuning::DevLateTailRoundness, 0.05f); // late tail off
         f.refresh();
 
         FollowerState path;

@@ -43,7 +43,7 @@ TEST (SafetyLimiter, HoldsSustainedOversJustUnderFullScale)
 {
     for (const auto mode : { (int) SafetyLimiter::safe, (int) SafetyLimiter::aggro })
     {
-        for (const auto amplitude : { 1.0f, 3.98107f })   // 0 dBFS and +12 dBFS
+        for (const auto amplitude : { 1.0f, 3.98107f }) // 0 dBFS and +12 dBFS
         {
             auto limiter = makeLimiter (mode);
             float peak = 0.0f;
@@ -65,7 +65,10 @@ TEST (SafetyLimiter, HoldsSustainedOversJustUnderFullScale)
 
 TEST (SafetyLimiter, RecoversWithItsModesTimeConstant)
 {
-    const std::pair<int, double> rows[] { { SafetyLimiter::safe, 0.15 }, { SafetyLimiter::aggro, 0.01 } };
+    const std::pair<int, double> rows[] {
+        { SafetyLimiter::safe, 0.15 },
+        { SafetyLimiter::aggro, 0.01 }
+    };
 
     for (const auto& [mode, seconds] : rows)
     {

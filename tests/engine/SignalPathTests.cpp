@@ -12,9 +12,15 @@ namespace
 {
     void turnEveryColourOff (EngineFixture& engine)
     {
-        for (const auto& [id, value] : { std::pair { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f }, { "MOD", 0.0f },
-                                         { "EvenSaturation", 0.0f }, { "OddSaturation", 0.0f }, { "ratio", 2.0f },
-                                         { "threshold", 0.0f }, { "SafeLimiterMode", 0.0f } })
+        for (const auto& [id, value] : {
+                 std::pair { "TRAFO1", 0.0f },
+                 { "TRAFO2", 0.0f },
+                 { "MOD", 0.0f },
+                 { "EvenSaturation", 0.0f },
+                 { "OddSaturation", 0.0f },
+                 { "ratio", 2.0f },
+                 { "threshold", 0.0f },
+                 { "SafeLimiterMode", 0.0f } })
             setParameter (engine, id, value);
     }
 
@@ -46,15 +52,24 @@ namespace
     };
 
     constexpr LegalRange legalRanges[] {
-        { "inputGain", -30.0f, 30.0f, 0.0f },       { "outputGain", -30.0f, 30.0f, 0.0f },
-        { "Attack", 0.01f, 50.0f, 0.01f },          { "Release", 1.0f, 1500.0f, 0.0f },
-        { "ratio", 0.0f, 7.0f, 1.0f },              { "threshold", -50.0f, 0.0f, 0.0f },
-        { "SafeLimiterMode", 0.0f, 2.0f, 1.0f },    { "kneeType", 0.0f, 1.0f, 1.0f },
-        { "DualMono", 0.0f, 1.0f, 1.0f },           { "ReleaseShape", 0.0f, 1.0f, 0.0f },
-        { "MOD", 0.0f, 1.0f, 1.0f },                { "HPF_SC", 0.0f, 241.0f, 1.0f },
-        { "LPF_SC", 0.0f, 1.0f, 1.0f },             { "Mix", 0.0f, 1.0f, 0.0f },
-        { "EvenSaturation", 0.0f, 100.0f, 0.0f },   { "OddSaturation", 0.0f, 100.0f, 0.0f },
-        { "TRAFO1", 0.0f, 1.0f, 1.0f },             { "TRAFO2", 0.0f, 1.0f, 1.0f },
+        { "inputGain", -30.0f, 30.0f, 0.0f },
+        { "outputGain", -30.0f, 30.0f, 0.0f },
+        { "Attack", 0.01f, 50.0f, 0.01f },
+        { "Release", 1.0f, 1500.0f, 0.0f },
+        { "ratio", 0.0f, 7.0f, 1.0f },
+        { "threshold", -50.0f, 0.0f, 0.0f },
+        { "SafeLimiterMode", 0.0f, 2.0f, 1.0f },
+        { "kneeType", 0.0f, 1.0f, 1.0f },
+        { "DualMono", 0.0f, 1.0f, 1.0f },
+        { "ReleaseShape", 0.0f, 1.0f, 0.0f },
+        { "MOD", 0.0f, 1.0f, 1.0f },
+        { "HPF_SC", 0.0f, 241.0f, 1.0f },
+        { "LPF_SC", 0.0f, 1.0f, 1.0f },
+        { "Mix", 0.0f, 1.0f, 0.0f },
+        { "EvenSaturation", 0.0f, 100.0f, 0.0f },
+        { "OddSaturation", 0.0f, 100.0f, 0.0f },
+        { "TRAFO1", 0.0f, 1.0f, 1.0f },
+        { "TRAFO2", 0.0f, 1.0f, 1.0f },
     };
 
     float randomLegalValue (const LegalRange& range, juce::Random& random)
@@ -71,7 +86,10 @@ namespace
 TEST (SignalPath, WithEveryColourOffOnlyTheDcFilterRemains)
 {
     // At 1 kHz the 15 Hz high-pass is transparent; at its own corner it takes 3 dB.
-    const std::pair<float, float> rows[] { { 1000.0f, 1.0f }, { 15.0f, 0.7071f } };
+    const std::pair<float, float> rows[] {
+        { 1000.0f, 1.0f },
+        { 15.0f, 0.7071f }
+    };
 
     for (const auto& [frequency, filterGain] : rows)
     {
@@ -90,9 +108,16 @@ TEST (SignalPath, StaysFiniteAndStableAtEverySampleRateWithEverythingOn)
         for (const auto mix : { 0.0f, 1.0f })
         {
             auto engine = makePreparedEngine (2, rate, 512);
-            for (const auto& [id, value] : { std::pair { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f },
-                                             { "ratio", 7.0f }, { "DualMono", 1.0f }, { "HPF_SC", 241.0f }, { "LPF_SC", 1.0f },
-                                             { "SafeLimiterMode", 2.0f }, { "Mix", mix } })
+            for (const auto& [id, value] : {
+                     std::pair { "MOD", 1.0f },
+                     { "EvenSaturation", 100.0f },
+                     { "OddSaturation", 100.0f },
+                     { "ratio", 7.0f },
+                     { "DualMono", 1.0f },
+                     { "HPF_SC", 241.0f },
+                     { "LPF_SC", 1.0f },
+                     { "SafeLimiterMode", 2.0f },
+                     { "Mix", mix } })
                 setParameter (*engine, id, value);
 
             engine->getTuning().setDevFlag ("DevV3", true);

@@ -15,7 +15,7 @@ namespace
     struct ChangeCounter : juce::ChangeListener
     {
         int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override   { ++count; }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     };
 
     /** Delivers whatever the processor has queued for the message thread, as the loop would. */
@@ -87,7 +87,11 @@ TEST (Processor, AcceptsMatchingMonoOrStereoLayoutsOnly)
 
 TEST (Processor, IdentityIsTolosAndTheFormatsAnnounceTheSame)
 {
-    struct Text { const char* what; juce::String value, expected, announced; };
+    struct Text
+    {
+        const char* what;
+        juce::String value, expected, announced;
+    };
     const Text texts[] {
         { "name", tolo::identity::name, "Tolo", JucePlugin_Name },
         { "manufacturer", tolo::identity::manufacturer, "qorDSP", JucePlugin_Manufacturer },

@@ -16,8 +16,8 @@ namespace
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-replace", "");
         juce::File target = folder.getChildFile ("take.bin");
 
-        void SetUp() override       { ASSERT_TRUE (folder.createDirectory()); }
-        void TearDown() override    { folder.deleteRecursively(); }
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+        void TearDown() override { folder.deleteRecursively(); }
 
         /** Every name in the folder, hidden ones included. */
         juce::StringArray namesInFolder() const
@@ -47,7 +47,7 @@ TEST_F (FileReplacementTest, ReplacesTheTargetWithExactlyTheNewBytesAndLeavesNot
         SCOPED_TRACE (hidden ? "hidden temporary file" : "visible temporary file");
         target.replaceWithText ("previous take");
 
-        const auto data = bytes (40000, 'x');     // larger than the write buffer
+        const auto data = bytes (40000, 'x'); // larger than the write buffer
         const auto result = tolo::replaceFileContents (target, data, FileReplacementOptions { hidden, 8192 });
         EXPECT_TRUE (result.wasOk());
         EXPECT_EQ (result.detail, juce::String());
@@ -76,11 +76,19 @@ TEST_F (FileReplacementTest, EachFailureIsReportedApartAndKeepsThePreviousFile)
     const auto data = bytes (1000, 'n');
 
     const Row rows[] {
-        { "the folder is gone", [&] { folder.deleteRecursively(); }, std::nullopt, Outcome::cannotOpenTemporaryFile, true },
-        { "no room for a single byte", [&] { target.replaceWithText ("previous take"); }, rlim_t (0), Outcome::writeFailed, true },
-        { "room for only part of the bytes", [&] { target.replaceWithText ("previous take"); }, rlim_t (100), Outcome::writeFailed, true },
+        { "the folder is gone", [&]
+          { folder.deleteRecursively(); },
+          std::nullopt, Outcome::cannotOpenTemporaryFile, true },
+        { "no room for a single byte", [&]
+          { target.replaceWithText ("previous take"); },
+          rlim_t (0), Outcome::writeFailed, true },
+        { "room for only part of the bytes", [&]
+          { target.replaceWithText ("previous take"); },
+          rlim_t (100), Outcome::writeFailed, true },
         { "a folder with contents stands where the file goes",
-          [&] { target.deleteFile(); target.getChildFile ("inside").create(); }, std::nullopt, Outcome::cannotMoveOverTarget, false },
+          [&]
+          { target.deleteFile(); target.getChildFile ("inside").create(); },
+          std::nullopt, Outcome::cannotMoveOverTarget, false },
     };
 
     for (const auto& row : rows)

@@ -38,9 +38,9 @@ namespace
             base.deleteRecursively();
         }
 
-        juce::File root() const                 { return base.getChildFile ("qorDSP/Tolo/Presets"); }
-        tolo::SlotState& slots()                { return processor.getSlots(); }
-        juce::String activeKey()                { return slots().getPresetReference (slots().getActiveSlot()); }
+        juce::File root() const { return base.getChildFile ("qorDSP/Tolo/Presets"); }
+        tolo::SlotState& slots() { return processor.getSlots(); }
+        juce::String activeKey() { return slots().getPresetReference (slots().getActiveSlot()); }
 
         /** A file under the presets root that only has to exist; a path ending in "/" makes a folder. */
         juce::File writeFile (const juce::String& relativePath)
@@ -79,7 +79,7 @@ namespace
         int began = 0, ended = 0;
 
         void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override     { ++(starting ? began : ended); }
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? began : ended); }
     };
 }
 
@@ -91,14 +91,14 @@ TEST (PresetSteps, WrapAtBothEndsAndStartFromTheFirstEntry)
     const std::tuple<const char*, int, const char*> rows[] {
         { "Factory/Kick Snappy", +1, "User/Drums" },
         { "Factory/Kick Snappy", -1, "Factory/Default" },
-        { "User/Drums", +1, "Factory/Default" },             // past the last entry: the first
-        { "Factory/Default", -1, "User/Drums" },             // before the first entry: the last
-        { "", +1, "Factory/Kick Snappy" },                   // no current key: counted from the first entry
+        { "User/Drums", +1, "Factory/Default" }, // past the last entry: the first
+        { "Factory/Default", -1, "User/Drums" }, // before the first entry: the last
+        { "", +1, "Factory/Kick Snappy" }, // no current key: counted from the first entry
         { "", -1, "User/Drums" },
         { "   ", +1, "Factory/Kick Snappy" },
-        { "user/DRUMS", +1, "Factory/Default" },             // found ignoring case
+        { "user/DRUMS", +1, "Factory/Default" }, // found ignoring case
         { " User/Drums ", -1, "Factory/Kick Snappy" },
-        { "User/Vanished", +1, "Factory/Kick Snappy" },      // not listed: counted from the first entry
+        { "User/Vanished", +1, "Factory/Kick Snappy" }, // not listed: counted from the first entry
         { "User/Vanished", -1, "User/Drums" },
     };
 
@@ -150,19 +150,15 @@ TEST_F (PresetActionsTest, TheFallbackIsTheFactoryDefaultThenDefaultThenTheFirst
     {
         const char* situation;
         juce::StringArray list;
-        std::vector<const char*> files;     // under the presets root; "/" at the end makes a folder
+        std::vector<const char*> files; // under the presets root; "/" at the end makes a folder
         const char* expected;
     };
 
     const Row rows[] {
-        { "the factory default, listed in another case", { "User/Drums", "factory/DEFAULT" },
-          { "Factory/Default.qor", "User/Drums.qor" }, "Factory/Default" },
-        { "a listed factory default whose file is gone", { "Factory/Default", "Default", "User/Drums" },
-          { "User/Default.qor", "User/Drums.qor" }, "Default" },
-        { "a factory default that is not listed", { "User/Drums", "Default" },
-          { "Factory/Default.qor", "User/Default.qor", "User/Drums.qor" }, "Default" },
-        { "neither default there: the first listed file", { "Factory/Default", "Default", "User/Gone", "User/Folder", "User/Drums", "User/Kit" },
-          { "User/Folder.qor/", "User/Drums.qor", "User/Kit.qor" }, "User/Drums" },
+        { "the factory default, listed in another case", { "User/Drums", "factory/DEFAULT" }, { "Factory/Default.qor", "User/Drums.qor" }, "Factory/Default" },
+        { "a listed factory default whose file is gone", { "Factory/Default", "Default", "User/Drums" }, { "User/Default.qor", "User/Drums.qor" }, "Default" },
+        { "a factory default that is not listed", { "User/Drums", "Default" }, { "Factory/Default.qor", "User/Default.qor", "User/Drums.qor" }, "Default" },
+        { "neither default there: the first listed file", { "Factory/Default", "Default", "User/Gone", "User/Folder", "User/Drums", "User/Kit" }, { "User/Folder.qor/", "User/Drums.qor", "User/Kit.qor" }, "User/Drums" },
         { "no listed file there", { "User/Gone" }, {}, "Default" },
         { "an empty list", {}, { "Factory/Default.qor" }, "Default" },
     };
@@ -203,7 +199,8 @@ TEST_F (PresetActionsTest, AMissingPresetFallsBackToDefaultAndNamesTheKeyAskedFo
     const Row rows[] {
         { "a preset that is there", "User/Drums", [] {}, Outcome::loaded, "User/Drums", -20.0f },
         { "a vanished preset", "User/Vanished", [] {}, Outcome::loadedDefaultInstead, "Default", -31.0f },
-        { "a vanished preset with Default gone too", "User/Vanished", [&] { userDefault.deleteFile(); },
+        { "a vanished preset with Default gone too", "User/Vanished", [&]
+          { userDefault.deleteFile(); },
           Outcome::defaultMissing, "Default", -5.0f },
         { "no key at all", "", [] {}, Outcome::noKey, "User/Before", -5.0f },
     };
@@ -356,7 +353,7 @@ TEST_F (PresetActionsTest, AFailedSavePassesOnTheStoresReason)
 {
     const auto userFolder = root().getChildFile ("User");
     userFolder.deleteRecursively();
-    userFolder.create();        // a file where the folder should be
+    userFolder.create(); // a file where the folder should be
 
     const auto result = actions->saveUserPreset ("Drums", ExistingPreset::keep);
     EXPECT_EQ (result.outcome, UserPresetSaveResult::Outcome::storeFailed);
@@ -376,7 +373,7 @@ TEST_F (PresetActionsTest, DeletingRefusesFactoryPresetsAndAnythingOutsideTheUse
     const auto factory = root().getChildFile ("Factory");
     ASSERT_TRUE (outside.createSymbolicLink (root().getChildFile ("User/Elsewhere"), false));
     ASSERT_TRUE (factory.createSymbolicLink (root().getChildFile ("User/Into Factory"), false));
-    const auto oddFactory = writeFile ("FACTORY/Odd.qor");     // the factory folder as a case-blind system sees it
+    const auto oddFactory = writeFile ("FACTORY/Odd.qor"); // the factory folder as a case-blind system sees it
     const auto folder = writeFile ("User/Folder.qor/");
 
     const std::tuple<const char*, PresetDeleteResult> rows[] {
@@ -407,8 +404,8 @@ TEST_F (PresetActionsTest, DeletingAUserPresetRemovesItsFile)
     const std::tuple<const char*, const char*> rows[] {
         { "User/Drums", "User/Drums.qor" },
         { " User/Drums Two ", "User/Drums Two.qor" },
-        { "Mine", "User/Mine.qor" },                    // a bare name means the user folder
-        { "Mix Bus/Glue", "Mix Bus/Glue.qor" },         // any folder of the presets root but the factory's
+        { "Mine", "User/Mine.qor" }, // a bare name means the user folder
+        { "Mix Bus/Glue", "Mix Bus/Glue.qor" }, // any folder of the presets root but the factory's
     };
 
     for (const auto& [key, path] : rows)

@@ -39,7 +39,7 @@ namespace
             store->installFactoryPresets();
         }
 
-        juce::File root() const     { return base.getChildFile ("qorDSP/Tolo/Presets"); }
+        juce::File root() const { return base.getChildFile ("qorDSP/Tolo/Presets"); }
 
         juce::File writePreset (const juce::String& relativePath, const juce::String& text)
         {
@@ -49,7 +49,7 @@ namespace
             return file;
         }
 
-        float value (const char* id)    { return valueOf (processor, id); }
+        float value (const char* id) { return valueOf (processor, id); }
     };
 
     /** Lets an unprivileged account write into a folder the tests made as root. */
@@ -91,8 +91,8 @@ TEST_F (PresetFiles, ReferencesResolveAfterNormalising)
         { "//Factory\\\\Default.qor", factoryDefault },
         { "User/Take.qor", userTake },
         { "Nested/Deeper/X", root().getChildFile ("Nested/Deeper/X.qor") },
-        { "Take", root().getChildFile ("Take.qor") },          // no user file of that name yet
-        { "~", root().getChildFile ("./~.qor") },               // a file named "~.qor", never the home folder
+        { "Take", root().getChildFile ("Take.qor") }, // no user file of that name yet
+        { "~", root().getChildFile ("./~.qor") }, // a file named "~.qor", never the home folder
         { "../Elsewhere", {} },
         { "Factory/../../x", {} },
         { "C:/Windows/x", {} },
@@ -129,9 +129,22 @@ TEST (PresetNames, AreCleanedIntoSafeFileStems)
         { "Loud...", "Loud" },
         { "a<b>c|d\"e*f/g\\h", "a b c d e f g h" },
         { "tab\there", "tab here" },
-        { "con", "" }, { "CON.backup", "" }, { "Nul", "" }, { "aux.qor", "" }, { "PRN", "" },
-        { "COM0", "COM0" }, { "COM1", "" }, { "lpt9", "" }, { "LPT10", "LPT10" }, { "CONSOLE", "CONSOLE" },
-        { "...", "" }, { ".", "" }, { "..", "" }, { "   ", "" }, { ".qor", "" }, { "?", "" },
+        { "con", "" },
+        { "CON.backup", "" },
+        { "Nul", "" },
+        { "aux.qor", "" },
+        { "PRN", "" },
+        { "COM0", "COM0" },
+        { "COM1", "" },
+        { "lpt9", "" },
+        { "LPT10", "LPT10" },
+        { "CONSOLE", "CONSOLE" },
+        { "...", "" },
+        { ".", "" },
+        { "..", "" },
+        { "   ", "" },
+        { ".qor", "" },
+        { "?", "" },
         { "Snare Over The Top", "Snare Over The Top" },
     };
 
@@ -147,7 +160,11 @@ TEST (PresetNames, AreCleanedIntoSafeFileStems)
 
 TEST_F (PresetFiles, OldPresetsAreConverted)
 {
-    struct Row { const char* params; std::vector<std::pair<const char*, float>> expected; };
+    struct Row
+    {
+        const char* params;
+        std::vector<std::pair<const char*, float>> expected;
+    };
     const Row rows[] {
         { R"(<PARAM id="InGain" value="36"/><PARAM id="RatioFloat" value="3"/>)",
           { { "inputGain", 30.0f }, { "ratio", 1.0f }, { "threshold", -10.0f }, { "kneeType", 1.0f } } },
@@ -274,24 +291,38 @@ TEST_F (PresetFiles, FailedSavesReportWhyAndKeepThePreviousFile)
     };
 
     const auto permissionsApply = ScopedUnprivilegedUser().permissionsApply();
-    const auto saveAsUser = [this] { ScopedUnprivilegedUser user; return store->saveUserPreset ("User/Take"); };
-    const auto saveWithFileLimit = [this] (rlim_t bytes) { return [this, bytes] { ScopedFileSizeLimit limit (bytes); return store->saveUserPreset ("User/Take"); }; };
+    const auto saveAsUser = [this]
+    { ScopedUnprivilegedUser user; return store->saveUserPreset ("User/Take"); };
+    const auto saveWithFileLimit = [this] (rlim_t bytes)
+    { return [this, bytes]
+      { ScopedFileSizeLimit limit (bytes); return store->saveUserPreset ("User/Take"); }; };
 
     const Row rows[] {
-        { "read-only folder, no previous file", [&] { target.deleteFile(); makeReadOnly (userFolder); },
+        { "read-only folder, no previous file", [&]
+          { target.deleteFile(); makeReadOnly (userFolder); },
           saveAsUser, 3, "Write access denied for preset target.", true },
-        { "read-only previous file", [&] { openToEveryone (userFolder); target.replaceWithText (previous); makeReadOnly (target); },
+        { "read-only previous file", [&]
+          { openToEveryone (userFolder); target.replaceWithText (previous); makeReadOnly (target); },
           saveAsUser, 3, "Write access denied for preset target.", true },
-        { "writable file in a read-only folder", [&] { target.replaceWithText (previous); openToEveryone (target); makeReadOnly (userFolder); },
+        { "writable file in a read-only folder", [&]
+          { target.replaceWithText (previous); openToEveryone (target); makeReadOnly (userFolder); },
           saveAsUser, 4, "Failed to open temporary preset file.", true },
-        { "no room for a single byte", [&] { openToEveryone (userFolder); target.replaceWithText (previous); },
+        { "no room for a single byte", [&]
+          { openToEveryone (userFolder); target.replaceWithText (previous); },
           saveWithFileLimit (0), 5, "Failed while writing temporary preset file." },
-        { "room for only part of the file", [&] { target.replaceWithText (previous); },
+        { "room for only part of the file", [&]
+          { target.replaceWithText (previous); },
           saveWithFileLimit (100), 5, "Failed while writing temporary preset file." },
-        { "a folder stands where the file goes", [&] { target.deleteFile(); target.getChildFile ("inside").create(); },
-          [this] { return store->saveUserPreset ("User/Take"); }, 6, "Failed to replace preset target with temporary file." },
-        { "the user folder cannot be created", [&] { userFolder.deleteRecursively(); userFolder.create(); },
-          [this] { return store->saveUserPreset ("User/Take"); }, 2, "Failed to create preset parent directory." },
+        { "a folder stands where the file goes", [&]
+          { target.deleteFile(); target.getChildFile ("inside").create(); },
+          [this]
+          { return store->saveUserPreset ("User/Take"); },
+          6, "Failed to replace preset target with temporary file." },
+        { "the user folder cannot be created", [&]
+          { userFolder.deleteRecursively(); userFolder.create(); },
+          [this]
+          { return store->saveUserPreset ("User/Take"); },
+          2, "Failed to create preset parent directory." },
     };
 
     for (const auto& row : rows)
@@ -391,7 +422,7 @@ TEST_F (PresetFiles, InstallingReportsWhetherTheFactoryDefaultIsInPlace)
     EXPECT_TRUE (store->installFactoryPresetsOncePerProcess()) << "later calls look at the file";
 
     root().getChildFile ("Factory").deleteRecursively();
-    root().getChildFile ("Factory").create();      // a file where the folder should be
+    root().getChildFile ("Factory").create(); // a file where the folder should be
     EXPECT_FALSE (store->installFactoryPresetsOncePerProcess());
     EXPECT_FALSE (store->installFactoryPresets());
 }
@@ -400,7 +431,15 @@ TEST_F (PresetFiles, InstallingReportsWhetherTheFactoryDefaultIsInPlace)
 TEST (FactoryPresets, EveryPresetReproducesItsTableValues)
 {
     // inputGain, outputGain, Attack, Release, ratio, threshold, MOD, DualMono, EvenSaturation, OddSaturation
-    struct Row { const char* name; double in, out, attack, release; int ratio; double threshold; int mode, dualMono; double even, odd; };
+    struct Row
+    {
+        const char* name;
+        double in, out, attack, release;
+        int ratio;
+        double threshold;
+        int mode, dualMono;
+        double even, odd;
+    };
     const Row rows[] {
         { "Bass Classic Compression", 1.199999332427979, 0, 15, 79.76686859130859, 4, -20.73000144958496, 1, 0, 29.98999977111816, 0 },
         { "Bass Deep And Coloured", 2.929999351501465, 0, 16.5, 358.1250610351562, 2, -14.3700008392334, 1, 0, 20.21999931335449, 30.22999954223633 },
@@ -425,7 +464,7 @@ TEST (FactoryPresets, EveryPresetReproducesItsTableValues)
 
     ToloAudioProcessor processor;
     auto& store = processor.getPresetStore();
-    store.installFactoryPresets();      // into this run's home, whichever store came first in the process
+    store.installFactoryPresets(); // into this run's home, whichever store came first in the process
     ASSERT_EQ (store.listPresets().size(), 19);
 
     for (const auto& row : rows)
@@ -443,10 +482,25 @@ TEST (FactoryPresets, EveryPresetReproducesItsTableValues)
             stored[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
 
         const std::map<juce::String, double> expected {
-            { "inputGain", row.in }, { "outputGain", row.out }, { "Attack", row.attack }, { "Release", row.release },
-            { "ratio", row.ratio }, { "threshold", row.threshold }, { "MOD", row.mode }, { "DualMono", row.dualMono },
-            { "EvenSaturation", row.even }, { "OddSaturation", row.odd }, { "kneeType", 1 }, { "SafeLimiterMode", 1 },
-            { "ReleaseShape", 0 }, { "HPF_SC", 0 }, { "LPF_SC", 0 }, { "Mix", 1 }, { "TRAFO1", 1 }, { "TRAFO2", 1 }, { "Bypass", 0 },
+            { "inputGain", row.in },
+            { "outputGain", row.out },
+            { "Attack", row.attack },
+            { "Release", row.release },
+            { "ratio", row.ratio },
+            { "threshold", row.threshold },
+            { "MOD", row.mode },
+            { "DualMono", row.dualMono },
+            { "EvenSaturation", row.even },
+            { "OddSaturation", row.odd },
+            { "kneeType", 1 },
+            { "SafeLimiterMode", 1 },
+            { "ReleaseShape", 0 },
+            { "HPF_SC", 0 },
+            { "LPF_SC", 0 },
+            { "Mix", 1 },
+            { "TRAFO1", 1 },
+            { "TRAFO2", 1 },
+            { "Bypass", 0 },
         };
         EXPECT_EQ (stored, expected);
 
@@ -476,11 +530,13 @@ TEST (FactoryPresets, WithoutAFactoryDefaultANewInstanceStartsFromTheParameterDe
 {
     // This process's one installation goes to the run's own home, not to the one below, so
     // tests after this one still find the factory presets there.
-    { const ToloAudioProcessor firstInTheRunsHome; }
+    {
+        const ToloAudioProcessor firstInTheRunsHome;
+    }
 
     const ScopedHomeFolder home;
     home.getPresetsRoot().createDirectory();
-    home.getPresetsRoot().getChildFile ("Factory").create();       // the folder cannot be made
+    home.getPresetsRoot().getChildFile ("Factory").create(); // the folder cannot be made
 
     ToloAudioProcessor processor;
     EXPECT_FALSE (processor.getPresetStore().installFactoryPresets()) << "nothing can be installed here";

@@ -29,7 +29,7 @@ namespace
             deliverChangeMessages (processor, changes);
         }
 
-        void TearDown() override    { processor.removeChangeListener (&changes); }
+        void TearDown() override { processor.removeChangeListener (&changes); }
     };
 }
 
@@ -107,14 +107,19 @@ TEST_F (TwoSlots, SwitchingAwayFromACleanSlotLeavesItClean)
 
 TEST_F (TwoSlots, ASlotIsDirtyOnlyWhenItsDisplayShowsADifference)
 {
-    struct Step { float attack; bool dirty; bool notifies; };
+    struct Step
+    {
+        float attack;
+        bool dirty;
+        bool notifies;
+    };
     const Step steps[] {
-        { 25.04f, false, false },       // both read 25.0
+        { 25.04f, false, false }, // both read 25.0
         { 24.96f, false, false },
-        { 25.06f, true,  true },        // reads 25.1
-        { 25.0f,  false, true },        // back: clean again
-        { 30.0f,  true,  true },
-        { 31.0f,  true,  false },       // still dirty: no new message
+        { 25.06f, true, true }, // reads 25.1
+        { 25.0f, false, true }, // back: clean again
+        { 30.0f, true, true },
+        { 31.0f, true, false }, // still dirty: no new message
     };
 
     setParameter (processor, "Attack", 25.0f);
@@ -142,16 +147,29 @@ TEST_F (TwoSlots, KneeTypeAndBypassNeverMakeASlotDirty)
 TEST (Slots, EveryTrackedParameterCountsAtItsDisplayResolution)
 {
     // Each row: a starting value, a nudge the display does not show, and one it does.
-    struct Row { const char* id; float start, hidden, shown; };
+    struct Row
+    {
+        const char* id;
+        float start, hidden, shown;
+    };
     const Row rows[] {
-        { "inputGain", 1.0f, 1.004f, 1.01f }, { "outputGain", -2.0f, -2.004f, -2.01f },
-        { "threshold", -20.0f, -20.004f, -20.01f }, { "Attack", 10.0f, 10.04f, 10.06f },
-        { "Release", 400.0f, 400.4f, 400.6f }, { "EvenSaturation", 20.0f, 20.4f, 20.6f },
-        { "OddSaturation", 20.0f, 19.6f, 19.4f }, { "Mix", 0.5f, 0.5f, 0.51f },
-        { "ReleaseShape", 0.3f, 0.3f, 0.31f }, { "ratio", 2.0f, 2.0f, 3.0f },
-        { "HPF_SC", 30.0f, 30.0f, 31.0f }, { "MOD", 0.0f, 0.0f, 1.0f }, { "DualMono", 0.0f, 0.0f, 1.0f },
-        { "SafeLimiterMode", 1.0f, 1.0f, 2.0f }, { "LPF_SC", 0.0f, 0.0f, 1.0f },
-        { "TRAFO1", 1.0f, 1.0f, 0.0f }, { "TRAFO2", 1.0f, 1.0f, 0.0f },
+        { "inputGain", 1.0f, 1.004f, 1.01f },
+        { "outputGain", -2.0f, -2.004f, -2.01f },
+        { "threshold", -20.0f, -20.004f, -20.01f },
+        { "Attack", 10.0f, 10.04f, 10.06f },
+        { "Release", 400.0f, 400.4f, 400.6f },
+        { "EvenSaturation", 20.0f, 20.4f, 20.6f },
+        { "OddSaturation", 20.0f, 19.6f, 19.4f },
+        { "Mix", 0.5f, 0.5f, 0.51f },
+        { "ReleaseShape", 0.3f, 0.3f, 0.31f },
+        { "ratio", 2.0f, 2.0f, 3.0f },
+        { "HPF_SC", 30.0f, 30.0f, 31.0f },
+        { "MOD", 0.0f, 0.0f, 1.0f },
+        { "DualMono", 0.0f, 0.0f, 1.0f },
+        { "SafeLimiterMode", 1.0f, 1.0f, 2.0f },
+        { "LPF_SC", 0.0f, 0.0f, 1.0f },
+        { "TRAFO1", 1.0f, 1.0f, 0.0f },
+        { "TRAFO2", 1.0f, 1.0f, 0.0f },
     };
 
     ToloAudioProcessor processor;

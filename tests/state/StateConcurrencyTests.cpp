@@ -12,7 +12,7 @@ namespace
     std::future<int> playAudio (ToloAudioProcessor& processor, std::atomic<bool>& stop)
     {
         return std::async (std::launch::async, [&processor, &stop]
-        {
+                           {
             auto audio = makeNoise (2, 256, 0.5f);
             juce::MidiBuffer midi;
             int blocks = 0;
@@ -23,15 +23,14 @@ namespace
                 ++blocks;
             }
 
-            return blocks;
-        });
+            return blocks; });
     }
 
     /** Moves tracked and untracked parameters the way host automation does. */
     std::future<int> automate (ToloAudioProcessor& processor, std::atomic<bool>& stop)
     {
         return std::async (std::launch::async, [&processor, &stop]
-        {
+                           {
             auto& tree = processor.getValueTreeState();
             juce::Random random (7);
             int moves = 0;
@@ -44,8 +43,7 @@ namespace
                 ++moves;
             }
 
-            return moves;
-        });
+            return moves; });
     }
 
     bool isWellFormed (const juce::MemoryBlock& state)
@@ -81,7 +79,7 @@ TEST (StateConcurrency, HostStateCallsRaceAudioAndAutomationWithoutDeadlockOrTor
     auto automation = automate (*processor, stop);
 
     auto host = std::async (std::launch::async, [&processor]
-    {
+                            {
         int wellFormed = 0;
 
         for (int i = 0; i < 150; ++i)
@@ -91,8 +89,7 @@ TEST (StateConcurrency, HostStateCallsRaceAudioAndAutomationWithoutDeadlockOrTor
             processor->setStateInformation (state.getData(), (int) state.getSize());
         }
 
-        return wellFormed;
-    });
+        return wellFormed; });
 
     ASSERT_EQ (host.wait_for (deadlockTimeout), std::future_status::ready) << "state calls deadlocked";
     stop = true;
@@ -121,7 +118,7 @@ TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheS
     std::atomic<bool> stop { false };
 
     auto audioThread = std::async (std::launch::async, [&]
-    {
+                                   {
         auto audio = makeNoise (2, 256, 0.5f);
         juce::MidiBuffer midi;
         int blocks = 0;
@@ -133,8 +130,7 @@ TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheS
             ++blocks;
         }
 
-        return blocks;
-    });
+        return blocks; });
 
     for (int i = 0; i < 100; ++i)
     {
@@ -152,6 +148,8 @@ TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheS
 
     // Automation on the audio thread still marks the live slot dirty.
     processor->captureBaselineFromParameters (0);
-    std::async (std::launch::async, [&] { tree.getParameter ("Attack")->setValueNotifyingHost (0.9f); }).wait();
+    std::async (std::launch::async, [&]
+                { tree.getParameter ("Attack")->setValueNotifyingHost (0.9f); })
+        .wait();
     EXPECT_TRUE (processor->dirtyA()) << "dirty tracking ran on the audio thread";
 }

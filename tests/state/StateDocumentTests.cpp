@@ -12,13 +12,13 @@ namespace
     {
         auto processor = std::make_unique<ToloAudioProcessor>();
         setParameter (*processor, "threshold", -22.0f);
-        setParameter (*processor, "Attack", 7.5f);            // A dirty
+        setParameter (*processor, "Attack", 7.5f); // A dirty
         processor->setPresetA ("Factory/Kick Snappy");
         processor->switchToStateB();
         setParameter (*processor, "ratio", 7.0f);
         setParameter (*processor, "Release", 640.0f);
         processor->captureBaselineFromParameters (1);
-        setParameter (*processor, "HPF_SC", 91.0f);            // B dirty
+        setParameter (*processor, "HPF_SC", 91.0f); // B dirty
         processor->setPresetB ("User/Take 3");
         processor->setInfoPanelVisible (true);
         processor->setUiShortcutsEnabled (false);
@@ -142,7 +142,16 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
     const auto full = documentOf (*source);
 
     // Each row removes attributes, or the UISTATE element, and says what the restored instance shows.
-    struct Row { std::vector<const char*> removed; bool removeUiState; bool stateA; bool shortcuts; bool infoPanel; const char* presetA; bool bypass; };
+    struct Row
+    {
+        std::vector<const char*> removed;
+        bool removeUiState;
+        bool stateA;
+        bool shortcuts;
+        bool infoPanel;
+        const char* presetA;
+        bool bypass;
+    };
     const Row rows[] {
         { { "isStateA" }, false, true, false, true, "Factory/Kick Snappy", true },
         { { "uiShortcutsEnabled" }, false, false, true, true, "Factory/Kick Snappy", true },
@@ -188,8 +197,8 @@ TEST (StateDocument, ABaselineListMustHaveExactlySeventeenNumbers)
 
     const std::pair<juce::String, bool> rows[] {
         { seventeen, true },
-        { seventeen.upToLastOccurrenceOf (",", false, false), false },     // 16
-        { seventeen + ",0.5", false },                                      // 18
+        { seventeen.upToLastOccurrenceOf (",", false, false), false }, // 16
+        { seventeen + ",0.5", false }, // 18
         { "", false },
     };
 
@@ -240,11 +249,11 @@ TEST (StateDocument, DamagedSlotTextsNeverReachTheLiveValues)
     const auto full = documentOf (*source);
 
     const juce::String damaged[] {
-        "12.abc",                               // a count the text cannot hold
-        "99999999999999999999.AAAA",            // a count no memory could hold
+        "12.abc", // a count the text cannot hold
+        "99999999999999999999.AAAA", // a count no memory could hold
         "-5.AAAA",
-        juce::MemoryBlock ("garbage bytes", 13).toBase64Encoding(),    // decodes, but is no snapshot
-        wrap (juce::XmlElement ("SomethingElse")).toBase64Encoding(),   // unwraps, to something else
+        juce::MemoryBlock ("garbage bytes", 13).toBase64Encoding(), // decodes, but is no snapshot
+        wrap (juce::XmlElement ("SomethingElse")).toBase64Encoding(), // unwraps, to something else
     };
 
     for (const auto& text : damaged)

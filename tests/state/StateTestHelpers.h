@@ -25,7 +25,7 @@ namespace tolo::test
     struct ChangeCounter : juce::ChangeListener
     {
         int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override   { ++count; }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     };
 
     /** Delivers what the processor queued for the message thread and says how many change

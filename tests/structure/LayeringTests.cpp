@@ -9,11 +9,16 @@ namespace
 {
     int layerOf (const juce::String& folder)
     {
-        if (folder == "core")                         return 0;
-        if (folder == "engine")                       return 1;
-        if (folder == "state")                        return 2;
-        if (folder == "editor" || folder == "dialogs") return 3;
-        if (folder == "plugin")                       return 4;
+        if (folder == "core")
+            return 0;
+        if (folder == "engine")
+            return 1;
+        if (folder == "state")
+            return 2;
+        if (folder == "editor" || folder == "dialogs")
+            return 3;
+        if (folder == "plugin")
+            return 4;
         return -1;
     }
 
@@ -22,7 +27,7 @@ namespace
     {
         if (angled)
             return folder == "engine" && included.startsWith ("juce_gui_") ? "the engine includes JUCE's GUI: " + included
-                                                                          : juce::String();
+                                                                           : juce::String();
 
         const auto includedFolder = included.upToFirstOccurrenceOf ("/", false, false);
         const auto from = layerOf (folder);
@@ -68,7 +73,13 @@ namespace
 
 TEST (Layering, TheRuleRefusesUpwardIncludesAndTheEnginesGui)
 {
-    struct Case { const char* folder; const char* included; bool angled; bool allowed; };
+    struct Case
+    {
+        const char* folder;
+        const char* included;
+        bool angled;
+        bool allowed;
+    };
 
     const Case cases[] {
         { "engine", "core/DevTuning.h", false, true },

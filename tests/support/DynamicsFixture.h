@@ -16,7 +16,7 @@ namespace tolo::test
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
 
-        DynamicsFixture()    { refresh(); }
+        DynamicsFixture() { refresh(); }
 
         /** Recomputes everything derived from parameters, devTuning and sampleRate. */
         void refresh()
@@ -31,6 +31,6 @@ namespace tolo::test
             derived = computeDerivedValues (smoothed, parameters.vintageAmount, tuning, sampleRate);
         }
 
-        DynamicsInputs inputs() const   { return { block, tuning, smoothed, derived }; }
+        DynamicsInputs inputs() const { return { block, tuning, smoothed, derived }; }
     };
 }

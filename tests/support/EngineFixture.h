@@ -37,20 +37,20 @@ namespace tolo::test
         /** Sets a host parameter in its own units (a choice's index, 0 or 1 for a switch). The
             value is stored as given: tests pass values a host could set. Takes effect from the
             next block, or from preparation for what preparation reads. */
-        void setParameter (const juce::String& id, float value)    { values[indexOf (id)].store (value); }
-        float getParameter (const juce::String& id) const           { return values[indexOf (id)].load(); }
+        void setParameter (const juce::String& id, float value) { values[indexOf (id)].store (value); }
+        float getParameter (const juce::String& id) const { return values[indexOf (id)].load(); }
 
         /** True for the ID of one of the nineteen host parameters. */
-        static bool hasParameter (const juce::String& id) noexcept  { return find (id) >= 0; }
+        static bool hasParameter (const juce::String& id) noexcept { return find (id) >= 0; }
 
         /** The developer tuning block the engine reads. */
-        DevTuning& getTuning() noexcept                             { return tuning; }
+        DevTuning& getTuning() noexcept { return tuning; }
 
         /** The engine itself, for what only it offers (its drift seed). */
-        CompressorEngine& getEngine() noexcept                      { return engine; }
+        CompressorEngine& getEngine() noexcept { return engine; }
 
         /** What the engine publishes for the meters after each block. */
-        const MeterValues& getMeterValues() const noexcept          { return engine.getMeterValues(); }
+        const MeterValues& getMeterValues() const noexcept { return engine.getMeterValues(); }
 
         /** Prepares the engine as a host's prepare call would, for this many channels. */
         void prepare (int numChannels, double sampleRate, int maximumBlockSize)
@@ -62,10 +62,10 @@ namespace tolo::test
         }
 
         /** Prepares again with the last channel count, sample rate and block size. */
-        void prepare()      { prepare (preparedChannels, preparedRate, preparedBlockSize); }
+        void prepare() { prepare (preparedChannels, preparedRate, preparedBlockSize); }
 
         /** Processes the whole buffer as one host block. */
-        void process (juce::AudioBuffer<float>& audio) noexcept    { engine.process (audio); }
+        void process (juce::AudioBuffer<float>& audio) noexcept { engine.process (audio); }
 
         /** Processes the buffer in place in host blocks of blockSize samples (the last may be shorter). */
         void processInBlocks (juce::AudioBuffer<float>& audio, int blockSize)

@@ -39,20 +39,40 @@ namespace
     }
 }
 
-void* operator new (std::size_t size)                                      { return allocate (size); }
-void* operator new[] (std::size_t size)                                    { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept      { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept    { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new (std::size_t size, std::align_val_t a)                  { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)                { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept                                    { std::free (p); }
-void operator delete[] (void* p) noexcept                                  { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                       { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                     { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                  { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept                { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept     { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept   { std::free (p); }
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 // The linker routes every call to these in the test binary and the shared code here.
 extern "C"
@@ -63,11 +83,31 @@ extern "C"
     int __real_pthread_rwlock_wrlock (pthread_rwlock_t*);
     int __real_pthread_cond_wait (pthread_cond_t*, pthread_mutex_t*);
 
-    int __wrap_pthread_mutex_lock (pthread_mutex_t* m)                       { countLock(); return __real_pthread_mutex_lock (m); }
-    int __wrap_pthread_mutex_trylock (pthread_mutex_t* m)                    { countLock(); return __real_pthread_mutex_trylock (m); }
-    int __wrap_pthread_rwlock_rdlock (pthread_rwlock_t* l)                   { countLock(); return __real_pthread_rwlock_rdlock (l); }
-    int __wrap_pthread_rwlock_wrlock (pthread_rwlock_t* l)                   { countLock(); return __real_pthread_rwlock_wrlock (l); }
-    int __wrap_pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)     { countLock(); return __real_pthread_cond_wait (c, m); }
+    int __wrap_pthread_mutex_lock (pthread_mutex_t* m)
+    {
+        countLock();
+        return __real_pthread_mutex_lock (m);
+    }
+    int __wrap_pthread_mutex_trylock (pthread_mutex_t* m)
+    {
+        countLock();
+        return __real_pthread_mutex_trylock (m);
+    }
+    int __wrap_pthread_rwlock_rdlock (pthread_rwlock_t* l)
+    {
+        countLock();
+        return __real_pthread_rwlock_rdlock (l);
+    }
+    int __wrap_pthread_rwlock_wrlock (pthread_rwlock_t* l)
+    {
+        countLock();
+        return __real_pthread_rwlock_wrlock (l);
+    }
+    int __wrap_pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
+    {
+        countLock();
+        return __real_pthread_cond_wait (c, m);
+    }
 }
 
 namespace tolo::test
@@ -83,6 +123,6 @@ namespace tolo::test
         counting = false;
     }
 
-    int ScopedRealtimeCounter::getAllocations() const   { return allocations - allocationsAtStart; }
-    int ScopedRealtimeCounter::getLocks() const         { return locks - locksAtStart; }
+    int ScopedRealtimeCounter::getAllocations() const { return allocations - allocationsAtStart; }
+    int ScopedRealtimeCounter::getLocks() const { return locks - locksAtStart; }
 }

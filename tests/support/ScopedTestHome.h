@@ -35,8 +35,8 @@ namespace tolo::test
             folder.deleteRecursively();
         }
 
-        const juce::File& getFolder() const noexcept    { return folder; }
-        juce::File getPresetsRoot() const               { return folder.getChildFile (".config/qorDSP/Tolo/Presets"); }
+        const juce::File& getFolder() const noexcept { return folder; }
+        juce::File getPresetsRoot() const { return folder.getChildFile (".config/qorDSP/Tolo/Presets"); }
 
     private:
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-home", "");
@@ -71,7 +71,7 @@ namespace tolo::test
 
         /** False only when running as root without the right to become another user: file
             permissions then do not apply to this process. */
-        bool permissionsApply() const noexcept  { return dropped || ::geteuid() != 0; }
+        bool permissionsApply() const noexcept { return dropped || ::geteuid() != 0; }
 
     private:
         bool dropped = false;

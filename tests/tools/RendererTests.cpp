@@ -50,8 +50,8 @@ namespace
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("tolo-render-test", "");
 
-        void SetUp() override       { ASSERT_TRUE (folder.createDirectory()); }
-        void TearDown() override    { folder.deleteRecursively(); }
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+        void TearDown() override { folder.deleteRecursively(); }
 
         /** A run that must fail with one line naming the problem and write no output. */
         void expectRefusal (const std::vector<const char*>& arguments, const char* message)
@@ -109,12 +109,12 @@ TEST (RenderOptions, ReadsThePresetOptions)
     ASSERT_EQ (parsed.error, juce::String());
     EXPECT_EQ (parsed.options.preset, juce::String ("Factory/Vox Rock Drive"));
     EXPECT_EQ (parsed.options.savePresetName, juce::String ("My Take"));
-    EXPECT_FALSE (parsed.options.overwritePreset);
+    EXPECT_FALSE (parsed.options.replacePreset);
     EXPECT_TRUE (parsed.options.rendersAudio());
 
-    const auto overwrite = parseCommandLine ({ "--save-preset", "Mine", "--overwrite-preset" });
+    const auto overwrite = parseCommandLine ({ "--save-preset", "Mine", "--replace" });
     ASSERT_EQ (overwrite.error, juce::String());
-    EXPECT_TRUE (overwrite.options.overwritePreset);
+    EXPECT_TRUE (overwrite.options.replacePreset);
 
     const auto saveOnly = parseCommandLine ({ "--set", "ratio=SMASH", "--save-preset", "Mine" });
     ASSERT_EQ (saveOnly.error, juce::String());
@@ -155,7 +155,7 @@ TEST (RenderOptions, RefusesMalformedCommandLines)
         { "--preset", "--preset needs a preset reference" },
         { "--save-preset", "--save-preset needs a name" },
         { "--preset Factory/Default", "expected an input and an output" },
-        { "--overwrite-preset in.wav out.wav", "--overwrite-preset goes with --save-preset" },
+        { "--replace in.wav out.wav", "--replace goes with --save-preset" },
     };
 
     for (const auto& [commandLine, message] : rows)
@@ -165,8 +165,15 @@ TEST (RenderOptions, RefusesMalformedCommandLines)
 TEST (RenderOptions, NumbersMustBeWholeAndFinite)
 {
     const std::pair<const char*, std::optional<double>> rows[] {
-        { "12", 12.0 }, { "-3.5", -3.5 }, { " 7 ", 7.0 }, { "1e2", 100.0 },
-        { "12abc", std::nullopt }, { "", std::nullopt }, { "nan", std::nullopt }, { "inf", std::nullopt }, { "abc", std::nullopt },
+        { "12", 12.0 },
+        { "-3.5", -3.5 },
+        { " 7 ", 7.0 },
+        { "1e2", 100.0 },
+        { "12abc", std::nullopt },
+        { "", std::nullopt },
+        { "nan", std::nullopt },
+        { "inf", std::nullopt },
+        { "abc", std::nullopt },
     };
 
     for (const auto& [text, value] : rows)
@@ -180,9 +187,18 @@ TEST (ParameterSettings, AcceptValuesInParameterUnitsAndChoiceTexts)
     auto& tree = processor.getValueTreeState();
 
     const std::tuple<const char*, const char*, float> rows[] {
-        { "ratio", "SMASH", 7.0f }, { "ratio", "2", 2.0f }, { "ratio", "1.5:1", 0.0f }, { "MOD", "vintage", 1.0f },
-        { "SafeLimiterMode", "Aggro", 2.0f }, { "Bypass", "on", 1.0f }, { "Bypass", "FALSE", 0.0f }, { "TRAFO1", "0", 0.0f },
-        { "threshold", "-20", -20.0f }, { "Release", "1500", 1500.0f }, { "Release", "37.5", 37.5f }, { "HPF_SC", "241", 241.0f },
+        { "ratio", "SMASH", 7.0f },
+        { "ratio", "2", 2.0f },
+        { "ratio", "1.5:1", 0.0f },
+        { "MOD", "vintage", 1.0f },
+        { "SafeLimiterMode", "Aggro", 2.0f },
+        { "Bypass", "on", 1.0f },
+        { "Bypass", "FALSE", 0.0f },
+        { "TRAFO1", "0", 0.0f },
+        { "threshold", "-20", -20.0f },
+        { "Release", "1500", 1500.0f },
+        { "Release", "37.5", 37.5f },
+        { "HPF_SC", "241", 241.0f },
         { "Mix", "0.25", 0.25f },
     };
 
@@ -428,7 +444,8 @@ TEST_F (RendererCommand, APresetLoadsBeforeTheSetValuesAndTheStateCarriesBothSlo
 {
     writeWav ("in.wav", 2, 48000.0, 4800);
     const auto result = runRenderer ({ "--quiet", "--preset", "Factory/Vox Rock Drive", "--set", "threshold=-20",
-                                       "--state-out", "state.bin", "in.wav", "out.wav" }, folder);
+                                       "--state-out", "state.bin", "in.wav", "out.wav" },
+                                     folder);
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const auto processor = restoredFrom (folder.getChildFile ("state.bin"));
@@ -502,10 +519,10 @@ TEST_F (RendererCommand, ReplacesAUserPresetOnlyWhenTold)
 
     writeWav ("good.wav", 2, 48000.0, 4800);
     expectRefusal ({ "--set", "threshold=-30", "--save-preset", "Take", "good.wav", "out.wav" },
-                   "preset User/Take already exists (add --overwrite-preset to replace it)");
+                   "preset User/Take already exists (add --replace to overwrite it)");
     EXPECT_EQ (file.loadFileAsString(), firstSave);
 
-    const auto replaced = runRenderer ({ "--set", "threshold=-30", "--save-preset", "Take", "--overwrite-preset" }, folder);
+    const auto replaced = runRenderer ({ "--set", "threshold=-30", "--save-preset", "Take", "--replace" }, folder);
     ASSERT_EQ (replaced.exitCode, 0) << replaced.output;
     EXPECT_TRUE (replaced.output.contains ("saved preset User/Take")) << replaced.output;
     EXPECT_DOUBLE_EQ (thresholdIn (file), -30.0);

@@ -14,9 +14,9 @@ namespace tolo::artwork
             them cannot be read or is not a font. */
         bool load (const juce::StringArray& paths);
 
-        juce::Font lightFont (float height) const    { return juce::Font (light).withHeight (height); }
-        juce::Font mediumFont (float height) const   { return juce::Font (medium).withHeight (height); }
-        juce::Font boldFont (float height) const     { return juce::Font (bold).withHeight (height); }
-        juce::Font jostFont (float height) const     { return juce::Font (jostBlack).withHeight (height); }
+        juce::Font lightFont (float height) const { return juce::Font (light).withHeight (height); }
+        juce::Font mediumFont (float height) const { return juce::Font (medium).withHeight (height); }
+        juce::Font boldFont (float height) const { return juce::Font (bold).withHeight (height); }
+        juce::Font jostFont (float height) const { return juce::Font (jostBlack).withHeight (height); }
     };
 }

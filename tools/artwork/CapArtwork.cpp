@@ -53,15 +53,11 @@ namespace tolo::artwork
         constexpr float faceRadius = 63.0f;
 
         // Soft contact shadow, all round, so it survives rotation.
-        g.setGradientFill (radial (c, c + 2.0f, 110.0f, { { 0.0, juce::Colours::black.withAlpha (0.55f) },
-                                                         { 0.70, juce::Colours::black.withAlpha (0.42f) },
-                                                         { 0.84, juce::Colours::black.withAlpha (0.12f) },
-                                                         { 1.0, juce::Colours::transparentBlack } }));
+        g.setGradientFill (radial (c, c + 2.0f, 110.0f, { { 0.0, juce::Colours::black.withAlpha (0.55f) }, { 0.70, juce::Colours::black.withAlpha (0.42f) }, { 0.84, juce::Colours::black.withAlpha (0.12f) }, { 1.0, juce::Colours::transparentBlack } }));
         fillCircle (g, c, c + 2.0f, 110.0f);
 
         // Knurled skirt: fine ridges that turn with the cap like a real machined edge.
-        g.setGradientFill (radial (c, c, skirt, { { 0.0, tones.skirtLight }, { 0.78, tones.skirtLight },
-                                                  { 1.0, tones.skirtDark } }));
+        g.setGradientFill (radial (c, c, skirt, { { 0.0, tones.skirtLight }, { 0.78, tones.skirtLight }, { 1.0, tones.skirtDark } }));
         fillCircle (g, c, c, skirt);
 
         constexpr int ridges = 72;
@@ -86,14 +82,11 @@ namespace tolo::artwork
         g.drawEllipse (c - skirt, c - skirt, 2.0f * skirt, 2.0f * skirt, 2.0f);
 
         // Shoulder between skirt and face: a bright chamfer ring.
-        g.setGradientFill (radial (c, c, faceRadius + 7.0f, { { 0.0, tones.faceLight }, { 0.86, tones.faceLight },
-                                                              { 0.93, tones.faceLight.brighter (0.25f) },
-                                                              { 1.0, tones.skirtDark } }));
+        g.setGradientFill (radial (c, c, faceRadius + 7.0f, { { 0.0, tones.faceLight }, { 0.86, tones.faceLight }, { 0.93, tones.faceLight.brighter (0.25f) }, { 1.0, tones.skirtDark } }));
         fillCircle (g, c, c, faceRadius + 7.0f);
 
         // Spun face: the base tone with fine concentric turning marks.
-        g.setGradientFill (radial (c, c, faceRadius, { { 0.0, tones.faceLight }, { 0.35, tones.face },
-                                                       { 0.85, tones.face }, { 1.0, tones.faceDark } }));
+        g.setGradientFill (radial (c, c, faceRadius, { { 0.0, tones.faceLight }, { 0.35, tones.face }, { 0.85, tones.face }, { 1.0, tones.faceDark } }));
         fillCircle (g, c, c, faceRadius);
 
         juce::Random grain (0x70106 + (int) colour);
@@ -117,8 +110,7 @@ namespace tolo::artwork
         g.drawLine (pointer.getStartX() - 1.2f, pointer.getStartY(), pointer.getEndX() - 1.2f, pointer.getEndY(), 1.4f);
 
         // Centre boss.
-        g.setGradientFill (radial (c, c, 14.0f, { { 0.0, tones.faceDark }, { 0.75, tones.faceDark.darker (0.3f) },
-                                                  { 1.0, tones.faceLight } }));
+        g.setGradientFill (radial (c, c, 14.0f, { { 0.0, tones.faceDark }, { 0.75, tones.faceDark.darker (0.3f) }, { 1.0, tones.faceLight } }));
         fillCircle (g, c, c, 14.0f);
 
         return image;

@@ -4,7 +4,11 @@
 
 namespace tolo::artwork
 {
-    enum class CapColour { green, black };
+    enum class CapColour
+    {
+        green,
+        black
+    };
 
     /** A round knob cap, pointer at 12 o'clock, on a transparent square of the given size.
         All shading is rotationally symmetric so that the cap still looks lit from the same

@@ -37,7 +37,13 @@ namespace tolo::artwork
         }
 
         // Control positions of the editor's layout, in canvas pixels.
-        struct Knob { juce::Point<float> centre; const char* caption; const char* scale[3]; bool captionAbove; };
+        struct Knob
+        {
+            juce::Point<float> centre;
+            const char* caption;
+            const char* scale[3];
+            bool captionAbove;
+        };
 
         const Knob knobs[] = {
             { { 104.0f, 184.0f }, "INPUT", { "-30", "0", "+30" }, true },
@@ -46,7 +52,10 @@ namespace tolo::artwork
             { { 232.0f, 344.0f }, "RELEASE", { "1", "100", "1.5k" }, true },
         };
 
-        struct Fader { float left, top, width, height; };
+        struct Fader
+        {
+            float left, top, width, height;
+        };
 
         constexpr Fader thresholdFader { 304.0f, 96.0f, 80.0f, 352.0f };
         constexpr Fader ratioFader { 424.0f, 176.0f, 48.0f, 272.0f };
@@ -54,9 +63,9 @@ namespace tolo::artwork
         constexpr Fader glowFader { 552.0f, 176.0f, 48.0f, 272.0f };
 
         // The thumb centre travels from 32 px below the top to 48 px above the bottom.
-        float travelTop (const Fader& f)       { return f.top + 32.0f; }
-        float travelBottom (const Fader& f)    { return f.top + f.height - 48.0f; }
-        float centreX (const Fader& f)         { return f.left + f.width * 0.5f; }
+        float travelTop (const Fader& f) { return f.top + 32.0f; }
+        float travelBottom (const Fader& f) { return f.top + f.height - 48.0f; }
+        float centreX (const Fader& f) { return f.left + f.width * 0.5f; }
         float positionY (const Fader& f, float proportion)
         {
             return travelBottom (f) - proportion * (travelBottom (f) - travelTop (f));
@@ -409,10 +418,11 @@ namespace tolo::artwork
                 const auto left = bounds.getRight() + 3.0f;
 
                 const auto tone = LedMeterModel::toneOf (kind, i);
-                const auto colour = tone == LedMeterModel::Tone::red ? red : tone == LedMeterModel::Tone::green ? green : ink;
+                const auto colour = tone == LedMeterModel::Tone::red ? red : tone == LedMeterModel::Tone::green ? green
+                                                                                                                : ink;
 
                 const auto text = kind == LedMeterModel::Kind::gainReduction ? juce::String (-db, db > -2.0f && db != -1.0f ? 1 : 0)
-                                                                            : juce::String (db, db > -1.0f ? 1 : 0);
+                                                                             : juce::String (db, db > -1.0f ? 1 : 0);
                 paintTick (g, left, left + 3.0f, y, true);
                 printText (g, text, scaleFont, colour, { left + 4.0f, y - 5.0f, 26.0f, 10.0f }, juce::Justification::centredLeft);
             }

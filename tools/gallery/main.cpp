@@ -53,7 +53,7 @@ namespace
     class Sheet : public juce::Component
     {
     public:
-        Sheet (int w, int h, juce::Colour fill = sheetColour) : colour (fill)  { setSize (w, h); }
+        Sheet (int w, int h, juce::Colour fill = sheetColour) : colour (fill) { setSize (w, h); }
 
         void caption (const juce::String& text, juce::Rectangle<int> area, juce::Justification j = juce::Justification::centred)
         {
@@ -71,7 +71,12 @@ namespace
         }
 
     private:
-        struct Caption { juce::String text; juce::Rectangle<int> area; juce::Justification justification; };
+        struct Caption
+        {
+            juce::String text;
+            juce::Rectangle<int> area;
+            juce::Justification justification;
+        };
         juce::Colour colour;
         std::vector<Caption> captions;
     };
@@ -123,7 +128,7 @@ namespace
     class HoveredScHpfControl : public ScHpfControl
     {
     protected:
-        bool isHovered() const override    { return true; }
+        bool isHovered() const override { return true; }
     };
 
     std::unique_ptr<BarButton> styledButton (const juce::String& text, bool filled, const char* role, int modeIndex,
@@ -151,7 +156,16 @@ namespace
     public:
         ButtonSheet() : Sheet (900, 520)
         {
-            struct Row { const char* name; const char* textOff; const char* textOn; bool filled; const char* role; bool forceLight; bool dialog; };
+            struct Row
+            {
+                const char* name;
+                const char* textOff;
+                const char* textOn;
+                bool filled;
+                const char* role;
+                bool forceLight;
+                bool dialog;
+            };
             const Row rows[] = {
                 { "plain", "PLAIN", "PLAIN", false, nullptr, false, false },
                 { "filled (default)", "TRAFO IN", "TRAFO IN", true, nullptr, true, false },
@@ -176,7 +190,8 @@ namespace
                     const auto on = c == 1 || c == 3;
                     const auto toggled = juce::String (r.role) == "knee" ? ! on : on;
                     add (styledButton (on ? r.textOn : r.textOff, r.filled, r.role, -1, toggled, c >= 2 && c <= 3, c == 4,
-                                       r.forceLight, r.dialog), { 160 + c * 146, y, 128, 32 });
+                                       r.forceLight, r.dialog),
+                         { 160 + c * 146, y, 128, 32 });
                 }
 
                 y += 48;
@@ -237,10 +252,20 @@ namespace
             addAndMakeVisible (panel);
             panel.setBounds (392, 72, 432, 240);
 
-            const struct { const char* text; int x, y; bool on; const char* role; int mode; } switches[] = {
-                { "CLASSIC", 48, 24, false, nullptr, -1 }, { "STEREO", 48, 64, false, nullptr, -1 },
-                { "SAFE", 48, 104, false, "clip", 1 }, { "HARD KNEE", 48, 144, false, "knee", -1 },
-                { "TRAFO IN", 256, 24, true, nullptr, -1 }, { "TRAFO OUT", 256, 64, true, nullptr, -1 },
+            const struct
+            {
+                const char* text;
+                int x, y;
+                bool on;
+                const char* role;
+                int mode;
+            } switches[] = {
+                { "CLASSIC", 48, 24, false, nullptr, -1 },
+                { "STEREO", 48, 64, false, nullptr, -1 },
+                { "SAFE", 48, 104, false, "clip", 1 },
+                { "HARD KNEE", 48, 144, false, "knee", -1 },
+                { "TRAFO IN", 256, 24, true, nullptr, -1 },
+                { "TRAFO OUT", 256, 64, true, nullptr, -1 },
             };
 
             for (const auto& s : switches)
@@ -253,7 +278,9 @@ namespace
 
             panel.addAndMakeVisible (hpf);
             hpf.setBounds (48, 184, 128, 32);
-            hpf.setCallbacks ([] { return 120.0f; }, {}, {}, {});
+            hpf.setCallbacks ([]
+                              { return 120.0f; },
+                              {}, {}, {});
 
             // The click flash at its peak over TRAFO OUT.
             panel.addAndMakeVisible (flash);
@@ -262,13 +289,19 @@ namespace
             flash.setAlpha (0.4f);
 
             // The sidechain control's other looks, on a strip of the face below the panel.
-            const struct { float hz; bool hovered; } looks[] = { { 0.0f, false }, { 0.0f, true }, { 120.0f, false }, { 120.0f, true } };
+            const struct
+            {
+                float hz;
+                bool hovered;
+            } looks[] = { { 0.0f, false }, { 0.0f, true }, { 120.0f, false }, { 120.0f, true } };
             int x = 180;
             for (const auto& l : looks)
             {
                 auto c = l.hovered ? std::unique_ptr<ScHpfControl> (new HoveredScHpfControl()) : std::make_unique<ScHpfControl>();
                 const auto hz = l.hz;
-                c->setCallbacks ([hz] { return hz; }, {}, {}, {});
+                c->setCallbacks ([hz]
+                                 { return hz; },
+                                 {}, {}, {});
                 addAndMakeVisible (*c);
                 c->setBounds (x, 330, 128, 32);
                 x += 136;
@@ -296,9 +329,15 @@ namespace
         OverlayStrip()
         {
             setSize (900, 60);
-            const struct { juce::Colour colour; float tl, tr, bl, br; } overlays[] = {
-                { juce::Colours::white, 12, 12, 12, 12 }, { juce::Colours::white, 0, 0, 0, 0 },
-                { juce::Colour (0xffb84444), 12, 0, 12, 0 }, { juce::Colours::white, 12, 12, 0, 0 },
+            const struct
+            {
+                juce::Colour colour;
+                float tl, tr, bl, br;
+            } overlays[] = {
+                { juce::Colours::white, 12, 12, 12, 12 },
+                { juce::Colours::white, 0, 0, 0, 0 },
+                { juce::Colour (0xffb84444), 12, 0, 12, 0 },
+                { juce::Colours::white, 12, 12, 0, 0 },
             };
 
             int x = 40;
@@ -322,7 +361,7 @@ namespace
             }
         }
 
-        void paint (juce::Graphics& g) override    { g.fillAll (juce::Colour (0xff3a3a3a)); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff3a3a3a)); }
 
     private:
         std::vector<std::unique_ptr<BarButton>> buttons;
@@ -372,7 +411,11 @@ namespace
             for (int c = 0; c < 3; ++c)
                 caption (proportions[c], { 150 + c * 150, 6, 112, 18 });
 
-            const struct { const char* type; int size; } knobs[] = { { "green", 112 }, { "black", 112 }, { "smallBlack", 64 } };
+            const struct
+            {
+                const char* type;
+                int size;
+            } knobs[] = { { "green", 112 }, { "black", 112 }, { "smallBlack", 64 } };
             int y = 28;
             for (const auto& k : knobs)
             {
@@ -419,8 +462,16 @@ namespace
     public:
         MeterSheet() : Sheet (880, 340, juce::Colour (0xff161616))
         {
-            const struct { float gr, peak; } levels[] = {
-                { 0.0f, -100.0f }, { -1.2f, -36.0f }, { -6.0f, -16.0f }, { -12.0f, -6.0f }, { -20.0f, -2.0f }, { -30.0f, -0.5f },
+            const struct
+            {
+                float gr, peak;
+            } levels[] = {
+                { 0.0f, -100.0f },
+                { -1.2f, -36.0f },
+                { -6.0f, -16.0f },
+                { -12.0f, -6.0f },
+                { -20.0f, -2.0f },
+                { -30.0f, -0.5f },
             };
 
             int x = 20;
@@ -440,12 +491,11 @@ namespace
             // The meters poll every 16 ms; keep publishing while a second of polls goes by.
             const auto until = juce::Time::getMillisecondCounter() + 1000;
             tolo::runMessageLoopUntil ([this, until]
-            {
+                                       {
                 for (auto& feed : feeds)
                     feed->publish();
 
-                return juce::Time::getMillisecondCounter() >= until;
-            });
+                return juce::Time::getMillisecondCounter() >= until; });
         }
 
     private:
@@ -455,14 +505,17 @@ namespace
 
             void publish()
             {
-                const auto gain = [] (float db) { return std::pow (10.0f, db / 20.0f); };
+                const auto gain = [] (float db)
+                { return std::pow (10.0f, db / 20.0f); };
                 values.publish ({ gain (peakLevel), gain (peakLevel - 4.0f) }, { gain (grLevel), gain (grLevel * 0.6f) }, 2);
             }
 
             float peakLevel, grLevel;
             tolo::MeterValues values;
-            GRLedBar gr { values, [] { return 2; } };
-            PeakLedBar peak { values, [] { return 2; } };
+            GRLedBar gr { values, []
+                          { return 2; } };
+            PeakLedBar peak { values, []
+                              { return 2; } };
         };
 
         std::vector<std::unique_ptr<Feed>> feeds;

@@ -7,112 +7,112 @@
 
 namespace tolo::lv2host
 {
-const char* const usageText =
-    "usage: tolo-lv2host [options] URI\n"
-    "\n"
-    "Loads the LV2 plug-in URI (searched in LV2_PATH), pushes the built-in stereo demo groove\n"
-    "(10 s at 48 kHz) through it in 512-frame blocks and reports output levels and the cost.\n"
-    "\n"
-    "  --passes N           timed passes after the warm-up and examined passes (default 5;\n"
-    "                       0 skips timing)\n"
-    "  --set NAME=VALUE     a control port by symbol, or a patch parameter by URI, URI suffix or\n"
-    "                       label, in the plug-in's own units; may be repeated\n"
-    "  --check              fail (exit 1) when the output holds a non-finite sample or is silent\n"
-    "  --wav PATH           write the examined pass's output (the one after the warm-up pass) as\n"
-    "                       a 32-bit float WAV file\n"
-    "  --list               list the control ports and parameters that --set accepts, and exit\n"
-    "  --keep-denormals     leave the FPU's denormal handling alone (default: flush to zero,\n"
-    "                       as audio hosts do)\n"
-    "  --help               this text\n";
+    const char* const usageText =
+        "usage: tolo-lv2host [options] URI\n"
+        "\n"
+        "Loads the LV2 plug-in URI (searched in LV2_PATH), pushes the built-in stereo demo groove\n"
+        "(10 s at 48 kHz) through it in 512-frame blocks and reports output levels and the cost.\n"
+        "\n"
+        "  --passes N           timed passes after the warm-up and examined passes (default 5;\n"
+        "                       0 skips timing)\n"
+        "  --set NAME=VALUE     a control port by symbol, or a patch parameter by URI, URI suffix or\n"
+        "                       label, in the plug-in's own units; may be repeated\n"
+        "  --check              fail (exit 1) when the output holds a non-finite sample or is silent\n"
+        "  --wav PATH           write the examined pass's output (the one after the warm-up pass) as\n"
+        "                       a 32-bit float WAV file\n"
+        "  --list               list the control ports and parameters that --set accepts, and exit\n"
+        "  --keep-denormals     leave the FPU's denormal handling alone (default: flush to zero,\n"
+        "                       as audio hosts do)\n"
+        "  --help               this text\n";
 
-namespace
-{
-    double parseNumber (const std::string& text, const std::string& what)
+    namespace
     {
-        errno = 0;
-        char* end = nullptr;
-        const double value = std::strtod (text.c_str(), &end);
-
-        if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE)
-            throw HostError (exitCodes::usage, what + " needs a number, not '" + text + "'");
-
-        return value;
-    }
-}
-
-CommandLine parseCommandLine (const std::vector<std::string>& arguments)
-{
-    CommandLine result;
-
-    for (size_t i = 0; i < arguments.size(); ++i)
-    {
-        const auto& argument = arguments[i];
-
-        const auto nextValue = [&] () -> const std::string&
+        double parseNumber (const std::string& text, const std::string& what)
         {
-            if (i + 1 >= arguments.size())
-                throw HostError (exitCodes::usage, argument + " needs a value");
+            errno = 0;
+            char* end = nullptr;
+            const double value = std::strtod (text.c_str(), &end);
 
-            return arguments[++i];
-        };
+            if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE)
+                throw HostError (exitCodes::usage, what + " needs a number, not '" + text + "'");
 
-        if (argument == "--help" || argument == "-h")
-        {
-            result.help = true;
-        }
-        else if (argument == "--passes")
-        {
-            const auto passes = parseNumber (nextValue(), "--passes");
-
-            if (passes < 0 || passes > 10000 || passes != (double) (int) passes)
-                throw HostError (exitCodes::usage, "--passes needs a whole number from 0 to 10000");
-
-            result.passes = (int) passes;
-        }
-        else if (argument == "--set")
-        {
-            const auto& assignment = nextValue();
-            const auto equals = assignment.find ('=');
-
-            if (equals == std::string::npos || equals == 0)
-                throw HostError (exitCodes::usage, "--set needs NAME=VALUE, not '" + assignment + "'");
-
-            const auto name = assignment.substr (0, equals);
-            result.settings.emplace_back (name, parseNumber (assignment.substr (equals + 1), "--set " + name));
-        }
-        else if (argument == "--check")
-        {
-            result.check = true;
-        }
-        else if (argument == "--wav")
-        {
-            result.wavPath = nextValue();
-        }
-        else if (argument == "--list")
-        {
-            result.list = true;
-        }
-        else if (argument == "--keep-denormals")
-        {
-            result.keepDenormals = true;
-        }
-        else if (argument.rfind ("-", 0) == 0)
-        {
-            throw HostError (exitCodes::usage, "unknown option " + argument + " (--help lists them)");
-        }
-        else if (result.uri.empty())
-        {
-            result.uri = argument;
-        }
-        else
-        {
-            throw HostError (exitCodes::usage, "only one plug-in URI, please: '" + argument + "' is a second");
+            return value;
         }
     }
 
-    if (result.uri.empty() && ! result.help)
-        throw HostError (exitCodes::usage, "no plug-in URI given (--help shows the usage)");
+    CommandLine parseCommandLine (const std::vector<std::string>& arguments)
+    {
+        CommandLine result;
 
-    return result;
-}
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            const auto& argument = arguments[i];
+
+            const auto nextValue = [&]() -> const std::string&
+            {
+                if (i + 1 >= arguments.size())
+                    throw HostError (exitCodes::usage, argument + " needs a value");
+
+                return arguments[++i];
+            };
+
+            if (argument == "--help" || argument == "-h")
+            {
+                result.help = true;
+            }
+            else if (argument == "--passes")
+            {
+                const auto passes = parseNumber (nextValue(), "--passes");
+
+                if (passes < 0 || passes > 10000 || passes != (double) (int) passes)
+                    throw HostError (exitCodes::usage, "--passes needs a whole number from 0 to 10000");
+
+                result.passes = (int) passes;
+            }
+            else if (argument == "--set")
+            {
+                const auto& assignment = nextValue();
+                const auto equals = assignment.find ('=');
+
+                if (equals == std::string::npos || equals == 0)
+                    throw HostError (exitCodes::usage, "--set needs NAME=VALUE, not '" + assignment + "'");
+
+                const auto name = assignment.substr (0, equals);
+                result.settings.emplace_back (name, parseNumber (assignment.substr (equals + 1), "--set " + name));
+            }
+            else if (argument == "--check")
+            {
+                result.check = true;
+            }
+            else if (argument == "--wav")
+            {
+                result.wavPath = nextValue();
+            }
+            else if (argument == "--list")
+            {
+                result.list = true;
+            }
+            else if (argument == "--keep-denormals")
+            {
+                result.keepDenormals = true;
+            }
+            else if (argument.rfind ("-", 0) == 0)
+            {
+                throw HostError (exitCodes::usage, "unknown option " + argument + " (--help lists them)");
+            }
+            else if (result.uri.empty())
+            {
+                result.uri = argument;
+            }
+            else
+            {
+                throw HostError (exitCodes::usage, "only one plug-in URI, please: '" + argument + "' is a second");
+            }
+        }
+
+        if (result.uri.empty() && ! result.help)
+            throw HostError (exitCodes::usage, "no plug-in URI given (--help shows the usage)");
+
+        return result;
+    }
 }

@@ -9,7 +9,7 @@ namespace tolo::lv2host
     struct CommandLine
     {
         std::string uri;
-        int passes = 5;                                      // timed passes after the untimed ones
+        int passes = 5; // timed passes after the untimed ones
         std::vector<std::pair<std::string, double>> settings; // --set NAME=VALUE, in order
         bool check = false;
         bool list = false;

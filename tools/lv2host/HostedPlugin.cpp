@@ -19,604 +19,609 @@
 
 namespace tolo::lv2host
 {
-namespace
-{
-    constexpr float notGiven = std::numeric_limits<float>::quiet_NaN();
-
-    // Atom buffers are at least this big, whatever a port asks for: room for a few dozen
-    // patch messages in, and for whatever a plug-in reports back in one block.
-    constexpr size_t minimumAtomCapacity = 16384;
-
-    const char* const rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
-    const char* const rdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
-    const char* const doapRelease = "http://usefulinc.com/ns/doap#release";
-    const char* const doapRevision = "http://usefulinc.com/ns/doap#revision";
-    const char* const isSideChain = LV2_CORE_PREFIX "isSideChain";
-
-    // What a plug-in may list as required without it being something a host hands over.
-    const char* const supportedFeatures[] { LV2_URID__map,
-                                            LV2_URID__unmap,
-                                            LV2_OPTIONS__options,
-                                            LV2_BUF_SIZE__boundedBlockLength,
-                                            LV2_LOG__log,
-                                            LV2_CORE__hardRTCapable,
-                                            LV2_CORE__inPlaceBroken, // our inputs and outputs never share a buffer
-                                            LV2_CORE__isLive };
-
-    const char* const supportedOptions[] { LV2_BUF_SIZE__maxBlockLength,
-                                           LV2_BUF_SIZE__minBlockLength,
-                                           LV2_BUF_SIZE__nominalBlockLength,
-                                           LV2_BUF_SIZE__sequenceSize,
-                                           LV2_PARAMETERS__sampleRate };
-
-    bool contains (const char* const* begin, const char* const* end, const char* uri)
+    namespace
     {
-        return std::any_of (begin, end, [uri] (const char* item) { return std::strcmp (item, uri) == 0; });
+        constexpr float notGiven = std::numeric_limits<float>::quiet_NaN();
+
+        // Atom buffers are at least this big, whatever a port asks for: room for a few dozen
+        // patch messages in, and for whatever a plug-in reports back in one block.
+        constexpr size_t minimumAtomCapacity = 16384;
+
+        const char* const rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+        const char* const rdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
+        const char* const doapRelease = "http://usefulinc.com/ns/doap#release";
+        const char* const doapRevision = "http://usefulinc.com/ns/doap#revision";
+        const char* const isSideChain = LV2_CORE_PREFIX "isSideChain";
+
+        // What a plug-in may list as required without it being something a host hands over.
+        const char* const supportedFeatures[] { LV2_URID__map,
+                                                LV2_URID__unmap,
+                                                LV2_OPTIONS__options,
+                                                LV2_BUF_SIZE__boundedBlockLength,
+                                                LV2_LOG__log,
+                                                LV2_CORE__hardRTCapable,
+                                                LV2_CORE__inPlaceBroken, // our inputs and outputs never share a buffer
+                                                LV2_CORE__isLive };
+
+        const char* const supportedOptions[] { LV2_BUF_SIZE__maxBlockLength,
+                                               LV2_BUF_SIZE__minBlockLength,
+                                               LV2_BUF_SIZE__nominalBlockLength,
+                                               LV2_BUF_SIZE__sequenceSize,
+                                               LV2_PARAMETERS__sampleRate };
+
+        bool contains (const char* const* begin, const char* const* end, const char* uri)
+        {
+            return std::any_of (begin, end, [uri] (const char* item)
+                                { return std::strcmp (item, uri) == 0; });
+        }
+
+        std::string lowerCase (std::string text)
+        {
+            std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c)
+                            { return (char) std::tolower (c); });
+            return text;
+        }
+
+        /** The part of a URI after its last '#', ':' or '/': "threshold" for ".../tolo:threshold". */
+        std::string localName (const std::string& uri)
+        {
+            const auto cut = uri.find_last_of ("#:/");
+            return cut == std::string::npos ? uri : uri.substr (cut + 1);
+        }
+
+        std::string formatValue (double value)
+        {
+            std::ostringstream out;
+            out << value;
+            return out.str();
+        }
+
+        void checkRange (const std::string& name, double value, float minimum, float maximum)
+        {
+            if (! std::isfinite (value))
+                throw HostError (exitCodes::usage, "value for " + name + " is not a finite number");
+
+            if ((std::isfinite (minimum) && value < minimum) || (std::isfinite (maximum) && value > maximum))
+                throw HostError (exitCodes::usage, "value " + formatValue (value) + " for " + name + " is outside its range ["
+                                                       + formatValue (minimum) + ", " + formatValue (maximum) + "]");
+        }
+
+        std::string lv2PathForMessages()
+        {
+            const char* path = std::getenv ("LV2_PATH");
+            return path != nullptr ? std::string ("LV2_PATH=") + path : std::string ("LV2_PATH unset, default locations");
+        }
+
+        struct NodesGuard
+        {
+            LilvNodes* nodes;
+            ~NodesGuard() { lilv_nodes_free (nodes); }
+        };
+
+        struct NodeGuard
+        {
+            LilvNode* node;
+            ~NodeGuard() { lilv_node_free (node); }
+        };
+
+        int logVPrintf (LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments)
+        {
+            auto& map = *static_cast<UridMap*> (handle);
+
+            if (type == map.map (LV2_LOG__Trace))
+                return 0;
+
+            const char* kind = type == map.map (LV2_LOG__Error)     ? "error"
+                               : type == map.map (LV2_LOG__Warning) ? "warning"
+                                                                    : "note";
+            std::fprintf (stderr, "plug-in %s: ", kind);
+            return std::vfprintf (stderr, format, arguments);
+        }
+
+        int logPrintf (LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
+        {
+            va_list arguments;
+            va_start (arguments, format);
+            const auto written = logVPrintf (handle, type, format, arguments);
+            va_end (arguments);
+            return written;
+        }
     }
 
-    std::string lowerCase (std::string text)
+    HostedPlugin::HostedPlugin (const Setup& s) : setup (s)
     {
-        std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+        if (setup.maxBlockLength == 0 || setup.minBlockLength == 0 || setup.minBlockLength > setup.maxBlockLength)
+            throw HostError (exitCodes::usage, "block lengths must satisfy 0 < min <= max");
+
+        lv2_atom_forge_init (&forge, urids.mapFeatureData());
+        atomChunk = urids.map (LV2_ATOM__Chunk);
+        atomSequence = urids.map (LV2_ATOM__Sequence);
+        atomFloat = urids.map (LV2_ATOM__Float);
+        atomDouble = urids.map (LV2_ATOM__Double);
+        atomInt = urids.map (LV2_ATOM__Int);
+        atomLong = urids.map (LV2_ATOM__Long);
+        atomBool = urids.map (LV2_ATOM__Bool);
+        patchSet = urids.map (LV2_PATCH__Set);
+        patchProperty = urids.map (LV2_PATCH__property);
+        patchValue = urids.map (LV2_PATCH__value);
+
+        world = lilv_world_new();
+
+        try
+        {
+            lilv_world_load_all (world);
+            findPlugin();
+            checkFeatures();
+            collectPorts();
+            collectParameters();
+            instantiate();
+        }
+        catch (...)
+        {
+            release();
+            throw;
+        }
+    }
+
+    HostedPlugin::~HostedPlugin()
+    {
+        release();
+    }
+
+    void HostedPlugin::release()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+            instance = nullptr;
+        }
+
+        for (auto* node : ownedNodes)
+            lilv_node_free (node);
+
+        ownedNodes.clear();
+
+        if (world != nullptr)
+            lilv_world_free (world);
+
+        world = nullptr;
+    }
+
+    LilvNode* HostedPlugin::uriNode (const char* uri)
+    {
+        auto* node = lilv_new_uri (world, uri);
+        ownedNodes.push_back (node);
+        return node;
+    }
+
+    float HostedPlugin::numberOf (const LilvNode* subject, const char* predicate) const
+    {
+        NodeGuard predicateNode { lilv_new_uri (world, predicate) };
+        NodeGuard value { lilv_world_get (world, subject, predicateNode.node, nullptr) };
+
+        if (value.node != nullptr && (lilv_node_is_float (value.node) || lilv_node_is_int (value.node)))
+            return lilv_node_as_float (value.node);
+
+        return notGiven;
+    }
+
+    void HostedPlugin::findPlugin()
+    {
+        auto* uri = uriNode (setup.uri.c_str());
+
+        if (uri != nullptr)
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+
+        if (plugin == nullptr)
+            throw HostError (exitCodes::unavailable, "no LV2 plug-in with URI <" + setup.uri + "> (" + lv2PathForMessages() + ")");
+
+        if (! lilv_plugin_verify (plugin))
+            throw HostError (exitCodes::unavailable, "the description of <" + setup.uri + "> is invalid");
+    }
+
+    void HostedPlugin::checkFeatures()
+    {
+        std::string missing;
+
+        const NodesGuard required { lilv_plugin_get_required_features (plugin) };
+
+        LILV_FOREACH (nodes, i, required.nodes)
+        {
+            const char* feature = lilv_node_as_uri (lilv_nodes_get (required.nodes, i));
+
+            if (! contains (std::begin (supportedFeatures), std::end (supportedFeatures), feature))
+                missing += (missing.empty() ? "" : ", ") + std::string (feature);
+        }
+
+        if (! missing.empty())
+            throw HostError (exitCodes::unavailable, "<" + setup.uri + "> requires features this host lacks: " + missing);
+
+        const NodesGuard requiredOptions { lilv_plugin_get_value (plugin, uriNode (LV2_OPTIONS__requiredOption)) };
+
+        LILV_FOREACH (nodes, i, requiredOptions.nodes)
+        {
+            const char* option = lilv_node_as_string (lilv_nodes_get (requiredOptions.nodes, i));
+
+            if (! contains (std::begin (supportedOptions), std::end (supportedOptions), option))
+                missing += (missing.empty() ? "" : ", ") + std::string (option);
+        }
+
+        if (! missing.empty())
+            throw HostError (exitCodes::unavailable, "<" + setup.uri + "> requires options this host lacks: " + missing);
+    }
+
+    void HostedPlugin::collectPorts()
+    {
+        const auto numPorts = lilv_plugin_get_num_ports (plugin);
+        std::vector<float> minimums (numPorts), maximums (numPorts), defaults (numPorts);
+        lilv_plugin_get_port_ranges_float (plugin, minimums.data(), maximums.data(), defaults.data());
+
+        auto* inputPort = uriNode (LV2_CORE__InputPort);
+        auto* audioPort = uriNode (LV2_CORE__AudioPort);
+        auto* controlPort = uriNode (LV2_CORE__ControlPort);
+        auto* cvPort = uriNode (LV2_CORE__CVPort);
+        auto* atomPort = uriNode (LV2_ATOM__AtomPort);
+        auto* sideChain = uriNode (isSideChain);
+        auto* optional = uriNode (LV2_CORE__connectionOptional);
+        auto* designation = uriNode (LV2_CORE__designation);
+        auto* controlDesignation = uriNode (LV2_CORE__control);
+        auto* minimumSize = uriNode (LV2_RESIZE_PORT__minimumSize);
+        auto* patchMessage = uriNode (LV2_PATCH__Message);
+
+        buffers.resize (numPorts);
+        controlValues.assign (numPorts, 0.0f);
+        portData.assign (numPorts, nullptr);
+        size_t largestAtomBuffer = minimumAtomCapacity;
+
+        for (uint32_t index = 0; index < numPorts; ++index)
+        {
+            const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+            const bool isInput = lilv_port_is_a (plugin, port, inputPort);
+            const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+
+            if (lilv_port_is_a (plugin, port, audioPort))
+            {
+                buffers[index].assign (setup.maxBlockLength, 0.0f);
+                portData[index] = buffers[index].data();
+                const bool isMain = ! lilv_port_has_property (plugin, port, sideChain);
+
+                if (isInput)
+                    (isMain ? mainInputs : otherAudioInputs).push_back (index);
+                else if (isMain)
+                    mainOutputs.push_back (index);
+            }
+            else if (lilv_port_is_a (plugin, port, cvPort))
+            {
+                buffers[index].assign (setup.maxBlockLength, 0.0f);
+                portData[index] = buffers[index].data();
+            }
+            else if (lilv_port_is_a (plugin, port, controlPort))
+            {
+                portData[index] = &controlValues[index];
+
+                if (! isInput)
+                    continue; // an output writes to its own scratch slot in controlValues
+
+                ControlInput control;
+                control.index = index;
+                control.symbol = symbol;
+                NodeGuard name { lilv_port_get_name (plugin, port) };
+                control.name = name.node != nullptr ? lilv_node_as_string (name.node) : symbol;
+                control.minimum = minimums[index];
+                control.maximum = maximums[index];
+                control.defaultValue = defaults[index];
+
+                controlValues[index] = std::isfinite (control.defaultValue) ? control.defaultValue
+                                       : std::isfinite (control.minimum)    ? control.minimum
+                                                                            : 0.0f;
+                controls.push_back (control);
+            }
+            else if (lilv_port_is_a (plugin, port, atomPort))
+            {
+                AtomPort atom;
+                atom.index = index;
+                atom.isInput = isInput;
+
+                size_t capacity = minimumAtomCapacity;
+                NodeGuard size { lilv_port_get (plugin, port, minimumSize) };
+
+                if (size.node != nullptr && lilv_node_is_int (size.node))
+                    capacity = std::max (capacity, (size_t) std::max (0, lilv_node_as_int (size.node)));
+
+                atom.storage.assign ((capacity + sizeof (uint64_t) - 1) / sizeof (uint64_t), 0);
+                largestAtomBuffer = std::max (largestAtomBuffer, atom.capacityBytes());
+
+                const NodesGuard designations { lilv_port_get_value (plugin, port, designation) };
+                atom.takesMessages = isInput
+                                     && (lilv_nodes_contains (designations.nodes, controlDesignation)
+                                         || lilv_port_supports_event (plugin, port, patchMessage));
+                atomPorts.push_back (std::move (atom));
+            }
+            else if (! lilv_port_has_property (plugin, port, optional))
+            {
+                throw HostError (exitCodes::unavailable,
+                                 "<" + setup.uri + "> has port '" + symbol + "' of a type this host does not support");
+            }
+        }
+
+        if (mainInputs.empty() || mainOutputs.empty())
+            throw HostError (exitCodes::unavailable, "<" + setup.uri + "> has no audio " + (mainInputs.empty() ? "input" : "output"));
+
+        // Extra main inputs beyond a stereo pair hear silence like side chains do.
+        for (size_t i = 2; i < mainInputs.size(); ++i)
+            otherAudioInputs.push_back (mainInputs[i]);
+
+        sequenceSize = (int32_t) largestAtomBuffer;
+    }
+
+    void HostedPlugin::collectParameters()
+    {
+        const NodesGuard writable { lilv_plugin_get_value (plugin, uriNode (LV2_PATCH__writable)) };
+        auto* label = uriNode (rdfsLabel);
+        auto* range = uriNode (rdfsRange);
+
+        LILV_FOREACH (nodes, i, writable.nodes)
+        {
+            const auto* node = lilv_nodes_get (writable.nodes, i);
+
+            if (! lilv_node_is_uri (node))
+                continue;
+
+            Parameter parameter;
+            parameter.uri = lilv_node_as_uri (node);
+            parameter.urid = urids.map (parameter.uri.c_str());
+
+            NodeGuard labelNode { lilv_world_get (world, node, label, nullptr) };
+            parameter.label = labelNode.node != nullptr ? lilv_node_as_string (labelNode.node) : std::string();
+
+            NodeGuard rangeNode { lilv_world_get (world, node, range, nullptr) };
+            parameter.valueType = rangeNode.node != nullptr && lilv_node_is_uri (rangeNode.node)
+                                      ? urids.map (lilv_node_as_uri (rangeNode.node))
+                                      : atomFloat;
+
+            parameter.minimum = numberOf (node, LV2_CORE__minimum);
+            parameter.maximum = numberOf (node, LV2_CORE__maximum);
+            parameter.defaultValue = numberOf (node, LV2_CORE__default);
+            params.push_back (parameter);
+        }
+    }
+
+    void HostedPlugin::instantiate()
+    {
+        maxBlock = (int32_t) setup.maxBlockLength;
+        minBlock = (int32_t) setup.minBlockLength;
+        nominalBlock = maxBlock;
+        sampleRate = (float) setup.sampleRate;
+
+        const auto intSize = (uint32_t) sizeof (int32_t);
+        options = { { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), intSize, atomInt, &maxBlock },
+                    { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), intSize, atomInt, &minBlock },
+                    { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), intSize, atomInt, &nominalBlock },
+                    { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), intSize, atomInt, &sequenceSize },
+                    { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), (uint32_t) sizeof (float), atomFloat, &sampleRate },
+                    { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+
+        logData.handle = &urids;
+        logData.printf = logPrintf;
+        logData.vprintf = logVPrintf;
+
+        featureStore = { { LV2_URID__map, urids.mapFeatureData() },
+                         { LV2_URID__unmap, urids.unmapFeatureData() },
+                         { LV2_OPTIONS__options, options.data() },
+                         { LV2_BUF_SIZE__boundedBlockLength, nullptr },
+                         { LV2_LOG__log, &logData } };
+
+        for (auto& feature : featureStore)
+            features.push_back (&feature);
+
+        features.push_back (nullptr);
+
+        instance = lilv_plugin_instantiate (plugin, setup.sampleRate, features.data());
+
+        if (instance == nullptr)
+            throw HostError (exitCodes::instantiateFailed, "<" + setup.uri + "> failed to instantiate");
+
+        for (auto& atom : atomPorts)
+            portData[atom.index] = atom.storage.data();
+
+        // Every port gets its buffer; one of a type we do not support is optional and stays unconnected.
+        for (uint32_t index = 0; index < (uint32_t) portData.size(); ++index)
+            lilv_instance_connect_port (instance, index, portData[index]);
+
+        prepareAtomPorts();
+        lilv_instance_activate (instance);
+    }
+
+    std::string HostedPlugin::set (const std::string& name, double value)
+    {
+        for (const auto& control : controls)
+        {
+            if (control.symbol == name)
+            {
+                checkRange (name, value, control.minimum, control.maximum);
+                controlValues[control.index] = (float) value;
+                return control.symbol + " = " + formatValue (value) + " (control port)";
+            }
+        }
+
+        const auto findParameter = [this] (auto&& matches) -> const Parameter*
+        {
+            for (const auto& parameter : params)
+                if (matches (parameter))
+                    return &parameter;
+
+            return nullptr;
+        };
+
+        const auto lowerName = lowerCase (name);
+        const auto* parameter = findParameter ([&] (const Parameter& p)
+                                               { return p.uri == name; });
+
+        if (parameter == nullptr)
+            parameter = findParameter ([&] (const Parameter& p)
+                                       { return localName (p.uri) == name; });
+
+        if (parameter == nullptr)
+            parameter = findParameter ([&] (const Parameter& p)
+                                       { return ! p.label.empty() && lowerCase (p.label) == lowerName; });
+
+        if (parameter == nullptr)
+            throw HostError (exitCodes::usage, "<" + setup.uri + "> has no control port or parameter '" + name + "' (--list shows them)");
+
+        const auto type = parameter->valueType;
+
+        if (type != atomFloat && type != atomDouble && type != atomInt && type != atomLong && type != atomBool)
+            throw HostError (exitCodes::usage, "parameter " + parameter->uri + " does not take a number");
+
+        checkRange (name, value, parameter->minimum, parameter->maximum);
+        pending.push_back ({ parameter, value });
+        return parameter->uri + " = " + formatValue (value) + " (patch:Set)";
+    }
+
+    void HostedPlugin::forgeMessages (AtomPort& port)
+    {
+        const auto check = [] (LV2_Atom_Forge_Ref written)
+        {
+            if (written == 0)
+                throw HostError (exitCodes::usage, "too many parameter settings for the plug-in's message buffer");
+        };
+
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (port.storage.data()), port.capacityBytes());
+
+        LV2_Atom_Forge_Frame sequence;
+        check (lv2_atom_forge_sequence_head (&forge, &sequence, 0));
+
+        for (const auto& message : pending)
+        {
+            const auto type = message.parameter->valueType;
+            const auto value = message.value;
+
+            LV2_Atom_Forge_Frame object;
+            check (lv2_atom_forge_frame_time (&forge, 0));
+            check (lv2_atom_forge_object (&forge, &object, 0, patchSet));
+            check (lv2_atom_forge_key (&forge, patchProperty));
+            check (lv2_atom_forge_urid (&forge, message.parameter->urid));
+            check (lv2_atom_forge_key (&forge, patchValue));
+
+            if (type == atomDouble)
+                check (lv2_atom_forge_double (&forge, value));
+            else if (type == atomInt)
+                check (lv2_atom_forge_int (&forge, (int32_t) std::lround (value)));
+            else if (type == atomLong)
+                check (lv2_atom_forge_long (&forge, (int64_t) std::llround (value)));
+            else if (type == atomBool)
+                check (lv2_atom_forge_bool (&forge, value != 0.0));
+            else
+                check (lv2_atom_forge_float (&forge, (float) value));
+
+            lv2_atom_forge_pop (&forge, &object);
+        }
+
+        lv2_atom_forge_pop (&forge, &sequence);
+    }
+
+    void HostedPlugin::prepareAtomPorts()
+    {
+        bool messagesSent = false;
+
+        for (auto& port : atomPorts)
+        {
+            if (port.isInput)
+            {
+                if (! pending.empty() && ! messagesSent && port.takesMessages)
+                {
+                    forgeMessages (port);
+                    messagesSent = true;
+                    continue;
+                }
+
+                auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (port.storage.data());
+                sequence->atom.size = sizeof (LV2_Atom_Sequence_Body);
+                sequence->atom.type = atomSequence;
+                sequence->body.unit = 0;
+                sequence->body.pad = 0;
+            }
+            else
+            {
+                // An output sequence starts as a chunk whose size is the space the plug-in may fill.
+                auto* atom = reinterpret_cast<LV2_Atom*> (port.storage.data());
+                atom->size = (uint32_t) (port.capacityBytes() - sizeof (LV2_Atom));
+                atom->type = atomChunk;
+            }
+        }
+
+        if (! pending.empty() && ! messagesSent)
+            throw HostError (exitCodes::usage, "<" + setup.uri + "> has no atom input to send parameter messages to");
+
+        pending.clear();
+    }
+
+    void HostedPlugin::run (const float* left, const float* right, uint32_t frames)
+    {
+        if (frames == 0 || frames > setup.maxBlockLength)
+            throw HostError (exitCodes::usage, "block of " + std::to_string (frames) + " frames is outside the announced bounds");
+
+        prepareAtomPorts();
+
+        std::copy (left, left + frames, buffers[mainInputs[0]].begin());
+
+        if (mainInputs.size() > 1)
+            std::copy (right, right + frames, buffers[mainInputs[1]].begin());
+
+        lilv_instance_run (instance, frames);
+    }
+
+    std::string HostedPlugin::name() const
+    {
+        NodeGuard node { lilv_plugin_get_name (plugin) };
+        return node.node != nullptr ? lilv_node_as_string (node.node) : setup.uri;
+    }
+
+    std::string HostedPlugin::firstValue (const char* predicate) const
+    {
+        NodeGuard predicateNode { lilv_new_uri (world, predicate) };
+        const NodesGuard values { lilv_plugin_get_value (plugin, predicateNode.node) };
+
+        if (values.nodes == nullptr || lilv_nodes_size (values.nodes) == 0)
+            return {};
+
+        const auto* value = lilv_nodes_get_first (values.nodes);
+
+        if (lilv_node_is_blank (value))
+        {
+            // doap:release points at a blank node carrying the revision string.
+            NodeGuard revisionPredicate { lilv_new_uri (world, doapRevision) };
+            NodeGuard revision { lilv_world_get (world, value, revisionPredicate.node, nullptr) };
+            return revision.node != nullptr ? lilv_node_as_string (revision.node) : std::string();
+        }
+
+        return lilv_node_as_string (value);
+    }
+
+    std::string HostedPlugin::version() const
+    {
+        const auto minor = firstValue (LV2_CORE__minorVersion);
+        const auto micro = firstValue (LV2_CORE__microVersion);
+        auto text = minor.empty() ? std::string ("unversioned") : "lv2 " + minor + "." + (micro.empty() ? "0" : micro);
+        const auto revision = firstValue (doapRelease);
+
+        if (! revision.empty())
+            text += ", release " + revision;
+
         return text;
     }
 
-    /** The part of a URI after its last '#', ':' or '/': "threshold" for ".../tolo:threshold". */
-    std::string localName (const std::string& uri)
+    std::string HostedPlugin::libraryPath() const
     {
-        const auto cut = uri.find_last_of ("#:/");
-        return cut == std::string::npos ? uri : uri.substr (cut + 1);
+        const auto* uri = lilv_node_as_uri (lilv_plugin_get_library_uri (plugin));
+        char* path = lilv_file_uri_parse (uri, nullptr);
+
+        if (path == nullptr)
+            return uri != nullptr ? uri : "";
+
+        std::string result (path);
+        lilv_free (path);
+        return result;
     }
-
-    std::string formatValue (double value)
-    {
-        std::ostringstream out;
-        out << value;
-        return out.str();
-    }
-
-    void checkRange (const std::string& name, double value, float minimum, float maximum)
-    {
-        if (! std::isfinite (value))
-            throw HostError (exitCodes::usage, "value for " + name + " is not a finite number");
-
-        if ((std::isfinite (minimum) && value < minimum) || (std::isfinite (maximum) && value > maximum))
-            throw HostError (exitCodes::usage, "value " + formatValue (value) + " for " + name + " is outside its range ["
-                                                   + formatValue (minimum) + ", " + formatValue (maximum) + "]");
-    }
-
-    std::string lv2PathForMessages()
-    {
-        const char* path = std::getenv ("LV2_PATH");
-        return path != nullptr ? std::string ("LV2_PATH=") + path : std::string ("LV2_PATH unset, default locations");
-    }
-
-    struct NodesGuard
-    {
-        LilvNodes* nodes;
-        ~NodesGuard() { lilv_nodes_free (nodes); }
-    };
-
-    struct NodeGuard
-    {
-        LilvNode* node;
-        ~NodeGuard() { lilv_node_free (node); }
-    };
-
-    int logVPrintf (LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments)
-    {
-        auto& map = *static_cast<UridMap*> (handle);
-
-        if (type == map.map (LV2_LOG__Trace))
-            return 0;
-
-        const char* kind = type == map.map (LV2_LOG__Error)     ? "error"
-                         : type == map.map (LV2_LOG__Warning) ? "warning"
-                                                              : "note";
-        std::fprintf (stderr, "plug-in %s: ", kind);
-        return std::vfprintf (stderr, format, arguments);
-    }
-
-    int logPrintf (LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
-    {
-        va_list arguments;
-        va_start (arguments, format);
-        const auto written = logVPrintf (handle, type, format, arguments);
-        va_end (arguments);
-        return written;
-    }
-}
-
-HostedPlugin::HostedPlugin (const Setup& s) : setup (s)
-{
-    if (setup.maxBlockLength == 0 || setup.minBlockLength == 0 || setup.minBlockLength > setup.maxBlockLength)
-        throw HostError (exitCodes::usage, "block lengths must satisfy 0 < min <= max");
-
-    lv2_atom_forge_init (&forge, urids.mapFeatureData());
-    atomChunk = urids.map (LV2_ATOM__Chunk);
-    atomSequence = urids.map (LV2_ATOM__Sequence);
-    atomFloat = urids.map (LV2_ATOM__Float);
-    atomDouble = urids.map (LV2_ATOM__Double);
-    atomInt = urids.map (LV2_ATOM__Int);
-    atomLong = urids.map (LV2_ATOM__Long);
-    atomBool = urids.map (LV2_ATOM__Bool);
-    patchSet = urids.map (LV2_PATCH__Set);
-    patchProperty = urids.map (LV2_PATCH__property);
-    patchValue = urids.map (LV2_PATCH__value);
-
-    world = lilv_world_new();
-
-    try
-    {
-        lilv_world_load_all (world);
-        findPlugin();
-        checkFeatures();
-        collectPorts();
-        collectParameters();
-        instantiate();
-    }
-    catch (...)
-    {
-        release();
-        throw;
-    }
-}
-
-HostedPlugin::~HostedPlugin()
-{
-    release();
-}
-
-void HostedPlugin::release()
-{
-    if (instance != nullptr)
-    {
-        lilv_instance_deactivate (instance);
-        lilv_instance_free (instance);
-        instance = nullptr;
-    }
-
-    for (auto* node : ownedNodes)
-        lilv_node_free (node);
-
-    ownedNodes.clear();
-
-    if (world != nullptr)
-        lilv_world_free (world);
-
-    world = nullptr;
-}
-
-LilvNode* HostedPlugin::uriNode (const char* uri)
-{
-    auto* node = lilv_new_uri (world, uri);
-    ownedNodes.push_back (node);
-    return node;
-}
-
-float HostedPlugin::numberOf (const LilvNode* subject, const char* predicate) const
-{
-    NodeGuard predicateNode { lilv_new_uri (world, predicate) };
-    NodeGuard value { lilv_world_get (world, subject, predicateNode.node, nullptr) };
-
-    if (value.node != nullptr && (lilv_node_is_float (value.node) || lilv_node_is_int (value.node)))
-        return lilv_node_as_float (value.node);
-
-    return notGiven;
-}
-
-void HostedPlugin::findPlugin()
-{
-    auto* uri = uriNode (setup.uri.c_str());
-
-    if (uri != nullptr)
-        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
-
-    if (plugin == nullptr)
-        throw HostError (exitCodes::unavailable, "no LV2 plug-in with URI <" + setup.uri + "> (" + lv2PathForMessages() + ")");
-
-    if (! lilv_plugin_verify (plugin))
-        throw HostError (exitCodes::unavailable, "the description of <" + setup.uri + "> is invalid");
-}
-
-void HostedPlugin::checkFeatures()
-{
-    std::string missing;
-
-    const NodesGuard required { lilv_plugin_get_required_features (plugin) };
-
-    LILV_FOREACH (nodes, i, required.nodes)
-    {
-        const char* feature = lilv_node_as_uri (lilv_nodes_get (required.nodes, i));
-
-        if (! contains (std::begin (supportedFeatures), std::end (supportedFeatures), feature))
-            missing += (missing.empty() ? "" : ", ") + std::string (feature);
-    }
-
-    if (! missing.empty())
-        throw HostError (exitCodes::unavailable, "<" + setup.uri + "> requires features this host lacks: " + missing);
-
-    const NodesGuard requiredOptions { lilv_plugin_get_value (plugin, uriNode (LV2_OPTIONS__requiredOption)) };
-
-    LILV_FOREACH (nodes, i, requiredOptions.nodes)
-    {
-        const char* option = lilv_node_as_string (lilv_nodes_get (requiredOptions.nodes, i));
-
-        if (! contains (std::begin (supportedOptions), std::end (supportedOptions), option))
-            missing += (missing.empty() ? "" : ", ") + std::string (option);
-    }
-
-    if (! missing.empty())
-        throw HostError (exitCodes::unavailable, "<" + setup.uri + "> requires options this host lacks: " + missing);
-}
-
-void HostedPlugin::collectPorts()
-{
-    const auto numPorts = lilv_plugin_get_num_ports (plugin);
-    std::vector<float> minimums (numPorts), maximums (numPorts), defaults (numPorts);
-    lilv_plugin_get_port_ranges_float (plugin, minimums.data(), maximums.data(), defaults.data());
-
-    auto* inputPort = uriNode (LV2_CORE__InputPort);
-    auto* audioPort = uriNode (LV2_CORE__AudioPort);
-    auto* controlPort = uriNode (LV2_CORE__ControlPort);
-    auto* cvPort = uriNode (LV2_CORE__CVPort);
-    auto* atomPort = uriNode (LV2_ATOM__AtomPort);
-    auto* sideChain = uriNode (isSideChain);
-    auto* optional = uriNode (LV2_CORE__connectionOptional);
-    auto* designation = uriNode (LV2_CORE__designation);
-    auto* controlDesignation = uriNode (LV2_CORE__control);
-    auto* minimumSize = uriNode (LV2_RESIZE_PORT__minimumSize);
-    auto* patchMessage = uriNode (LV2_PATCH__Message);
-
-    buffers.resize (numPorts);
-    controlValues.assign (numPorts, 0.0f);
-    portData.assign (numPorts, nullptr);
-    size_t largestAtomBuffer = minimumAtomCapacity;
-
-    for (uint32_t index = 0; index < numPorts; ++index)
-    {
-        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
-        const bool isInput = lilv_port_is_a (plugin, port, inputPort);
-        const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
-
-        if (lilv_port_is_a (plugin, port, audioPort))
-        {
-            buffers[index].assign (setup.maxBlockLength, 0.0f);
-            portData[index] = buffers[index].data();
-            const bool isMain = ! lilv_port_has_property (plugin, port, sideChain);
-
-            if (isInput)
-                (isMain ? mainInputs : otherAudioInputs).push_back (index);
-            else if (isMain)
-                mainOutputs.push_back (index);
-        }
-        else if (lilv_port_is_a (plugin, port, cvPort))
-        {
-            buffers[index].assign (setup.maxBlockLength, 0.0f);
-            portData[index] = buffers[index].data();
-        }
-        else if (lilv_port_is_a (plugin, port, controlPort))
-        {
-            portData[index] = &controlValues[index];
-
-            if (! isInput)
-                continue; // an output writes to its own scratch slot in controlValues
-
-            ControlInput control;
-            control.index = index;
-            control.symbol = symbol;
-            NodeGuard name { lilv_port_get_name (plugin, port) };
-            control.name = name.node != nullptr ? lilv_node_as_string (name.node) : symbol;
-            control.minimum = minimums[index];
-            control.maximum = maximums[index];
-            control.defaultValue = defaults[index];
-
-            controlValues[index] = std::isfinite (control.defaultValue) ? control.defaultValue
-                                 : std::isfinite (control.minimum)      ? control.minimum
-                                                                        : 0.0f;
-            controls.push_back (control);
-        }
-        else if (lilv_port_is_a (plugin, port, atomPort))
-        {
-            AtomPort atom;
-            atom.index = index;
-            atom.isInput = isInput;
-
-            size_t capacity = minimumAtomCapacity;
-            NodeGuard size { lilv_port_get (plugin, port, minimumSize) };
-
-            if (size.node != nullptr && lilv_node_is_int (size.node))
-                capacity = std::max (capacity, (size_t) std::max (0, lilv_node_as_int (size.node)));
-
-            atom.storage.assign ((capacity + sizeof (uint64_t) - 1) / sizeof (uint64_t), 0);
-            largestAtomBuffer = std::max (largestAtomBuffer, atom.capacityBytes());
-
-            const NodesGuard designations { lilv_port_get_value (plugin, port, designation) };
-            atom.takesMessages = isInput
-                              && (lilv_nodes_contains (designations.nodes, controlDesignation)
-                                  || lilv_port_supports_event (plugin, port, patchMessage));
-            atomPorts.push_back (std::move (atom));
-        }
-        else if (! lilv_port_has_property (plugin, port, optional))
-        {
-            throw HostError (exitCodes::unavailable,
-                             "<" + setup.uri + "> has port '" + symbol + "' of a type this host does not support");
-        }
-    }
-
-    if (mainInputs.empty() || mainOutputs.empty())
-        throw HostError (exitCodes::unavailable, "<" + setup.uri + "> has no audio " + (mainInputs.empty() ? "input" : "output"));
-
-    // Extra main inputs beyond a stereo pair hear silence like side chains do.
-    for (size_t i = 2; i < mainInputs.size(); ++i)
-        otherAudioInputs.push_back (mainInputs[i]);
-
-    sequenceSize = (int32_t) largestAtomBuffer;
-}
-
-void HostedPlugin::collectParameters()
-{
-    const NodesGuard writable { lilv_plugin_get_value (plugin, uriNode (LV2_PATCH__writable)) };
-    auto* label = uriNode (rdfsLabel);
-    auto* range = uriNode (rdfsRange);
-
-    LILV_FOREACH (nodes, i, writable.nodes)
-    {
-        const auto* node = lilv_nodes_get (writable.nodes, i);
-
-        if (! lilv_node_is_uri (node))
-            continue;
-
-        Parameter parameter;
-        parameter.uri = lilv_node_as_uri (node);
-        parameter.urid = urids.map (parameter.uri.c_str());
-
-        NodeGuard labelNode { lilv_world_get (world, node, label, nullptr) };
-        parameter.label = labelNode.node != nullptr ? lilv_node_as_string (labelNode.node) : std::string();
-
-        NodeGuard rangeNode { lilv_world_get (world, node, range, nullptr) };
-        parameter.valueType = rangeNode.node != nullptr && lilv_node_is_uri (rangeNode.node)
-                                ? urids.map (lilv_node_as_uri (rangeNode.node))
-                                : atomFloat;
-
-        parameter.minimum = numberOf (node, LV2_CORE__minimum);
-        parameter.maximum = numberOf (node, LV2_CORE__maximum);
-        parameter.defaultValue = numberOf (node, LV2_CORE__default);
-        params.push_back (parameter);
-    }
-}
-
-void HostedPlugin::instantiate()
-{
-    maxBlock = (int32_t) setup.maxBlockLength;
-    minBlock = (int32_t) setup.minBlockLength;
-    nominalBlock = maxBlock;
-    sampleRate = (float) setup.sampleRate;
-
-    const auto intSize = (uint32_t) sizeof (int32_t);
-    options = { { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), intSize, atomInt, &maxBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), intSize, atomInt, &minBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), intSize, atomInt, &nominalBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), intSize, atomInt, &sequenceSize },
-                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), (uint32_t) sizeof (float), atomFloat, &sampleRate },
-                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-
-    logData.handle = &urids;
-    logData.printf = logPrintf;
-    logData.vprintf = logVPrintf;
-
-    featureStore = { { LV2_URID__map, urids.mapFeatureData() },
-                     { LV2_URID__unmap, urids.unmapFeatureData() },
-                     { LV2_OPTIONS__options, options.data() },
-                     { LV2_BUF_SIZE__boundedBlockLength, nullptr },
-                     { LV2_LOG__log, &logData } };
-
-    for (auto& feature : featureStore)
-        features.push_back (&feature);
-
-    features.push_back (nullptr);
-
-    instance = lilv_plugin_instantiate (plugin, setup.sampleRate, features.data());
-
-    if (instance == nullptr)
-        throw HostError (exitCodes::instantiateFailed, "<" + setup.uri + "> failed to instantiate");
-
-    for (auto& atom : atomPorts)
-        portData[atom.index] = atom.storage.data();
-
-    // Every port gets its buffer; one of a type we do not support is optional and stays unconnected.
-    for (uint32_t index = 0; index < (uint32_t) portData.size(); ++index)
-        lilv_instance_connect_port (instance, index, portData[index]);
-
-    prepareAtomPorts();
-    lilv_instance_activate (instance);
-}
-
-std::string HostedPlugin::set (const std::string& name, double value)
-{
-    for (const auto& control : controls)
-    {
-        if (control.symbol == name)
-        {
-            checkRange (name, value, control.minimum, control.maximum);
-            controlValues[control.index] = (float) value;
-            return control.symbol + " = " + formatValue (value) + " (control port)";
-        }
-    }
-
-    const auto findParameter = [this] (auto&& matches) -> const Parameter*
-    {
-        for (const auto& parameter : params)
-            if (matches (parameter))
-                return &parameter;
-
-        return nullptr;
-    };
-
-    const auto lowerName = lowerCase (name);
-    const auto* parameter = findParameter ([&] (const Parameter& p) { return p.uri == name; });
-
-    if (parameter == nullptr)
-        parameter = findParameter ([&] (const Parameter& p) { return localName (p.uri) == name; });
-
-    if (parameter == nullptr)
-        parameter = findParameter ([&] (const Parameter& p) { return ! p.label.empty() && lowerCase (p.label) == lowerName; });
-
-    if (parameter == nullptr)
-        throw HostError (exitCodes::usage, "<" + setup.uri + "> has no control port or parameter '" + name + "' (--list shows them)");
-
-    const auto type = parameter->valueType;
-
-    if (type != atomFloat && type != atomDouble && type != atomInt && type != atomLong && type != atomBool)
-        throw HostError (exitCodes::usage, "parameter " + parameter->uri + " does not take a number");
-
-    checkRange (name, value, parameter->minimum, parameter->maximum);
-    pending.push_back ({ parameter, value });
-    return parameter->uri + " = " + formatValue (value) + " (patch:Set)";
-}
-
-void HostedPlugin::forgeMessages (AtomPort& port)
-{
-    const auto check = [] (LV2_Atom_Forge_Ref written)
-    {
-        if (written == 0)
-            throw HostError (exitCodes::usage, "too many parameter settings for the plug-in's message buffer");
-    };
-
-    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (port.storage.data()), port.capacityBytes());
-
-    LV2_Atom_Forge_Frame sequence;
-    check (lv2_atom_forge_sequence_head (&forge, &sequence, 0));
-
-    for (const auto& message : pending)
-    {
-        const auto type = message.parameter->valueType;
-        const auto value = message.value;
-
-        LV2_Atom_Forge_Frame object;
-        check (lv2_atom_forge_frame_time (&forge, 0));
-        check (lv2_atom_forge_object (&forge, &object, 0, patchSet));
-        check (lv2_atom_forge_key (&forge, patchProperty));
-        check (lv2_atom_forge_urid (&forge, message.parameter->urid));
-        check (lv2_atom_forge_key (&forge, patchValue));
-
-        if (type == atomDouble)
-            check (lv2_atom_forge_double (&forge, value));
-        else if (type == atomInt)
-            check (lv2_atom_forge_int (&forge, (int32_t) std::lround (value)));
-        else if (type == atomLong)
-            check (lv2_atom_forge_long (&forge, (int64_t) std::llround (value)));
-        else if (type == atomBool)
-            check (lv2_atom_forge_bool (&forge, value != 0.0));
-        else
-            check (lv2_atom_forge_float (&forge, (float) value));
-
-        lv2_atom_forge_pop (&forge, &object);
-    }
-
-    lv2_atom_forge_pop (&forge, &sequence);
-}
-
-void HostedPlugin::prepareAtomPorts()
-{
-    bool messagesSent = false;
-
-    for (auto& port : atomPorts)
-    {
-        if (port.isInput)
-        {
-            if (! pending.empty() && ! messagesSent && port.takesMessages)
-            {
-                forgeMessages (port);
-                messagesSent = true;
-                continue;
-            }
-
-            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (port.storage.data());
-            sequence->atom.size = sizeof (LV2_Atom_Sequence_Body);
-            sequence->atom.type = atomSequence;
-            sequence->body.unit = 0;
-            sequence->body.pad = 0;
-        }
-        else
-        {
-            // An output sequence starts as a chunk whose size is the space the plug-in may fill.
-            auto* atom = reinterpret_cast<LV2_Atom*> (port.storage.data());
-            atom->size = (uint32_t) (port.capacityBytes() - sizeof (LV2_Atom));
-            atom->type = atomChunk;
-        }
-    }
-
-    if (! pending.empty() && ! messagesSent)
-        throw HostError (exitCodes::usage, "<" + setup.uri + "> has no atom input to send parameter messages to");
-
-    pending.clear();
-}
-
-void HostedPlugin::run (const float* left, const float* right, uint32_t frames)
-{
-    if (frames == 0 || frames > setup.maxBlockLength)
-        throw HostError (exitCodes::usage, "block of " + std::to_string (frames) + " frames is outside the announced bounds");
-
-    prepareAtomPorts();
-
-    std::copy (left, left + frames, buffers[mainInputs[0]].begin());
-
-    if (mainInputs.size() > 1)
-        std::copy (right, right + frames, buffers[mainInputs[1]].begin());
-
-    lilv_instance_run (instance, frames);
-}
-
-std::string HostedPlugin::name() const
-{
-    NodeGuard node { lilv_plugin_get_name (plugin) };
-    return node.node != nullptr ? lilv_node_as_string (node.node) : setup.uri;
-}
-
-std::string HostedPlugin::firstValue (const char* predicate) const
-{
-    NodeGuard predicateNode { lilv_new_uri (world, predicate) };
-    const NodesGuard values { lilv_plugin_get_value (plugin, predicateNode.node) };
-
-    if (values.nodes == nullptr || lilv_nodes_size (values.nodes) == 0)
-        return {};
-
-    const auto* value = lilv_nodes_get_first (values.nodes);
-
-    if (lilv_node_is_blank (value))
-    {
-        // doap:release points at a blank node carrying the revision string.
-        NodeGuard revisionPredicate { lilv_new_uri (world, doapRevision) };
-        NodeGuard revision { lilv_world_get (world, value, revisionPredicate.node, nullptr) };
-        return revision.node != nullptr ? lilv_node_as_string (revision.node) : std::string();
-    }
-
-    return lilv_node_as_string (value);
-}
-
-std::string HostedPlugin::version() const
-{
-    const auto minor = firstValue (LV2_CORE__minorVersion);
-    const auto micro = firstValue (LV2_CORE__microVersion);
-    auto text = minor.empty() ? std::string ("unversioned") : "lv2 " + minor + "." + (micro.empty() ? "0" : micro);
-    const auto revision = firstValue (doapRelease);
-
-    if (! revision.empty())
-        text += ", release " + revision;
-
-    return text;
-}
-
-std::string HostedPlugin::libraryPath() const
-{
-    const auto* uri = lilv_node_as_uri (lilv_plugin_get_library_uri (plugin));
-    char* path = lilv_file_uri_parse (uri, nullptr);
-
-    if (path == nullptr)
-        return uri != nullptr ? uri : "";
-
-    std::string result (path);
-    lilv_free (path);
-    return result;
-}
 }

@@ -26,8 +26,8 @@ namespace tolo::lv2host
     namespace exitCodes
     {
         constexpr int processingFailed = 1; // ran, but the output failed a check
-        constexpr int usage = 2;            // bad command line, unknown parameter, value out of range
-        constexpr int unavailable = 3;      // plug-in not found, invalid, or asks for what we lack
+        constexpr int usage = 2; // bad command line, unknown parameter, value out of range
+        constexpr int unavailable = 3; // plug-in not found, invalid, or asks for what we lack
         constexpr int instantiateFailed = 4;
     }
 
@@ -144,7 +144,7 @@ namespace tolo::lv2host
         std::vector<std::vector<float>> buffers; // one per port index; empty for non-audio/CV ports
         std::vector<uint32_t> mainInputs, mainOutputs, otherAudioInputs;
         std::vector<float> controlValues; // one per port index
-        std::vector<void*> portData;      // what each port is connected to
+        std::vector<void*> portData; // what each port is connected to
         std::vector<ControlInput> controls;
         std::vector<Parameter> params;
         std::vector<AtomPort> atomPorts;

@@ -5,10 +5,12 @@ namespace tolo::lv2host
     UridMap::UridMap()
     {
         mapData.handle = this;
-        mapData.map = [] (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); };
+        mapData.map = [] (LV2_URID_Map_Handle handle, const char* uri)
+        { return static_cast<UridMap*> (handle)->map (uri); };
 
         unmapData.handle = this;
-        unmapData.unmap = [] (LV2_URID_Unmap_Handle handle, LV2_URID id) { return static_cast<UridMap*> (handle)->unmap (id); };
+        unmapData.unmap = [] (LV2_URID_Unmap_Handle handle, LV2_URID id)
+        { return static_cast<UridMap*> (handle)->unmap (id); };
     }
 
     LV2_URID UridMap::map (const char* uri)

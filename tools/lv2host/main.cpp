@@ -18,7 +18,7 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
- #include <xmmintrin.h>
+    #include <xmmintrin.h>
 #endif
 
 namespace

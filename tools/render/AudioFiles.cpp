@@ -19,10 +19,10 @@ namespace tolo::render
 
             switch (result.outcome)
             {
-                case FileReplacement::Outcome::replaced:                  return {};
-                case FileReplacement::Outcome::cannotOpenTemporaryFile:   return "cannot write " + path + reason;
-                case FileReplacement::Outcome::writeFailed:               return "writing " + path + " failed" + reason;
-                case FileReplacement::Outcome::cannotMoveOverTarget:      return "cannot replace " + path;
+                case FileReplacement::Outcome::replaced: return {};
+                case FileReplacement::Outcome::cannotOpenTemporaryFile: return "cannot write " + path + reason;
+                case FileReplacement::Outcome::writeFailed: return "writing " + path + " failed" + reason;
+                case FileReplacement::Outcome::cannotMoveOverTarget: return "cannot replace " + path;
             }
 
             return "cannot write " + path;
@@ -67,7 +67,7 @@ namespace tolo::render
         if (numChannels < 1 || numChannels > 2)
         {
             result.error = file.getFileName() + " has " + juce::String (numChannels)
-                         + " channels: Tolo takes mono or stereo";
+                           + " channels: Tolo takes mono or stereo";
             return result;
         }
 
@@ -110,13 +110,13 @@ namespace tolo::render
                 format = std::make_unique<juce::WavAudioFormat>();
 
             std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
-                                                                                       (unsigned int) samples.getNumChannels(),
-                                                                                       bitsPerSample, {}, 0));
+                                                                                      (unsigned int) samples.getNumChannels(),
+                                                                                      bitsPerSample, {}, 0));
             if (writer == nullptr)
                 return "cannot write " + juce::String (bitsPerSample) + "-bit " + format->getFormatName()
                        + " at " + juce::String (sampleRate) + " Hz";
 
-            stream.release();   // the writer owns it now
+            stream.release(); // the writer owns it now
 
             if (! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
                 return "writing " + file.getFullPathName() + " failed";

@@ -8,7 +8,7 @@ namespace tolo::render
     {
         juce::AudioBuffer<float> samples;
         double sampleRate = 0.0;
-        juce::String error;     // empty when the file was read
+        juce::String error; // empty when the file was read
     };
 
     /** Reads a mono or stereo WAV or AIFF file whole. */

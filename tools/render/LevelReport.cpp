@@ -28,8 +28,8 @@ namespace tolo::render
             return juce::Font (typeface).withHeight (height);
         }
 
-        juce::Font regular (float height)   { return font (BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize, height); }
-        juce::Font bold (float height)      { return font (BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize, height); }
+        juce::Font regular (float height) { return font (BinaryData::MontserratMedium_ttf, BinaryData::MontserratMedium_ttfSize, height); }
+        juce::Font bold (float height) { return font (BinaryData::MontserratBold_ttf, BinaryData::MontserratBold_ttfSize, height); }
 
         /** Picks a tick spacing that gives about the wanted number of ticks. */
         double niceStep (double range, int wantedTicks)
@@ -51,7 +51,7 @@ namespace tolo::render
             double seconds;
             float topDb, bottomDb;
 
-            float x (double t) const    { return area.getX() + (float) (t / seconds) * area.getWidth(); }
+            float x (double t) const { return area.getX() + (float) (t / seconds) * area.getWidth(); }
             float y (float db) const
             {
                 const auto clamped = juce::jlimit (bottomDb, topDb, db);
@@ -204,8 +204,7 @@ namespace tolo::render
                     juce::Justification::centredRight);
 
         drawLegend (g, { left, levelsTop - 34.0f },
-                    { { inputColour, "input peak" }, { outputLine, "output peak" }, { thresholdColour, "threshold" },
-                      { reductionColour, "gain reduction" } });
+                    { { inputColour, "input peak" }, { outputLine, "output peak" }, { thresholdColour, "threshold" }, { reductionColour, "gain reduction" } });
 
         // Gain reduction hangs down from 0 dB, on a scale that fits the deepest value.
         const auto reductionTop = levelsTop + levelsHeight + 50.0f;

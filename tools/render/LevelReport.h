@@ -8,8 +8,8 @@ namespace tolo::render
     /** What the report says about the render besides the curves. */
     struct ReportCaption
     {
-        juce::String title;          // usually the input's name
-        juce::String settings;       // e.g. "4:1, threshold -10 dB, attack 25 ms, release 100 ms"
+        juce::String title; // usually the input's name
+        juce::String settings; // e.g. "4:1, threshold -10 dB, attack 25 ms, release 100 ms"
         float thresholdDb = -10.0f;
         float deepestGainReductionDb = 0.0f;
         float averageGainReductionDb = 0.0f;

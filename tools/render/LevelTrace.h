@@ -11,7 +11,7 @@ namespace tolo::render
         double secondsPerPoint = 0.0;
         std::vector<float> inputPeakDb;
         std::vector<float> outputPeakDb;
-        std::vector<float> gainReductionDb;     // 0 or below
+        std::vector<float> gainReductionDb; // 0 or below
 
         void add (float inputDb, float outputDb, float reductionDb)
         {
@@ -20,6 +20,6 @@ namespace tolo::render
             gainReductionDb.push_back (reductionDb);
         }
 
-        bool isEmpty() const noexcept   { return gainReductionDb.empty(); }
+        bool isEmpty() const noexcept { return gainReductionDb.empty(); }
     };
 }

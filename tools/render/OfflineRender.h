@@ -10,13 +10,13 @@ namespace tolo::render
     {
         float inputPeakDb = -100.0f;
         float outputPeakDb = -100.0f;
-        float deepestGainReductionDb = 0.0f;     // the lowest value the gain-reduction meters showed
-        float averageGainReductionDb = 0.0f;     // their mean over time
+        float deepestGainReductionDb = 0.0f; // the lowest value the gain-reduction meters showed
+        float averageGainReductionDb = 0.0f; // their mean over time
         LevelTrace trace;
         double secondsOfAudio = 0.0;
         double secondsTaken = 0.0;
 
-        double realtimeFactor() const   { return secondsTaken > 0.0 ? secondsOfAudio / secondsTaken : 0.0; }
+        double realtimeFactor() const { return secondsTaken > 0.0 ? secondsOfAudio / secondsTaken : 0.0; }
     };
 
     /** Largest absolute sample in decibels, -100 for silence. */

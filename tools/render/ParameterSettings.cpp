@@ -19,8 +19,10 @@ namespace tolo::render
         {
             const auto t = text.trim().toLowerCase();
 
-            if (t == "on" || t == "true" || t == "1")   return true;
-            if (t == "off" || t == "false" || t == "0") return false;
+            if (t == "on" || t == "true" || t == "1")
+                return true;
+            if (t == "off" || t == "false" || t == "0")
+                return false;
             return std::nullopt;
         }
     }
@@ -122,8 +124,8 @@ namespace tolo::render
             const auto& range = withID->getNormalisableRange();
             const auto defaultNormalised = withID->getDefaultValue();
             const auto kind = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr ? "choice"
-                            : dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr   ? "switch"
-                                                                                                : "float";
+                              : dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr ? "switch"
+                                                                                               : "float";
 
             lines.add (withID->getParameterID().paddedRight (' ', 16)
                        + ("\"" + withID->getName (64) + "\"").paddedRight (' ', 22)
@@ -150,8 +152,8 @@ namespace tolo::render
             return file.getFullPathName() + " is not a Tolo preset";
 
         const auto reference = file.isAChildOf (store.getPresetsRoot())
-                                 ? file.getRelativePathFrom (store.getPresetsRoot()).upToLastOccurrenceOf (PresetStore::extension, false, false)
-                                 : file.getFileNameWithoutExtension();
+                                   ? file.getRelativePathFrom (store.getPresetsRoot()).upToLastOccurrenceOf (PresetStore::extension, false, false)
+                                   : file.getFileNameWithoutExtension();
 
         processor.getPresetActions().loadPresetFile (file, reference);
         return {};
@@ -170,7 +172,7 @@ namespace tolo::render
             case UserPresetSaveResult::Outcome::invalidName:
                 return "'" + name + "' cannot be used as a preset name";
             case UserPresetSaveResult::Outcome::alreadyExists:
-                return "preset " + result.reference + " already exists (add --overwrite-preset to replace it)";
+                return "preset " + result.reference + " already exists (add --replace to overwrite it)";
             case UserPresetSaveResult::Outcome::storeFailed:
                 break;
         }

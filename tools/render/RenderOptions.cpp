@@ -60,7 +60,7 @@ namespace tolo::render
                "                       \"Factory/Vox Rock Drive\" or \"User/My Take\", or a .qor file\n"
                "  --save-preset NAME   save the final settings as the user preset User/NAME; without\n"
                "                       INPUT and OUTPUT nothing is rendered\n"
-               "  --overwrite-preset   let --save-preset replace a user preset of the same name\n"
+               "  --replace            let --save-preset replace a user preset of the same name\n"
                "  --list-presets       list the factory and user presets and exit\n"
                "  --list-params        list the parameters in host order and exit\n"
                "  --quiet              print nothing but errors\n"
@@ -93,12 +93,18 @@ namespace tolo::render
                 return arguments[++i];
             };
 
-            if (arg == "--help" || arg == "-h")             o.showHelp = true;
-            else if (arg == "--list-params")                o.listParameters = true;
-            else if (arg == "--quiet" || arg == "-q")       o.quiet = true;
-            else if (arg == "--demo")                       o.demo = true;
-            else if (arg == "--list-presets")               o.listPresets = true;
-            else if (arg == "--overwrite-preset")           o.overwritePreset = true;
+            if (arg == "--help" || arg == "-h")
+                o.showHelp = true;
+            else if (arg == "--list-params")
+                o.listParameters = true;
+            else if (arg == "--quiet" || arg == "-q")
+                o.quiet = true;
+            else if (arg == "--demo")
+                o.demo = true;
+            else if (arg == "--list-presets")
+                o.listPresets = true;
+            else if (arg == "--replace")
+                o.replacePreset = true;
             else if (arg == "--preset" || arg == "--save-preset")
             {
                 const auto value = nextValue();
@@ -177,8 +183,8 @@ namespace tolo::render
         if (o.showHelp || o.listParameters || o.listPresets)
             return result;
 
-        if (o.overwritePreset && ! o.savePresetName)
-            return fail ("--overwrite-preset goes with --save-preset");
+        if (o.replacePreset && ! o.savePresetName)
+            return fail ("--replace goes with --save-preset");
 
         if (o.savePresetName && ! o.demo && positional.isEmpty())
             return result;

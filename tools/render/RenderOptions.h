@@ -17,29 +17,29 @@ namespace tolo::render
         juce::File input;
         juce::File output;
 
-        std::vector<std::pair<juce::String, juce::String>> parameterSettings;   // --set ID=VALUE
-        std::vector<std::pair<juce::String, juce::String>> tuningSettings;      // --dev NAME=VALUE
+        std::vector<std::pair<juce::String, juce::String>> parameterSettings; // --set ID=VALUE
+        std::vector<std::pair<juce::String, juce::String>> tuningSettings; // --dev NAME=VALUE
 
         int blockSize = 512;
         int bitsPerSample = 32;
         std::optional<juce::int64> seed;
         std::optional<juce::File> stateIn;
         std::optional<juce::File> stateOut;
-        std::optional<juce::File> report;               // --report FILE.png
+        std::optional<juce::File> report; // --report FILE.png
 
         bool listPresets = false;
-        std::optional<juce::String> preset;             // --preset KEY: a reference or a .qor file
-        std::optional<juce::String> savePresetName;     // --save-preset NAME
-        bool overwritePreset = false;                   // --overwrite-preset: replace an existing User/NAME
+        std::optional<juce::String> preset; // --preset KEY: a reference or a .qor file
+        std::optional<juce::String> savePresetName; // --save-preset NAME
+        bool replacePreset = false; // --replace: replace an existing User/NAME
 
         /** True when the run renders audio; a run may only save a preset. */
-        bool rendersAudio() const       { return demo || input != juce::File(); }
+        bool rendersAudio() const { return demo || input != juce::File(); }
     };
 
     struct ParsedCommandLine
     {
         RenderOptions options;
-        juce::String error;     // empty when the command line made sense
+        juce::String error; // empty when the command line made sense
     };
 
     ParsedCommandLine parseCommandLine (const juce::StringArray& arguments);

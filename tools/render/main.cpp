@@ -12,7 +12,12 @@ using namespace tolo::render;
 
 namespace
 {
-    enum ExitCode { success = 0, failure = 1, usageError = 2 };
+    enum ExitCode
+    {
+        success = 0,
+        failure = 1,
+        usageError = 2
+    };
 
     int fail (const juce::String& message, int code = failure)
     {
@@ -102,7 +107,7 @@ namespace
         {
             juce::String reference;
 
-            const auto whenItExists = options.overwritePreset ? tolo::ExistingPreset::replace : tolo::ExistingPreset::keep;
+            const auto whenItExists = options.replacePreset ? tolo::ExistingPreset::replace : tolo::ExistingPreset::keep;
 
             if (auto error = saveUserPreset (processor, *options.savePresetName, whenItExists, reference); error.isNotEmpty())
                 return fail (error);
@@ -138,9 +143,9 @@ namespace
         ReportCaption caption;
         caption.title = options.demo ? juce::String ("Tolo - demo groove") : "Tolo - " + options.input.getFileName();
         caption.settings = text ("ratio") + ", threshold " + text ("threshold") + " dB, attack " + text ("Attack")
-                         + " ms, release " + juce::String (tree.getRawParameterValue ("Release")->load(), 0) + " ms, "
-                         + text ("kneeType").toLowerCase() + " knee, " + text ("MOD").toLowerCase()
-                         + ", limiter " + text ("SafeLimiterMode").toLowerCase();
+                           + " ms, release " + juce::String (tree.getRawParameterValue ("Release")->load(), 0) + " ms, "
+                           + text ("kneeType").toLowerCase() + " knee, " + text ("MOD").toLowerCase()
+                           + ", limiter " + text ("SafeLimiterMode").toLowerCase();
         caption.thresholdDb = tree.getRawParameterValue ("threshold")->load();
         caption.deepestGainReductionDb = summary.deepestGainReductionDb;
         caption.averageGainReductionDb = summary.averageGainReductionDb;
@@ -150,7 +155,7 @@ namespace
     juce::String describeFormat (int numChannels, double sampleRate, int bits)
     {
         return juce::String (numChannels == 1 ? "mono" : "stereo") + ", " + juce::String (sampleRate, 0) + " Hz, "
-             + (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit");
+               + (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit");
     }
 
     void printSummary (const RenderOptions& options, const RenderSummary& summary, int numChannels, double sampleRate)
@@ -241,7 +246,8 @@ int main (int argc, char* argv[])
     const auto dry = loaded.samples;
     ProgressBar progressBar (! options.quiet && isatty (STDERR_FILENO) != 0);
     const auto summary = renderOffline (processor, loaded.samples, loaded.sampleRate, options.blockSize,
-                                        [&progressBar] (double fraction) { progressBar.update (fraction); });
+                                        [&progressBar] (double fraction)
+                                        { progressBar.update (fraction); });
     progressBar.finish();
 
     if (auto error = writeAudioFile (options.output, loaded.samples, loaded.sampleRate, options.bitsPerSample); error.isNotEmpty())
