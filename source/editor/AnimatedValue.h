@@ -14,11 +14,11 @@ public:
     /** Milliseconds since some fixed point; JUCE's millisecond counter unless a test gives another. */
     using Clock = std::function<juce::uint32()>;
 
-    AnimatedValue (TimedRamp::Shape shape, std::function<void()> onFrame, Clock clock = {});
+    AnimatedValue (TimedRamp::Shape shape, std::function<void()> frameCallback, Clock clockToUse = {});
     ~AnimatedValue() override;
 
     /** Glides from the present value to target (0..1) in durationMs. */
-    void animateTo (float target, int durationMs = EditorMetrics::fadeMs);
+    void animateTo (float newTarget, int durationMs = EditorMetrics::fadeMs);
 
     /** Sets the value (0..1) at once and stops any glide. */
     void jumpTo (float value);

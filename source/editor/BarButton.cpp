@@ -2,8 +2,8 @@
 #include "dialogs/CornerPath.h"
 #include "editor/Palette.h"
 
-BarButton::BarButton (const juce::String& buttonText, const juce::Font& f)
-    : juce::Button (buttonText), font (f)
+BarButton::BarButton (const juce::String& buttonText, const juce::Font& buttonFont)
+    : juce::Button (buttonText), font (buttonFont)
 {
 }
 

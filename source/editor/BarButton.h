@@ -13,7 +13,7 @@
 class BarButton : public juce::Button
 {
 public:
-    BarButton (const juce::String& buttonText, const juce::Font& font);
+    BarButton (const juce::String& buttonText, const juce::Font& buttonFont);
     ~BarButton() override;
 
     std::function<void (const juce::MouseEvent&)> onRightClick;

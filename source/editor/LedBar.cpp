@@ -4,8 +4,8 @@
 
 using namespace tolo;
 
-LedBar::LedBar (const MeterValues& meterValues, ChannelCount numChannels, LedMeterModel::Kind k)
-    : meters (meterValues), channelCount (std::move (numChannels)), kind (k)
+LedBar::LedBar (const MeterValues& meterValues, ChannelCount numChannels, LedMeterModel::Kind meterKind)
+    : meters (meterValues), channelCount (std::move (numChannels)), kind (meterKind)
 {
     lastCounter = meters.getUpdateCounter();
     level.fill (LedMeterModel::restLevel (kind));

@@ -26,7 +26,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 protected:
-    LedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels, tolo::LedMeterModel::Kind kind);
+    LedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels, tolo::LedMeterModel::Kind meterKind);
 
 private:
     /** One poll: read, detect a stalled engine, smooth, ease the LEDs. */

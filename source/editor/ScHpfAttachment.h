@@ -10,7 +10,7 @@
 class ScHpfAttachment
 {
 public:
-    ScHpfAttachment (ScHpfControl& control, juce::RangedAudioParameter& parameter);
+    ScHpfAttachment (ScHpfControl& controlToBind, juce::RangedAudioParameter& parameterToBind);
     ~ScHpfAttachment();
 
 private:

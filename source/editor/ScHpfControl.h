@@ -17,8 +17,8 @@ public:
     ScHpfControl();
     ~ScHpfControl() override;
 
-    void setCallbacks (std::function<float()> getHz, std::function<void (float)> setHz,
-                       std::function<void()> beginGesture, std::function<void()> endGesture);
+    void setCallbacks (std::function<float()> newGetHz, std::function<void (float)> newSetHz,
+                       std::function<void()> newBeginGesture, std::function<void()> newEndGesture);
 
     /** The frequency moved without the control: cross-fade to its new text and colour. */
     void frequencyChanged();

@@ -79,9 +79,9 @@ namespace tolo
         static void readSmoothedTuning (const DevTuning& tuning, SmoothedValues& values);
 
         /** Sets the ramp lengths for this sample rate and jumps every value to the one given. */
-        void prepare (double sampleRate, const SmoothedValues& smoothed, const RampValues& ramps, float mix);
+        void prepare (double sampleRate, const SmoothedValues& smoothed, const RampValues& rampValues, float mix);
 
-        void setTargets (const SmoothedValues& smoothed, const RampValues& ramps, float mix) noexcept;
+        void setTargets (const SmoothedValues& smoothed, const RampValues& rampValues, float mix) noexcept;
 
         /** True when the mix has fully reached 0 and stays there. */
         bool isMixSilent() const noexcept;

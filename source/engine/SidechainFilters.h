@@ -21,13 +21,13 @@ namespace tolo
         };
 
         /** Clears every filter and designs both filters for this rate; hpfIndex 0 designs 10 Hz. */
-        void prepare (float sampleRate, int hpfIndex);
+        void prepare (float newSampleRate, int hpfIndex);
 
         /** Redesigns the high-pass when a new index asks for a frequency 0.25 Hz or more away. */
         void followIndex (int hpfIndex) noexcept;
 
         /** Sets the on/off ramps of the block that is about to run. */
-        void setSwitches (const RampSegment& highPassOn, const RampSegment& lowPassOn) noexcept;
+        void setSwitches (const RampSegment& hpfOn, const RampSegment& lpfOn) noexcept;
 
         /** One sample of a channel of a path, at sample n of the block. A filter whose switch is
             off and not moving is not run at all, so its state waits for it to come back on. */

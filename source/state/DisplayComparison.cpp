@@ -18,19 +18,19 @@ namespace tolo
         }
     }
 
-    DisplayComparison::Rule DisplayComparison::ruleFor (const juce::String& id)
+    DisplayComparison::Rule DisplayComparison::ruleFor (const juce::String& parameterID)
     {
-        if (id == ParamID::inputGain || id == ParamID::outputGain || id == ParamID::threshold || id == ParamID::sidechainLpf)
+        if (parameterID == ParamID::inputGain || parameterID == ParamID::outputGain || parameterID == ParamID::threshold || parameterID == ParamID::sidechainLpf)
             return Rule::twoDecimals;
-        if (id == ParamID::attack)
+        if (parameterID == ParamID::attack)
             return Rule::oneDecimalStep;
-        if (id == ParamID::release || id == ParamID::evenSaturation || id == ParamID::oddSaturation)
+        if (parameterID == ParamID::release || parameterID == ParamID::evenSaturation || parameterID == ParamID::oddSaturation)
             return Rule::wholeStep;
-        if (id == ParamID::releaseShape || id == ParamID::mix)
+        if (parameterID == ParamID::releaseShape || parameterID == ParamID::mix)
             return Rule::percentStep;
-        if (id == ParamID::ratio)
+        if (parameterID == ParamID::ratio)
             return Rule::ratioChoice;
-        if (id == ParamID::sidechainHpf)
+        if (parameterID == ParamID::sidechainHpf)
             return Rule::sidechainHpf;
 
         return Rule::nearestInteger;

@@ -68,7 +68,7 @@ namespace tolo
     class PresetActions
     {
     public:
-        PresetActions (PresetStore& store, SlotState& slots, juce::AudioProcessorValueTreeState& parameters);
+        PresetActions (PresetStore& presetStore, SlotState& slotState, juce::AudioProcessorValueTreeState& tree);
 
         /** Every preset reference the store lists, in natural order ignoring case (runs of
             digits compare by value, so "Take 2" comes before "Take 10"). */

@@ -64,7 +64,7 @@ namespace tolo
             {
                 if (element.getTagName().equalsIgnoreCase ("PARAM") && element.hasAttribute ("id"))
                 {
-                    const auto id = element.getStringAttribute ("id");
+                    const auto& id = element.getStringAttribute ("id");
                     const auto value = element.getDoubleAttribute ("value");
 
                     if (id == "Clipper")

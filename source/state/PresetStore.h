@@ -18,7 +18,7 @@ namespace tolo
         /** Makes the presets root, its Factory and User folders, and installs the factory
             presets when it is the first store in the process. baseFolder is the per-user
             application-data folder unless a test gives another. */
-        PresetStore (juce::AudioProcessorValueTreeState& parameters, const juce::String& productFolderName,
+        PresetStore (juce::AudioProcessorValueTreeState& tree, const juce::String& productFolderName,
                      const juce::File& baseFolder = getDefaultBaseFolder());
 
         static juce::File getDefaultBaseFolder();

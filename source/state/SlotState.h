@@ -26,7 +26,7 @@ namespace tolo
         /** The parameters that make a slot dirty, in baseline order. */
         static const juce::StringArray& getTrackedParameterIds();
 
-        SlotState (juce::AudioProcessorValueTreeState& parameters, std::function<void()> notifyStateChanged);
+        SlotState (juce::AudioProcessorValueTreeState& tree, std::function<void()> notify);
 
         /** Looks up the tracked parameters once; a missing one stays null. */
         void lookUpTrackedParameters();
@@ -37,7 +37,7 @@ namespace tolo
         bool writeSlotState (int slot, const juce::MemoryBlock& block);
         /** The slot's 17 baseline values, in tracked order (the form setSlotInfo takes). */
         std::vector<float> getSlotBaseline (int slot) const;
-        void setSlotInfo (int slot, const juce::String& presetReference, bool dirty, bool hasBaseline,
+        void setSlotInfo (int slot, const juce::String& presetReference, bool isDirtyNow, bool hasBaselineNow,
                           const std::vector<float>& baselineValues);
         bool copySlot (int from, int to);
         bool resetSlotToDefault (int slot);
