@@ -68,6 +68,13 @@ void EphemeralOverlay::fadeOutFrom (float fromAlpha, int newFadeOutMs)
     start (1);
 }
 
+void EphemeralOverlay::hideNow()
+{
+    stopTimer();
+    setAlpha (0.0f);
+    setVisible (false);
+}
+
 void EphemeralOverlay::start (int firstPhase)
 {
     elapsed = 0.0f;

@@ -25,13 +25,16 @@ public:
 
     /** Blinks once from alpha 0: up to peakAlpha in fadeInMs, then down to nothing in
         fadeOutMs, after which the overlay hides itself. */
-    void flash (int fadeInMs, int fadeOutMs, float peakAlpha);
+    void flash (int newFadeInMs, int newFadeOutMs, float newPeakAlpha);
 
     /** Fades from fromAlpha to peakAlpha in fadeInMs and stays there. */
-    void fadeToAndHold (float fromAlpha, float peakAlpha, int fadeInMs);
+    void fadeToAndHold (float fromAlpha, float newPeakAlpha, int newFadeInMs);
 
     /** Fades from fromAlpha to nothing in fadeOutMs, then hides. */
-    void fadeOutFrom (float fromAlpha, int fadeOutMs);
+    void fadeOutFrom (float fromAlpha, int newFadeOutMs);
+
+    /** Stops any blink or fade and hides the overlay at once, fully transparent. */
+    void hideNow();
 
     /** True while a blink or fade is running. */
     bool isAnimating() const noexcept { return isTimerRunning(); }

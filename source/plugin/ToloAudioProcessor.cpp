@@ -1,4 +1,5 @@
 #include "plugin/ToloAudioProcessor.h"
+#include "plugin/ToloAudioProcessorEditor.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/PluginIdentity.h"
@@ -103,8 +104,7 @@ bool ToloAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
 {
-    // Every parameter with the host's own texts, until the painted editor takes its place.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ToloAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -69,6 +69,15 @@ TEST (PluginBinaries, Vst3LoadsInJucesHostAndProcessesAudio)
     EXPECT_LT (peak, 0.9f) << "padded and compressed by the engine";
 }
 
+TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
+{
+    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "editor", TOLO_VST3_BUNDLE });
+
+    EXPECT_EQ (report["editor size"], "832x480") << report.getDescription();
+    EXPECT_EQ (report["editor resizable"], "no");
+    EXPECT_EQ (report["editor"], "closed");
+}
+
 TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
 {
     const auto info = run ({ "env", "LV2_PATH=" TOLO_LV2_BUNDLE "/..", "lv2info", TOLO_LV2_URI });

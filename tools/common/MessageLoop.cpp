@@ -3,15 +3,28 @@
 
 namespace juce
 {
-    // JUCE's own dispatcher of one pending message (it is how its message loops run on Linux).
+    // JUCE's own dispatcher of one message (it is how its message loops run on Linux); without
+    // returnIfNoPendingMessages it sleeps until a message arrives.
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 namespace tolo
 {
+    namespace
+    {
+        /** Wakes the loop now and then, so a condition is looked at even when nothing else
+            happens; stopped as soon as the loop ends. */
+        struct Waker : juce::Timer
+        {
+            void timerCallback() override {}
+        };
+    }
+
     bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+        Waker waker;
+        waker.startTimer (5);
 
         for (;;)
         {
@@ -21,13 +34,19 @@ namespace tolo
             if (juce::Time::getMillisecondCounter() >= end)
                 return condition == nullptr;
 
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+            juce::dispatchNextMessageOnSystemQueue (false);
         }
     }
 
     void runMessageLoop (int milliseconds)
     {
-        runMessageLoopUntil ({}, milliseconds);
+        // Sleeps between messages rather than polling, so a measurement of an idle window
+        // sees the window's own work and not the loop's.
+        auto finished = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (juce::jmax (1, milliseconds), [finished]
+                                     { *finished = true; });
+
+        while (! *finished)
+            juce::dispatchNextMessageOnSystemQueue (false);
     }
 }

@@ -4,6 +4,7 @@
 //   tolo-vst3host describe BUNDLE   identity, parameters with names and texts, one processed block
 //   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, closes it
 
+#include "HeadlessDisplay.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <iostream>
 
@@ -112,6 +113,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    tolo::prepareDisplayWithoutWindowManager();
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     juce::PluginDescription description;
     auto instance = load (argv[2], description);

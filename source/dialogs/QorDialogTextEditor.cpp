@@ -1,0 +1,12 @@
+#include "dialogs/QorDialogTextEditor.h"
+
+namespace QorDialog
+{
+    void QorDialogTextEditor::returnPressed()
+    {
+        if (onReturnPressed != nullptr)
+            onReturnPressed();
+        else
+            juce::TextEditor::returnPressed();
+    }
+}

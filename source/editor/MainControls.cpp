@@ -1,0 +1,137 @@
+#include "editor/MainControls.h"
+#include "core/ParameterIDs.h"
+#include "core/RatioTable.h"
+#include "editor/ControlStyles.h"
+#include "editor/EditorLayout.h"
+#include "editor/Palette.h"
+#include "editor/QorFonts.h"
+#include "editor/SliderValueText.h"
+
+namespace id = tolo::ParamID;
+
+MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, const tolo::MeterValues& meters,
+                            LedBar::ChannelCount channelCount)
+    : gainReductionMeter (meters, channelCount),
+      peakMeter (meters, channelCount),
+      parameters (tree)
+{
+    setInterceptsMouseClicks (false, true);
+
+    const auto attach = [this] (InteractiveSlider& slider, const char* parameterID)
+    {
+        if (parameters.getParameter (parameterID) != nullptr)
+            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterID, slider));
+    };
+
+    // The big knobs show their value over themselves in Jost while they are used.
+    const std::tuple<InteractiveSlider*, const char*, const char*> knobs[] {
+        { &inputKnob, "green", id::inputGain },
+        { &outputKnob, "green", id::outputGain },
+        { &attackKnob, "black", id::attack },
+        { &releaseKnob, "black", id::release },
+    };
+
+    for (auto [knob, knobType, parameterID] : knobs)
+    {
+        ControlStyles::styleKnob (*knob, knobType, ControlStyles::bigKnobText);
+        addAndMakeVisible (*knob);
+        attach (*knob, parameterID);
+    }
+
+    attackKnob.valueToText = SliderValueText::attackText;
+    releaseKnob.valueToText = SliderValueText::releaseText;
+
+    // The faders show their value in their label instead of over themselves.
+    const std::tuple<InteractiveSlider*, juce::Label*, const char*, const char*, const char*> faders[] {
+        { &thresholdSlider, &thresholdLabel, "sliderBlack", id::threshold, "THRESH" },
+        { &ratioSlider, &ratioLabel, "sliderGreen", id::ratio, "RATIO" },
+        { &pushSlider, &pushLabel, "sliderGreen", id::evenSaturation, "PUSH" },
+        { &glowSlider, &glowLabel, "sliderGreen", id::oddSaturation, "GLOW" },
+    };
+
+    for (auto [fader, label, knobType, parameterID, caption] : faders)
+    {
+        const auto isThreshold = fader == &thresholdSlider;
+        ControlStyles::styleFader (*fader, knobType, isThreshold ? 1.0f : 0.5f);
+        addAndMakeVisible (*fader);
+        attach (*fader, parameterID);
+
+        label->setText (caption, juce::dontSendNotification);
+        label->setFont (isThreshold ? QorFonts::jost (26.0f) : QorFonts::bold (18.0f));
+        label->setColour (juce::Label::textColourId, isThreshold ? Palette::dark : Palette::green);
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*label);
+    }
+
+    ratioSlider.valueToText = SliderValueText::ratioText;
+    ratioSlider.textToValue = SliderValueText::parseRatio;
+    pushSlider.valueToText = glowSlider.valueToText = SliderValueText::percentText;
+    pushSlider.textToValue = glowSlider.textToValue = SliderValueText::parseSaturation;
+
+    // Each label's caption becomes the text it returns to after showing a value.
+    for (auto [fader, label, knobType, parameterID, caption] : faders)
+        fader->setValueLabel (label);
+
+    // The ratio label opens on the caption, whatever the ratio.
+    showRatioName();
+    ratioLabel.setText ("RATIO", juce::dontSendNotification);
+
+    addAndMakeVisible (gainReductionMeter);
+    addAndMakeVisible (peakMeter);
+}
+
+MainControls::~MainControls()
+{
+    for (auto* slider : getSliders())
+    {
+        slider->setValueLabel (nullptr);
+        slider->closeInlineEditor();
+    }
+
+    attachments.clear();
+}
+
+std::array<InteractiveSlider*, 8> MainControls::getSliders() noexcept
+{
+    return { &inputKnob, &outputKnob, &attackKnob, &releaseKnob, &thresholdSlider, &ratioSlider, &pushSlider, &glowSlider };
+}
+
+std::array<juce::Label*, 4> MainControls::getValueLabels() noexcept
+{
+    return { &thresholdLabel, &ratioLabel, &pushLabel, &glowLabel };
+}
+
+void MainControls::showRatioName()
+{
+    const auto* raw = parameters.getRawParameterValue (id::ratio);
+    const auto index = juce::jlimit (0, tolo::RatioTable::numChoices - 1, raw != nullptr ? (int) raw->load() : 0);
+    ratioLabel.setText (tolo::RatioTable::names[(size_t) index], juce::dontSendNotification);
+}
+
+bool MainControls::isEditingAValueLabel() const
+{
+    for (const auto* label : { &thresholdLabel, &ratioLabel, &pushLabel, &glowLabel })
+        if (label->isBeingEdited())
+            return true;
+
+    return false;
+}
+
+void MainControls::resized()
+{
+    using namespace EditorLayout;
+    inputKnob.setBounds (EditorLayout::inputKnob.toRectangle());
+    outputKnob.setBounds (EditorLayout::outputKnob.toRectangle());
+    attackKnob.setBounds (EditorLayout::attackKnob.toRectangle());
+    releaseKnob.setBounds (EditorLayout::releaseKnob.toRectangle());
+    thresholdSlider.setBounds (EditorLayout::thresholdSlider.toRectangle());
+    ratioSlider.setBounds (EditorLayout::ratioSlider.toRectangle());
+    pushSlider.setBounds (EditorLayout::pushSlider.toRectangle());
+    glowSlider.setBounds (EditorLayout::glowSlider.toRectangle());
+    thresholdLabel.setBounds (EditorLayout::thresholdLabel.toRectangle());
+    ratioLabel.setBounds (EditorLayout::ratioLabel.toRectangle());
+    pushLabel.setBounds (EditorLayout::pushLabel.toRectangle());
+    glowLabel.setBounds (EditorLayout::glowLabel.toRectangle());
+    gainReductionMeter.setBounds (EditorLayout::gainReductionMeter.toRectangle());
+    peakMeter.setBounds (EditorLayout::peakMeter.toRectangle());
+}

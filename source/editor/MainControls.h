@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/GRLedBar.h"
+#include "editor/InteractiveSlider.h"
+#include "editor/PeakLedBar.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The face of the compressor: the input, output, attack and release knobs, the threshold,
+    ratio, PUSH and GLOW faders with their value labels, and the two LED meters. It owns the
+    controls and their attachments and takes no clicks on its empty parts. */
+class MainControls : public juce::Component
+{
+public:
+    MainControls (juce::AudioProcessorValueTreeState& parameters, const tolo::MeterValues& meters,
+                  LedBar::ChannelCount channelCount);
+    ~MainControls() override;
+
+    InteractiveSlider inputKnob, outputKnob, attackKnob, releaseKnob;
+    InteractiveSlider thresholdSlider, ratioSlider, pushSlider, glowSlider;
+    juce::Label thresholdLabel, ratioLabel, pushLabel, glowLabel;
+    GRLedBar gainReductionMeter;
+    PeakLedBar peakMeter;
+
+    /** The ten sliders of the face, in the order of their parameters. */
+    std::array<InteractiveSlider*, 8> getSliders() noexcept;
+
+    /** The four value labels (THRESH, RATIO, PUSH, GLOW). */
+    std::array<juce::Label*, 4> getValueLabels() noexcept;
+
+    /** Shows the ratio's name in its label, as after an automation change. */
+    void showRatioName();
+
+    /** True while one of the value labels is being typed into. */
+    bool isEditingAValueLabel() const;
+
+    void resized() override;
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControls)
+};

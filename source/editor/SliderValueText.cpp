@@ -1,0 +1,196 @@
+#include "editor/SliderValueText.h"
+#include "core/RatioTable.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include <locale.h>
+#endif
+
+namespace SliderValueText
+{
+    namespace
+    {
+        /** strtod over the whole of text (trailing white space allowed); nothing when any of it
+            is not part of the number, the number is out of range or not finite. Always reads
+            "." as the decimal point, whatever locale the host has set. */
+        std::optional<double> wholeNumber (const juce::String& text)
+        {
+            const auto utf8 = text.toStdString();
+            const char* const start = utf8.c_str();
+            char* end = nullptr;
+            errno = 0;
+
+#if JUCE_LINUX || JUCE_BSD
+            static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
+            const auto number = cLocale != (locale_t) nullptr ? strtod_l (start, &end, cLocale)
+                                                              : std::strtod (start, &end);
+#else
+            const auto number = std::strtod (start, &end);
+#endif
+
+            if (end == start || errno == ERANGE || ! std::isfinite (number))
+                return std::nullopt;
+
+            while (*end != 0 && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *end))
+                ++end;
+
+            if (*end != 0)
+                return std::nullopt;
+
+            return number;
+        }
+
+        bool isAsciiDigit (juce::juce_wchar c) noexcept
+        {
+            return c >= '0' && c <= '9';
+        }
+
+        /** Digits, one decimal point ("." or ","; not both) and a sign in front. */
+        std::optional<double> strictNumber (const juce::String& text)
+        {
+            const auto t = text.trim();
+            int digits = 0, dots = 0, commas = 0;
+
+            for (int i = 0; i < t.length(); ++i)
+            {
+                const auto c = t[i];
+
+                if (isAsciiDigit (c))
+                    ++digits;
+                else if (c == '.')
+                    ++dots;
+                else if (c == ',')
+                    ++commas;
+                else if (! ((c == '+' || c == '-') && i == 0))
+                    return std::nullopt;
+            }
+
+            if (digits == 0 || dots > 1 || commas > 1 || (dots > 0 && commas > 0))
+                return std::nullopt;
+
+            return wholeNumber (t.replaceCharacter (',', '.'));
+        }
+
+        juce::String wholePercent (double percent)
+        {
+            return juce::String (juce::roundToInt (percent)) + "%";
+        }
+    }
+
+    //==============================================================================
+    juce::String attackText (double milliseconds)
+    {
+        return juce::String (milliseconds, 1) + "ms";
+    }
+
+    juce::String releaseText (double milliseconds)
+    {
+        return juce::String (juce::roundToInt (milliseconds)) + "ms";
+    }
+
+    juce::String ratioText (double index)
+    {
+        const auto i = std::isfinite (index) ? juce::jlimit (0LL, (long long) tolo::RatioTable::smashIndex, std::llround (index))
+                                             : 0LL;
+        return tolo::RatioTable::names[(size_t) i];
+    }
+
+    juce::String percentText (double percent)
+    {
+        return wholePercent (percent);
+    }
+
+    juce::String fractionAsPercentText (double fraction)
+    {
+        return wholePercent (fraction * 100.0);
+    }
+
+    //==============================================================================
+    double parseDefault (const juce::String& text, double currentValue)
+    {
+        const auto t = text.trim();
+
+        if (t.isEmpty())
+            return currentValue;
+
+        if (const auto number = wholeNumber (t))
+            return std::trunc (*number * 100.0) / 100.0;
+
+        return currentValue;
+    }
+
+    double parseStrict (const juce::String& text, double currentValue)
+    {
+        return strictNumber (text).value_or (currentValue);
+    }
+
+    double parsePercent (const juce::String& text, double currentValue)
+    {
+        auto t = text.trim();
+
+        if (t.endsWithChar ('%'))
+            t = t.dropLastCharacters (1).trim();
+
+        return parseStrict (t, currentValue);
+    }
+
+    double parseSaturation (const juce::String& text, double currentValue)
+    {
+        return juce::jlimit (0.0, 100.0, parsePercent (text, currentValue));
+    }
+
+    double parseFraction (const juce::String& text, double currentValue)
+    {
+        // The text is in percent, the value in 0..1: refused text must give back the current
+        // value as it is, not scaled.
+        auto t = text.trim();
+
+        if (t.endsWithChar ('%'))
+            t = t.dropLastCharacters (1).trim();
+
+        if (const auto percent = strictNumber (t))
+            return juce::jlimit (0.0, 100.0, *percent) / 100.0;
+
+        return currentValue;
+    }
+
+    double parseRatio (const juce::String& text, double currentValue)
+    {
+        const auto t = text.trim().toUpperCase();
+
+        if (t.isEmpty())
+            return currentValue;
+
+        if (t == "SMASH" || t == "ALL")
+            return (double) tolo::RatioTable::smashIndex;
+
+        auto number = t.upToFirstOccurrenceOf (":", false, false).trim();
+
+        if (number.isEmpty())
+            number = t;
+
+        int digits = 0, dots = 0;
+
+        for (auto c : number)
+        {
+            if (isAsciiDigit (c))
+                ++digits;
+            else if (c == '.')
+                ++dots;
+            else
+                return currentValue;
+        }
+
+        if (digits == 0 || dots > 1)
+            return currentValue;
+
+        if (const auto ratio = wholeNumber (number))
+            return (double) tolo::RatioTable::nearestPlainIndex (*ratio);
+
+        return currentValue;
+    }
+}

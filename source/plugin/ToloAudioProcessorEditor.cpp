@@ -1,0 +1,428 @@
+#include "plugin/ToloAudioProcessorEditor.h"
+#include "BinaryData.h"
+#include "core/ParameterIDs.h"
+#include "editor/ClickFlash.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorMetrics.h"
+#include "editor/Palette.h"
+#include "editor/ParameterGestures.h"
+
+namespace
+{
+    namespace id = tolo::ParamID;
+
+    constexpr float bypassDimmerAlpha = 0.8f;
+    constexpr float clickFlashPeak = 0.4f;
+
+    juce::Image embeddedImage (const char* data, int size)
+    {
+        return juce::ImageCache::getFromMemory (data, size);
+    }
+}
+
+ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      toloProcessor (p),
+      backgroundImage (embeddedImage (BinaryData::TOLO_BG_png, BinaryData::TOLO_BG_pngSize)),
+      mainControls (p.getValueTreeState(), p.getMeterValues(), [this]
+                    { return isStereo() ? 2 : 1; }),
+      aboutPanel ([&p]
+                  { return p.uiShortcutsEnabled(); },
+                  [&p] (bool on)
+                  { p.setUiShortcutsEnabled (on); }),
+      infoPanel (p.getValueTreeState(), [this]
+                 { return isStereo(); }),
+      devPanel (p.getDevTuning()),
+      header (p.getValueTreeState()),
+      changeRelay (p.getValueTreeState(), tolo::SlotState::getTrackedParameterIds(),
+                   [this] (const ParameterChangeRelay::Changes& changes)
+                   { applyParameterChanges (changes); })
+{
+    setLookAndFeel (&knobLookAndFeel);
+    knobLookAndFeel.setThumbScale (0.5f);
+    knobLookAndFeel.setThumbHeight (70.0f);
+
+    // The vintage picture lies over the normal background and fades with the mode.
+    backgroundLayer.setImage (embeddedImage (BinaryData::TOLO_BG_VINTAGE_png, BinaryData::TOLO_BG_VINTAGE_pngSize));
+    backgroundLayer.setInterceptsMouseClicks (false, false);
+    addChildComponent (backgroundLayer);
+    backgroundLayer.toBack();
+
+    addChildComponent (aboutPanel);
+
+    panelToggleHitbox.setButtonText ({});
+    for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
+                           juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
+        panelToggleHitbox.setColour (colourId, juce::Colours::transparentBlack);
+    panelToggleHitbox.setWantsKeyboardFocus (false);
+    panelToggleHitbox.setLookAndFeel (&hitboxLookAndFeel);
+    panelToggleHitbox.onClick = [this]
+    { toggleAboutPanel(); };
+    addAndMakeVisible (panelToggleHitbox);
+
+    addAndMakeVisible (mainControls);
+
+    addAndMakeVisible (header);
+    header.slotA.setActive (toloProcessor.isStateA());
+    header.slotB.setActive (! toloProcessor.isStateA());
+
+    presetFlash.setOverlayColour (juce::Colours::white);
+    presetFlash.setCornerRadius (0.0f);
+    slotFlash.setOverlayColour (Palette::slotFlash);
+    slotFlash.setCornerRadius (EditorMetrics::cornerRadius);
+
+    for (auto* flash : { &presetFlash, &clickFlash, &slotFlash })
+        addChildComponent (*flash);
+
+    addChildComponent (infoPanel);
+    addChildComponent (devPanel);
+
+    if (toloProcessor.infoPanelVisible())
+    {
+        infoPanel.setVisible (true);
+        infoPanel.toFront (false);
+    }
+
+    for (auto* button : allBarButtons())
+        button->addListener (this);
+
+    // The dimmer shows at once when the window opens on a bypassed plug-in.
+    bypassOverlay.setOverlayColour (juce::Colours::black);
+    bypassOverlay.setCornerRadius (0.0f);
+    addChildComponent (bypassOverlay);
+
+    if (const auto* bypass = toloProcessor.getValueTreeState().getRawParameterValue (id::bypass); bypass != nullptr && bypass->load() > 0.5f)
+    {
+        bypassOverlay.setAlpha (bypassDimmerAlpha);
+        bypassOverlay.setVisible (true);
+    }
+
+    setSize (EditorLayout::width, EditorLayout::height);
+
+    const auto* mode = toloProcessor.getValueTreeState().getRawParameterValue (id::mode);
+    backgroundLayer.setVisible (true);
+    backgroundLayer.setAlphaNow (mode != nullptr && mode->load() > 0.5f ? 1.0f : 0.0f);
+    backgroundLayer.toBack();
+
+    refreshPanelToggleButton();
+    setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
+    restack();
+}
+
+ToloAudioProcessorEditor::~ToloAudioProcessorEditor()
+{
+    closing = true;
+    changeRelay.stop();
+
+    for (auto* button : allBarButtons())
+        button->removeListener (this);
+
+    panelToggleHitbox.onClick = nullptr;
+    removeMouseListener (this);
+
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&infoPanel, false);
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&devPanel, false);
+    animator.cancelAllAnimations (false);
+
+    // Dialogs still open belong to this window: they go with it, without answering.
+    for (auto& host : dialogHosts)
+        delete host.getComponent();
+
+    for (auto* overlay : { &bypassOverlay, &presetFlash, &clickFlash, &slotFlash })
+        overlay->hideNow();
+
+    panelToggleHitbox.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void ToloAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (g.isClipEmpty())
+        return;
+
+    if (backgroundImage.isValid())
+    {
+        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        return;
+    }
+
+    // Without the picture, a darker shade of the look's window colour.
+    const auto base = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const auto darker = [] (juce::uint8 c)
+    { return (juce::uint8) ((float) c * 0.5555556f); };
+    g.fillAll (juce::Colour (darker (base.getRed()), darker (base.getGreen()), darker (base.getBlue()), base.getAlpha()));
+}
+
+void ToloAudioProcessorEditor::resized()
+{
+    const auto whole = getLocalBounds();
+    backgroundLayer.setBounds (whole);
+    mainControls.setBounds (whole);
+    header.setBounds (whole.withHeight (EditorLayout::headerHeight));
+    panelToggleHitbox.setBounds (EditorLayout::logoHitbox.toRectangle());
+    bypassOverlay.setBounds (EditorLayout::bypassDimmer.toRectangle());
+    aboutPanel.setBounds (EditorLayout::aboutPanel.toRectangle());
+    infoPanel.setBounds (EditorLayout::infoPanel.toRectangle());
+    devPanel.setBounds (EditorLayout::devPanel.toRectangle());
+    presetFlash.setBounds (EditorLayout::presetDisplay.toRectangle());
+
+    backgroundLayer.toBack();
+    devPanel.setPage (devPanel.getPage());
+    restack();
+}
+
+void ToloAudioProcessorEditor::restack()
+{
+    backgroundLayer.toBack();
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &mainControls, &bypassOverlay, &aboutPanel,
+                                                                        &infoPanel, &devPanel, &header,
+                                                                        &presetFlash, &clickFlash, &slotFlash })
+        c->toFront (false);
+
+    if (openDialogCount.load() > 0 && activeDialog != nullptr)
+        activeDialog->toFront (true);
+}
+
+//==============================================================================
+void ToloAudioProcessorEditor::handleCommandMessage (int commandId)
+{
+    if (closing)
+        return;
+
+    switch (commandId)
+    {
+        case toggleInfoPanelCommand: toggleInfoPanel(); break;
+        case toggleBypassCommand: flipParameter (id::bypass); break;
+        case toggleModeCommand: flipParameter (id::mode); break;
+        case toggleDevPanelCommand: toggleDevPanel(); break;
+        default: break;
+    }
+}
+
+void ToloAudioProcessorEditor::flipParameter (const char* parameterID)
+{
+    ParameterGestures::flip (toloProcessor.getValueTreeState().getParameter (parameterID));
+}
+
+void ToloAudioProcessorEditor::refreshPanelToggleButton()
+{
+    header.showPanelOpen (infoPanel.isVisible() || devPanel.isVisible());
+}
+
+void ToloAudioProcessorEditor::toggleInfoPanel()
+{
+    showInfoPanel (! infoPanel.isVisible());
+}
+
+void ToloAudioProcessorEditor::showInfoPanel (bool show)
+{
+    // The two panels share the space: the developer panel goes at once.
+    showDevPanel (false, false);
+
+    auto& fader = juce::Desktop::getInstance().getAnimator();
+
+    if (show)
+    {
+        infoPanel.toFront (false);
+        fader.fadeIn (&infoPanel, EditorMetrics::fadeMs);
+    }
+    else
+    {
+        fader.fadeOut (&infoPanel, EditorMetrics::fadeMs);
+    }
+
+    toloProcessor.setInfoPanelVisible (show);
+    refreshPanelToggleButton();
+    restack();
+}
+
+void ToloAudioProcessorEditor::toggleDevPanel()
+{
+    if (! devPanel.isVisible())
+    {
+        // The two panels share the space: opening this one closes the other at once.
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&infoPanel, false);
+        infoPanel.setVisible (false);
+        toloProcessor.setInfoPanelVisible (false);
+    }
+
+    showDevPanel (! devPanel.isVisible(), true);
+    refreshPanelToggleButton();
+    restack();
+}
+
+void ToloAudioProcessorEditor::showDevPanel (bool show, bool animate)
+{
+    auto& fader = juce::Desktop::getInstance().getAnimator();
+    fader.cancelAnimation (&devPanel, false);
+
+    if (show)
+    {
+        devPanel.toFront (false);
+        devPanel.setVisible (true);
+
+        if (animate)
+            fader.fadeIn (&devPanel, EditorMetrics::fadeMs);
+        else
+            devPanel.setAlpha (1.0f);
+    }
+    else if (animate && devPanel.isVisible())
+    {
+        fader.fadeOut (&devPanel, EditorMetrics::fadeMs);
+    }
+    else
+    {
+        devPanel.setVisible (false);
+
+        if (devPanel.getAlpha() != 1.0f)
+            devPanel.setAlpha (1.0f);
+    }
+}
+
+void ToloAudioProcessorEditor::toggleAboutPanel()
+{
+    if (closing)
+        return;
+
+    if (! aboutPanel.isVisible())
+    {
+        aboutPanel.toFront (false);
+        animator.fadeIn (&aboutPanel, EditorMetrics::fadeMs);
+    }
+    else
+    {
+        animator.fadeOut (&aboutPanel, EditorMetrics::fadeMs);
+    }
+
+    restack();
+}
+
+void ToloAudioProcessorEditor::hideAboutPanel()
+{
+    animator.fadeOut (&aboutPanel, EditorMetrics::fadeMs);
+    restack();
+}
+
+//==============================================================================
+void ToloAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (closing)
+        return;
+
+    // Every click is acknowledged with a flash over the button, but a press on the preset
+    // display opens the browser, which is acknowledgement enough.
+    if (button != &header.presetDisplay)
+        showClickFlash (clickFlash, *button, clickFlashPeak, *this);
+
+    // The click has already flipped "+": its state is what the user asked for.
+    if (button == &header.panelButton)
+        showInfoPanel (header.panelButton.getToggleState());
+}
+
+void ToloAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // A click anywhere but on the about panel or the logo closes the about panel.
+    if (closing || openDialogCount.load() > 0 || ! aboutPanel.isVisible())
+        return;
+
+    const auto position = e.getEventRelativeTo (this).getPosition();
+
+    if (! panelToggleHitbox.getBounds().contains (position) && ! aboutPanel.getBounds().contains (position))
+        hideAboutPanel();
+}
+
+//==============================================================================
+void ToloAudioProcessorEditor::applyParameterChanges (const ParameterChangeRelay::Changes& changes)
+{
+    using Change = ParameterChangeRelay::Change;
+
+    if (closing)
+        return;
+
+    if (changes.has (Change::bypassChanged))
+    {
+        showBypassDimmer (changes.bypassOn);
+        restack();
+    }
+
+    if (changes.has (Change::modeChanged))
+    {
+        infoPanel.updateModeButton();
+        backgroundLayer.toBack();
+        backgroundLayer.setVisible (true);
+        backgroundLayer.fadeTo (changes.modeOn);
+        restack();
+    }
+
+    if (changes.has (Change::limiterModeChanged))
+        infoPanel.updateLimiterModeButton();
+
+    if (changes.has (Change::dualMonoChanged))
+        infoPanel.updateDualMonoButton();
+
+    if (changes.has (Change::kneeChanged))
+        infoPanel.updateKneeButton();
+
+    // Writing the name would close an entry the user is typing into the label.
+    if (changes.has (Change::ratioChanged) && ! mainControls.ratioLabel.isBeingEdited())
+        mainControls.showRatioName();
+}
+
+void ToloAudioProcessorEditor::showBypassDimmer (bool on)
+{
+    bypassOverlay.toFront (false);
+
+    if (on)
+        bypassOverlay.fadeToAndHold (bypassOverlay.getAlpha(), bypassDimmerAlpha, EditorMetrics::fadeMs);
+    else if (! bypassOverlay.isVisible() || bypassOverlay.getAlpha() <= 0.001f)
+        bypassOverlay.hideNow();
+    else
+        bypassOverlay.fadeOutFrom (bypassDimmerAlpha, EditorMetrics::fadeMs);
+}
+
+//==============================================================================
+void ToloAudioProcessorEditor::registerDialog (juce::Component& host)
+{
+    activeDialog = &host;
+    dialogHosts.add (&host);
+    ++openDialogCount;
+
+    host.setBounds (getLocalBounds());
+    host.toFront (true);
+    restack();
+}
+
+void ToloAudioProcessorEditor::unregisterDialog (juce::Component& host)
+{
+    if (activeDialog == &host)
+        activeDialog = nullptr;
+
+    dialogHosts.removeIf ([&host] (const auto& p)
+                          { return p == nullptr || p.getComponent() == &host; });
+
+    if (openDialogCount.fetch_sub (1) <= 1)
+        openDialogCount = 0;
+
+    restack();
+}
+
+//==============================================================================
+std::array<BarButton*, 20> ToloAudioProcessorEditor::allBarButtons() noexcept
+{
+    const auto info = infoPanel.getButtons();
+    const auto dev = devPanel.getButtons();
+
+    return { &header.previousPreset, &header.presetDisplay, &header.nextPreset, &header.slotA, &header.slotB,
+             &header.panelButton, &header.bypass,
+             info[0], info[1], info[2], info[3], info[4], info[5],
+             &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton,
+             dev[0], dev[1], dev[2], dev[3] };
+}
+
+bool ToloAudioProcessorEditor::isStereo() const
+{
+    return toloProcessor.getMainBusNumInputChannels() == 2 && toloProcessor.getMainBusNumOutputChannels() == 2;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dialogs/DialogRegistry.h"
+#include "dialogs/EphemeralOverlay.h"
+#include "editor/AboutPanel.h"
+#include "editor/DevPanel.h"
+#include "editor/HeaderBar.h"
+#include "editor/InfoPanelControls.h"
+#include "editor/MainControls.h"
+#include "editor/ModBackgroundLayer.h"
+#include "editor/PanelToggleHitboxButton.h"
+#include "editor/ParameterChangeRelay.h"
+#include "editor/Qor1176LookAndFeel.h"
+#include "editor/QorDSPHitboxLNF.h"
+#include "plugin/ToloAudioProcessor.h"
+
+/** Tolo's window: a fixed 832 x 480 canvas painted from artwork, with the header, the face of
+    the compressor, the three fold-out panels (secondary controls, developer tuning, about) and
+    the overlays that dim or flash parts of it. It owns and places everything, keeps a fixed
+    stacking order, follows parameter changes from any thread through a relay that applies
+    them on the message thread, and runs the editor commands the keyboard shortcuts call. */
+class ToloAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public QorDialog::DialogRegistry,
+                                 private juce::Button::Listener
+{
+public:
+    explicit ToloAudioProcessorEditor (ToloAudioProcessor& processor);
+    ~ToloAudioProcessorEditor() override;
+
+    /** The editor's commands, delivered through handleCommandMessage. Offsets 7 to 9 are not
+        used and are ignored. */
+    enum Command
+    {
+        commandBase = 0x544f00,
+        toggleInfoPanelCommand = commandBase + 1,
+        switchSlotCommand = commandBase + 2,
+        toggleBypassCommand = commandBase + 3,
+        copyToOtherSlotCommand = commandBase + 4,
+        toggleModeCommand = commandBase + 5,
+        toggleDevPanelCommand = commandBase + 6,
+        openPresetBrowserCommand = commandBase + 10,
+        nextPresetCommand = commandBase + 11,
+        previousPresetCommand = commandBase + 12
+    };
+
+    void handleCommandMessage (int commandId) override;
+
+    /** Restores the stacking order: background, the face, the dimmer, the three panels, the
+        header, the flashes, and an open dialog on top with the keyboard focus. */
+    void restack();
+
+    /** "+" reads "-" while the info panel or the developer panel is open. */
+    void refreshPanelToggleButton();
+
+    void showDevPanel (bool show, bool animate);
+    void setDevPage (int page) { devPanel.setPage (page); }
+
+    /** Asks the asynchronous update to refresh the preset display. */
+    void requestPresetDisplayRefresh() { changeRelay.request (ParameterChangeRelay::presetDisplayChanged); }
+
+    bool isAboutPanelVisible() const { return aboutPanel.isVisible(); }
+    bool isInfoPanelVisible() const { return infoPanel.isVisible(); }
+    bool isDevPanelVisible() const { return devPanel.isVisible(); }
+    int getOpenDialogCount() const noexcept { return openDialogCount.load(); }
+
+    // The parts of the window, for the screenshots and the tests.
+    HeaderBar& getHeader() noexcept { return header; }
+    MainControls& getMainControls() noexcept { return mainControls; }
+    InfoPanelControls& getInfoPanel() noexcept { return infoPanel; }
+    DevPanel& getDevPanel() noexcept { return devPanel; }
+    AboutPanel& getAboutPanel() noexcept { return aboutPanel; }
+    PanelToggleHitboxButton& getLogoHitbox() noexcept { return panelToggleHitbox; }
+    EphemeralOverlay& getBypassDimmer() noexcept { return bypassOverlay; }
+    ModBackgroundLayer& getVintageLayer() noexcept { return backgroundLayer; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void registerDialog (juce::Component& host) override;
+    void unregisterDialog (juce::Component& host) override;
+
+private:
+    void buttonClicked (juce::Button* button) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    void applyParameterChanges (const ParameterChangeRelay::Changes& changes);
+    void showBypassDimmer (bool on);
+    void toggleInfoPanel();
+    void showInfoPanel (bool show);
+    void toggleDevPanel();
+    void toggleAboutPanel();
+    void hideAboutPanel();
+    void flipParameter (const char* parameterID);
+    std::array<BarButton*, 20> allBarButtons() noexcept;
+    bool isStereo() const;
+
+    ToloAudioProcessor& toloProcessor;
+    bool closing = false;
+    std::atomic<int> openDialogCount { 0 };
+    juce::Component::SafePointer<juce::Component> activeDialog;
+    juce::Array<juce::Component::SafePointer<juce::Component>> dialogHosts;
+
+    juce::Image backgroundImage;
+    Qor1176LookAndFeel knobLookAndFeel;
+    QorDSPHitboxLNF hitboxLookAndFeel;
+    juce::ComponentAnimator animator;
+
+    ModBackgroundLayer backgroundLayer;
+    MainControls mainControls;
+    EphemeralOverlay bypassOverlay;
+    AboutPanel aboutPanel;
+    InfoPanelControls infoPanel;
+    DevPanel devPanel;
+    HeaderBar header;
+    PanelToggleHitboxButton panelToggleHitbox;
+    EphemeralOverlay presetFlash, clickFlash, slotFlash;
+
+    // Last, so it stops relaying before anything it updates goes away.
+    ParameterChangeRelay changeRelay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToloAudioProcessorEditor)
+};

@@ -1,0 +1,133 @@
+#include "core/RatioTable.h"
+#include "editor/SliderValueText.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace
+{
+    using Parser = std::function<double (const juce::String&, double)>;
+
+    TEST (SliderValueText, TypedTextGivesTheValueOrKeepsTheCurrentOne)
+    {
+        const Parser ratio = SliderValueText::parseRatio;
+        const Parser mix = SliderValueText::parseFraction;
+        const Parser push = SliderValueText::parseSaturation;
+        const Parser strict = SliderValueText::parseStrict;
+        const Parser plain = SliderValueText::parseDefault;
+
+        struct Case
+        {
+            const char* parser;
+            const Parser& parse;
+            const char* text;
+            double current;
+            double expected;
+        };
+        const Case cases[] = {
+            // Ratio: names, bare numbers, the nearest plain ratio with ties to the gentler one.
+            { "ratio", ratio, "12:1", 0.0, 5.0 },
+            { "ratio", ratio, "10", 0.0, 4.0 },
+            { "ratio", ratio, "all", 0.0, 7.0 },
+            { "ratio", ratio, "smash", 0.0, 7.0 },
+            { "ratio", ratio, "abc", 3.0, 3.0 },
+            { "ratio", ratio, "4:1", 0.0, 2.0 },
+            { "ratio", ratio, "4", 0.0, 2.0 },
+            { "ratio", ratio, "3", 0.0, 1.0 },
+            { "ratio", ratio, " 1.5 : 1 ", 6.0, 0.0 },
+            { "ratio", ratio, "100", 0.0, 6.0 }, // far above 20:1 is still a plain ratio, not SMASH
+            { "ratio", ratio, ":1", 3.0, 3.0 },
+            { "ratio", ratio, "1..5", 3.0, 3.0 },
+            { "ratio", ratio, "-4", 3.0, 3.0 },
+            { "ratio", ratio, "", 3.0, 3.0 },
+
+            // Mix and ReleaseShape: a percentage typed, 0..1 stored.
+            { "mix", mix, "50 %", 0.2, 0.5 },
+            { "mix", mix, "50", 0.2, 0.5 },
+            { "mix", mix, "150%", 0.2, 1.0 },
+            { "mix", mix, "-20%", 0.2, 0.0 },
+            { "mix", mix, "half", 0.2, 0.2 }, // refused: the current value, not a hundredth of it
+            { "mix", mix, "%", 0.2, 0.2 },
+
+            // PUSH and GLOW: a percentage within 0..100, comma or point.
+            { "push", push, "1,5", 7.0, 1.5 },
+            { "push", push, "1,5.0", 7.0, 7.0 },
+            { "push", push, "42%", 7.0, 42.0 },
+            { "push", push, "250", 7.0, 100.0 },
+
+            // The strict number: digits, one decimal mark, a sign only in front.
+            { "strict", strict, "+2.5", 0.0, 2.5 },
+            { "strict", strict, "-3", 0.0, -3.0 },
+            { "strict", strict, ",5", 0.0, 0.5 },
+            { "strict", strict, "1e3", 9.0, 9.0 },
+            { "strict", strict, ".", 9.0, 9.0 },
+            { "strict", strict, "2-", 9.0, 9.0 },
+            { "strict", strict, "1.2.3", 9.0, 9.0 },
+            { "strict", strict, "1,,5", 9.0, 9.0 },
+
+            // The default parser: the whole text must be one finite number; two decimals, cut.
+            { "default", plain, "25ms", 10.0, 10.0 },
+            { "default", plain, "25", 10.0, 25.0 },
+            { "default", plain, " 12.5 ", 10.0, 12.5 },
+            { "default", plain, "0.015", 10.0, 0.01 },
+            { "default", plain, "-0.019", 10.0, -0.01 },
+            { "default", plain, "1e1", 10.0, 10.0 },
+            { "default", plain, "1,5", 10.0, 10.0 },
+            { "default", plain, "inf", 10.0, 10.0 },
+            { "default", plain, "nan", 10.0, 10.0 },
+            { "default", plain, "1e-400", 10.0, 10.0 }, // out of range
+            { "default", plain, "", 10.0, 10.0 },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ (c.parse (c.text, c.current), c.expected) << c.parser << " \"" << c.text << "\"";
+    }
+
+    TEST (SliderValueText, ValuesShowWithTheirUnitsAndHalvesRoundToEven)
+    {
+        using Format = juce::String (*) (double);
+
+        struct Case
+        {
+            const char* what;
+            Format format;
+            double value;
+            const char* text;
+        };
+        const Case cases[] = {
+            { "attack", SliderValueText::attackText, 12.5, "12.5ms" },
+            { "attack", SliderValueText::attackText, 0.01, "0.0ms" },
+            { "release", SliderValueText::releaseText, 62.5, "62ms" },
+            { "release", SliderValueText::releaseText, 63.5, "64ms" },
+            { "release", SliderValueText::releaseText, 250.4, "250ms" },
+            { "ratio", SliderValueText::ratioText, 0.0, "1.5:1" },
+            { "ratio", SliderValueText::ratioText, 2.0, "4:1" },
+            { "ratio", SliderValueText::ratioText, 6.6, "SMASH" },
+            { "ratio", SliderValueText::ratioText, -1.0, "1.5:1" },
+            { "ratio", SliderValueText::ratioText, 9.0, "SMASH" },
+            { "push", SliderValueText::percentText, 2.5, "2%" },
+            { "push", SliderValueText::percentText, 3.5, "4%" },
+            { "push", SliderValueText::percentText, 42.4, "42%" },
+            { "mix", SliderValueText::fractionAsPercentText, 0.625, "62%" },
+            { "mix", SliderValueText::fractionAsPercentText, 0.5, "50%" },
+            { "mix", SliderValueText::fractionAsPercentText, 1.0, "100%" },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (c.format (c.value), juce::String (c.text)) << c.what << " " << c.value;
+    }
+
+    TEST (SliderValueText, EveryShownRatioAndPercentageReadsBackAsItsValue)
+    {
+        for (int i = 0; i < tolo::RatioTable::numChoices; ++i)
+            EXPECT_DOUBLE_EQ (SliderValueText::parseRatio (SliderValueText::ratioText (i), -1.0), (double) i)
+                << SliderValueText::ratioText (i);
+
+        for (const auto percent : { 0.0, 1.0, 42.0, 100.0 })
+        {
+            EXPECT_DOUBLE_EQ (SliderValueText::parseSaturation (SliderValueText::percentText (percent), -1.0), percent);
+            EXPECT_DOUBLE_EQ (SliderValueText::parseFraction (SliderValueText::fractionAsPercentText (percent / 100.0), -1.0),
+                              percent / 100.0);
+        }
+    }
+}

@@ -1,0 +1,497 @@
+#include "MessageLoop.h"
+#include "core/ParameterIDs.h"
+#include "dialogs/QorDialog.h"
+#include "editor/EditorLayout.h"
+#include "plugin/ToloAudioProcessorEditor.h"
+#include "support/TestSignals.h"
+#include <gtest/gtest.h>
+#include <future>
+
+// The real editor on a real processor, as a host opens it.
+
+using namespace tolo::test;
+namespace id = tolo::ParamID;
+
+namespace
+{
+    constexpr int fadeWaitMs = 400;
+
+    float valueOf (ToloAudioProcessor& processor, const char* parameterID)
+    {
+        return processor.getValueTreeState().getRawParameterValue (parameterID)->load();
+    }
+
+    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {})
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &target, &target, now, position, now, 1, false };
+    }
+
+    /** A mouse press somewhere in the window, as the editor hears it from the component hit. */
+    void pressAt (ToloAudioProcessorEditor& editor, juce::Point<int> inEditor)
+    {
+        editor.setVisible (true);
+        auto* hit = editor.getComponentAt (inEditor);
+        ASSERT_NE (hit, nullptr);
+        const auto local = hit->getLocalPoint (&editor, inEditor).toFloat();
+        const auto e = mouseEvent (*hit, local, juce::ModifierKeys::leftButtonModifier);
+        hit->mouseDown (e);
+
+        // The editor listens to the presses of all its children, as JUCE delivers them.
+        static_cast<juce::MouseListener&> (editor).mouseDown (e);
+    }
+
+    struct EditorFixture
+    {
+        explicit EditorFixture (int numChannels = 2, bool infoPanelOpen = false)
+        {
+            if (numChannels == 1)
+            {
+                juce::AudioProcessor::BusesLayout mono;
+                mono.inputBuses.add (juce::AudioChannelSet::mono());
+                mono.outputBuses.add (juce::AudioChannelSet::mono());
+                processor.setBusesLayout (mono);
+            }
+
+            processor.setInfoPanelVisible (infoPanelOpen);
+            editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (processor.createEditor()));
+        }
+
+        ~EditorFixture()
+        {
+            editor.reset();
+        }
+
+        void set (const char* parameterID, float value)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (parameterID);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        void command (int commandId) { editor->handleCommandMessage (commandId); }
+        void settle() { tolo::runMessageLoop (fadeWaitMs); }
+
+        ToloAudioProcessor processor;
+        std::unique_ptr<ToloAudioProcessorEditor> editor;
+    };
+}
+
+TEST (Editor, TheHostGetsTheDesignedWindow)
+{
+    ToloAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    ASSERT_NE (dynamic_cast<ToloAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (editor->getWidth(), 832);
+    EXPECT_EQ (editor->getHeight(), 480);
+    EXPECT_FALSE (editor->isResizable());
+}
+
+TEST (Editor, HeaderButtonsSitWhereTheLayoutChainsThem)
+{
+    EditorFixture f;
+    auto& header = f.editor->getHeader();
+
+    struct Case
+    {
+        const char* what;
+        juce::Component& button;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] {
+        { "<", header.previousPreset, { 172, 15, 34, 34 } },
+        { "preset display", header.presetDisplay, { 206, 15, 356, 34 } },
+        { ">", header.nextPreset, { 562, 15, 34, 34 } },
+        { "A", header.slotA, { 608, 15, 34, 34 } },
+        { "B", header.slotB, { 642, 15, 34, 34 } },
+        { "+", header.panelButton, { 688, 15, 34, 34 } },
+        { "BYP", header.bypass, { 734, 15, 50, 34 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (f.editor->getLocalArea (&c.button, c.button.getLocalBounds()), c.expected) << c.what;
+
+    EXPECT_EQ (header.presetDisplay.getButtonText(), "Default");
+}
+
+TEST (Editor, TheInfoPanelComesBackOpenWithTheButtonReadingMinus)
+{
+    for (auto open : { false, true })
+    {
+        EditorFixture f (2, open);
+        EXPECT_EQ (f.editor->isInfoPanelVisible(), open);
+        EXPECT_EQ (f.editor->getInfoPanel().getAlpha(), 1.0f) << "shown at once, without a fade";
+        EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), open ? "-" : "+");
+        EXPECT_EQ (f.editor->getHeader().panelButton.getToggleState(), open);
+    }
+}
+
+TEST (Editor, PlusClosesTheDeveloperPanelAndLeavesTheInfoPanelShut)
+{
+    EditorFixture f;
+    f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
+    f.settle();
+    ASSERT_TRUE (f.editor->isDevPanelVisible());
+    ASSERT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+
+    f.editor->getHeader().panelButton.triggerClick();
+    f.settle();
+
+    EXPECT_FALSE (f.editor->isDevPanelVisible());
+    EXPECT_FALSE (f.editor->isInfoPanelVisible());
+    EXPECT_FALSE (f.processor.infoPanelVisible());
+    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "+");
+
+    // A second press opens the info panel and remembers it in the saved state.
+    f.editor->getHeader().panelButton.triggerClick();
+    f.settle();
+    EXPECT_TRUE (f.editor->isInfoPanelVisible());
+    EXPECT_TRUE (f.processor.infoPanelVisible());
+    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+}
+
+TEST (Editor, TheDeveloperPanelCommandClosesTheInfoPanelAndClearsItsFlag)
+{
+    EditorFixture f (2, true);
+    ASSERT_TRUE (f.editor->isInfoPanelVisible());
+
+    f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
+    EXPECT_FALSE (f.editor->isInfoPanelVisible()) << "hidden at once";
+    EXPECT_FALSE (f.processor.infoPanelVisible());
+    EXPECT_TRUE (f.editor->isDevPanelVisible());
+    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+
+    // The info panel command closes the developer panel at once and opens the info panel.
+    f.command (ToloAudioProcessorEditor::toggleInfoPanelCommand);
+    EXPECT_FALSE (f.editor->isDevPanelVisible());
+    EXPECT_TRUE (f.editor->isInfoPanelVisible());
+    EXPECT_TRUE (f.processor.infoPanelVisible());
+}
+
+TEST (Editor, AutomatedRatioShowsItsNameUntilTheSliderIsTouched)
+{
+    EditorFixture f;
+    auto& controls = f.editor->getMainControls();
+    ASSERT_EQ (controls.ratioLabel.getText(), "RATIO");
+
+    // Host automation arrives on another thread.
+    std::async (std::launch::async, [&f]
+                { f.set (id::ratio, 7.0f); })
+        .wait();
+    f.settle();
+    EXPECT_EQ (controls.ratioLabel.getText(), "SMASH");
+
+    // Using the slider shows its value, then the caption comes back.
+    controls.ratioSlider.flashValue();
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return controls.ratioLabel.getText() == "RATIO"; },
+                                            4000));
+}
+
+TEST (Editor, DualMonoNeedsStereoOnBothSides)
+{
+    for (auto channels : { 1, 2 })
+    {
+        EditorFixture f (channels, true);
+        const auto& button = *f.editor->getInfoPanel().getButtons()[1];
+        EXPECT_EQ (button.isEnabled(), channels == 2) << channels;
+        EXPECT_EQ (button.getButtonText(), channels == 2 ? "STEREO" : "MONO") << channels;
+    }
+
+    EditorFixture f;
+    f.set (id::dualMono, 1.0f);
+    f.settle();
+    EXPECT_EQ (f.editor->getInfoPanel().getButtons()[1]->getButtonText(), "DUAL MONO");
+}
+
+TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
+{
+    EditorFixture f (2, true);
+    auto& limiter = *f.editor->getInfoPanel().getButtons()[2];
+    f.set (id::safeLimiterMode, 0.0f);
+    f.settle();
+    ASSERT_EQ (limiter.getButtonText(), "OFF");
+
+    const std::pair<const char*, float> steps[] { { "SAFE", 1.0f }, { "AGGRO", 2.0f }, { "OFF", 0.0f }, { "SAFE", 1.0f } };
+
+    for (const auto& [text, index] : steps)
+    {
+        limiter.triggerClick();
+        tolo::runMessageLoop (50);
+        EXPECT_EQ (limiter.getButtonText(), text);
+        EXPECT_EQ (valueOf (f.processor, id::safeLimiterMode), index) << text;
+        EXPECT_EQ ((int) limiter.getProperties()["modeIndex"], (int) index) << text;
+    }
+}
+
+TEST (Editor, TheSwitchesFollowTheirParameters)
+{
+    EditorFixture f (2, true);
+    auto& info = f.editor->getInfoPanel();
+
+    f.set (id::mode, 1.0f);
+    f.set (id::kneeType, 0.0f);
+    f.settle();
+    EXPECT_EQ (info.getButtons()[0]->getButtonText(), "VINTAGE");
+    EXPECT_TRUE (info.getButtons()[0]->getToggleState());
+    EXPECT_EQ (info.getButtons()[3]->getButtonText(), "HARD KNEE");
+    EXPECT_FLOAT_EQ (f.editor->getVintageLayer().getCurrentAlpha(), 1.0f);
+
+    // The mode button flips the parameter itself.
+    info.getButtons()[0]->triggerClick();
+    f.settle();
+    EXPECT_EQ (valueOf (f.processor, id::mode), 0.0f);
+    EXPECT_EQ (info.getButtons()[0]->getButtonText(), "CLASSIC");
+    EXPECT_FLOAT_EQ (f.editor->getVintageLayer().getCurrentAlpha(), 0.0f);
+}
+
+TEST (Editor, BypassDimsEverythingBelowTheHeader)
+{
+    EditorFixture f;
+    auto& dimmer = f.editor->getBypassDimmer();
+    ASSERT_FALSE (dimmer.isVisible());
+
+    f.command (ToloAudioProcessorEditor::toggleBypassCommand);
+    EXPECT_EQ (valueOf (f.processor, id::bypass), 1.0f);
+    f.settle();
+    EXPECT_TRUE (dimmer.isVisible());
+    EXPECT_NEAR (dimmer.getAlpha(), 0.8f, 0.01f);
+    EXPECT_EQ (f.editor->getLocalArea (&dimmer, dimmer.getLocalBounds()), juce::Rectangle<int> (0, 64, 832, 416));
+    EXPECT_TRUE (f.editor->getHeader().bypass.getToggleState());
+
+    f.command (ToloAudioProcessorEditor::toggleBypassCommand);
+    f.settle();
+    EXPECT_EQ (valueOf (f.processor, id::bypass), 0.0f);
+    EXPECT_FALSE (dimmer.isVisible());
+
+    // A window opened on a bypassed plug-in is dimmed from the start.
+    EditorFixture bypassed;
+    bypassed.set (id::bypass, 1.0f);
+    bypassed.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (bypassed.processor.createEditor()));
+    EXPECT_TRUE (bypassed.editor->getBypassDimmer().isVisible());
+}
+
+TEST (Editor, AClickAwayClosesTheAboutPanelButNotAClickOnItOrOnTheLogo)
+{
+    EditorFixture f;
+    f.editor->getLogoHitbox().triggerClick();
+    f.settle();
+    ASSERT_TRUE (f.editor->isAboutPanelVisible());
+
+    struct Case
+    {
+        const char* where;
+        juce::Point<int> point;
+        bool staysOpen;
+    };
+    const Case cases[] {
+        { "inside the about panel", { 100, 100 }, true },
+        { "on the logo", { 60, 30 }, true },
+        { "on a meter", { 700, 300 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (! f.editor->isAboutPanelVisible())
+        {
+            f.editor->getLogoHitbox().triggerClick();
+            f.settle();
+        }
+
+        pressAt (*f.editor, c.point);
+        f.settle();
+        EXPECT_EQ (f.editor->isAboutPanelVisible(), c.staysOpen) << c.where;
+    }
+}
+
+TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
+{
+    EditorFixture f;
+    auto& shortcuts = f.editor->getAboutPanel().shortcutsButton;
+    ASSERT_TRUE (f.processor.uiShortcutsEnabled());
+    EXPECT_TRUE (shortcuts.getToggleState());
+
+    shortcuts.triggerClick();
+    tolo::runMessageLoop (50);
+    EXPECT_FALSE (f.processor.uiShortcutsEnabled());
+    EXPECT_FALSE (shortcuts.getToggleState());
+}
+
+TEST (Editor, ClosingTheWindowMidEditOrWithADialogOpenChangesNothing)
+{
+    EditorFixture f;
+    const auto thresholdBefore = valueOf (f.processor, id::threshold);
+    auto answered = false;
+
+    // An entry typed into the THRESH label but not confirmed, and a question left open.
+    auto& threshold = f.editor->getMainControls().thresholdSlider;
+    threshold.mouseDoubleClick (mouseEvent (threshold, threshold.getLocalBounds().getCentre().toFloat()));
+    ASSERT_TRUE (f.editor->getMainControls().thresholdLabel.isBeingEdited());
+    f.editor->getMainControls().thresholdLabel.getCurrentTextEditor()->setText ("-40");
+
+    QorDialog::showConfirm (f.editor.get(), "Delete Preset", "Sure?", "Delete", "Cancel", [&] (int)
+                            { answered = true; });
+    ASSERT_EQ (f.editor->getOpenDialogCount(), 1);
+
+    f.editor.reset();
+    tolo::runMessageLoop (100);
+
+    EXPECT_EQ (valueOf (f.processor, id::threshold), thresholdBefore);
+    EXPECT_FALSE (answered);
+}
+
+TEST (Editor, CommandsAndChangesArrivingAsTheWindowClosesDoNothing)
+{
+    EditorFixture f;
+    const auto before = valueOf (f.processor, id::mode);
+
+    // A change whose update is still queued, and a command sent from a deferred callback
+    // that runs after the window has gone.
+    f.set (id::ratio, 7.0f);
+    juce::Component::SafePointer<ToloAudioProcessorEditor> window (f.editor.get());
+    juce::MessageManager::callAsync ([window]
+                                     {
+        if (window != nullptr)
+            window->handleCommandMessage (ToloAudioProcessorEditor::toggleModeCommand); });
+
+    f.editor.reset();
+    tolo::runMessageLoop (100);
+
+    EXPECT_EQ (valueOf (f.processor, id::mode), before);
+}
+
+TEST (Editor, ADeveloperKnobReachesTheEngineInTheNextBlock)
+{
+    auto reference = makePreparedProcessor (2);
+    EditorFixture f;
+    f.processor.getEngine().setFixedDriftSeed (1234);
+    f.processor.prepareToPlay (48000.0, 512);
+
+    auto& knob = f.editor->getDevPanel().getKnob (tolo::DevTuning::DevDetectorShape);
+    knob.setValue (6.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (f.processor.getDevValue ("DevDetectorShape"), 6.0f);
+
+    auto withKnob = makeNoise (2, 512, 0.8f);
+    auto without = withKnob;
+    processInBlocks (f.processor, withKnob, 512);
+    processInBlocks (*reference, without, 512);
+    EXPECT_GT (maxDifference (withKnob, without), 1.0e-4f) << "the first block after the change already differs";
+}
+
+TEST (Editor, DeveloperPagesShowTheirOwnKnobsTitleAndButtons)
+{
+    EditorFixture f;
+    f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
+    auto& dev = f.editor->getDevPanel();
+
+    struct Case
+    {
+        int page;
+        const char* title;
+        bool previous, next, switches;
+        tolo::DevTuning::Id shown, hidden;
+    };
+    const Case cases[] {
+        { 0, "DEV I  ATTACK / DETECTOR / LAW", false, true, false, tolo::DevTuning::DevAttackCurve, tolo::DevTuning::DevConcavity },
+        { 1, "DEV II  RELEASE / COUPLING", true, true, false, tolo::DevTuning::DevMassAmount, tolo::DevTuning::DevTailStart },
+        { 2, "DEV III  TAIL / LATE RECOVERY", true, false, true, tolo::DevTuning::DevLateTailStart, tolo::DevTuning::DevKneeWidth },
+    };
+
+    for (const auto& c : cases)
+    {
+        f.editor->setDevPage (c.page);
+        EXPECT_EQ (dev.getTitle(), c.title);
+        EXPECT_EQ (dev.previousPage.isEnabled(), c.previous) << c.page;
+        EXPECT_EQ (dev.nextPage.isEnabled(), c.next) << c.page;
+        EXPECT_EQ (dev.shapeButton.isVisible(), c.switches) << c.page;
+        EXPECT_EQ (dev.v3Button.isVisible(), c.switches) << c.page;
+        EXPECT_TRUE (dev.getKnob (c.shown).isVisible()) << c.page;
+        EXPECT_FALSE (dev.getKnob (c.hidden).isVisible()) << c.page;
+    }
+
+    // The page buttons step between pages and stop at the ends.
+    dev.previousPage.triggerClick();
+    tolo::runMessageLoop (50);
+    EXPECT_EQ (dev.getPage(), 1);
+    dev.previousPage.triggerClick();
+    tolo::runMessageLoop (50);
+    EXPECT_EQ (dev.getPage(), 0);
+}
+
+TEST (Editor, DeveloperKnobsShowTheirValuesInTheirOwnFormats)
+{
+    EditorFixture f;
+    auto& dev = f.editor->getDevPanel();
+
+    struct Case
+    {
+        tolo::DevTuning::Id id;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] {
+        { tolo::DevTuning::DevMassAmount, "mass", "50%" },
+        { tolo::DevTuning::DevAttackBlend, "atk blend", "70%" },
+        { tolo::DevTuning::DevThresholdSplit1, "split 1", "-18.0dB" },
+        { tolo::DevTuning::DevMassTauMs, "tau", "90ms" },
+        { tolo::DevTuning::DevTailWeight, "tail", "1.20x" },
+        { tolo::DevTuning::DevAttackHoldMs, "atk hold", "0.5ms" },
+        { tolo::DevTuning::DevConcavity, "curve", "0.60" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& knob = dev.getKnob (c.id);
+        EXPECT_EQ (knob.getTextFromValue (knob.getValue()), c.text) << c.caption;
+        EXPECT_EQ (dev.getCaption (c.id).getText(), c.caption);
+    }
+
+    // Typed values go through the plain number reader: two decimals, cut; units refused.
+    auto& asym = dev.getKnob (tolo::DevTuning::DevAttackAsym);
+    EXPECT_DOUBLE_EQ (asym.getValueFromText ("0.015"), 0.01);
+    EXPECT_DOUBLE_EQ (asym.getValueFromText ("2%"), asym.getValue());
+}
+
+TEST (Editor, OpeningAndClosingItAHundredTimesWhileAudioRunsLeavesNothingBehind)
+{
+    auto processor = makePreparedProcessor (2, 48000.0, 256);
+    std::atomic<bool> stop { false };
+
+    auto audio = std::async (std::launch::async, [&]
+                             {
+        auto block = makeNoise (2, 256, 0.5f);
+        juce::MidiBuffer midi;
+        auto& tree = processor->getValueTreeState();
+        int blocks = 0;
+
+        while (! stop.load())
+        {
+            // Automation reaches every open editor's listener from this thread.
+            tree.getParameter (id::ratio)->setValueNotifyingHost ((float) (blocks % 8) / 7.0f);
+            tree.getParameter (id::bypass)->setValueNotifyingHost ((float) (blocks % 2));
+            processor->processBlock (block, midi);
+            ++blocks;
+        }
+
+        return blocks; });
+
+    for (int i = 0; i < 100; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        tolo::runMessageLoop (5);
+        editor.reset();
+    }
+
+    stop = true;
+    ASSERT_EQ (audio.wait_for (std::chrono::seconds (30)), std::future_status::ready);
+    EXPECT_GT (audio.get(), 0);
+
+    // No closed editor still listens: moving every parameter now touches none of them.
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (1.0f - parameter->getValue());
+
+    tolo::runMessageLoop (100);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
