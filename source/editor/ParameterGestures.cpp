@@ -36,4 +36,17 @@ namespace ParameterGestures
         if (parameter != nullptr)
             setNormalised (*parameter, parameter->convertTo0to1 (value));
     }
+
+    ScopedGestures::ScopedGestures (std::vector<juce::RangedAudioParameter*> parametersToHold)
+        : parameters (std::move (parametersToHold))
+    {
+        for (auto* parameter : parameters)
+            parameter->beginChangeGesture();
+    }
+
+    ScopedGestures::~ScopedGestures()
+    {
+        for (auto* parameter : parameters)
+            parameter->endChangeGesture();
+    }
 }

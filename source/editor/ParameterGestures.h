@@ -15,4 +15,18 @@ namespace ParameterGestures
 
     /** Sets a value in the parameter's own units. */
     void set (juce::RangedAudioParameter* parameter, float value);
+
+    /** Holds a change gesture open on each of the given parameters while it lives, so a burst
+        of changes (a slot switch, a preset load) reaches the host as one step. */
+    class ScopedGestures
+    {
+    public:
+        explicit ScopedGestures (std::vector<juce::RangedAudioParameter*> parametersToHold);
+        ~ScopedGestures();
+
+    private:
+        std::vector<juce::RangedAudioParameter*> parameters;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedGestures)
+    };
 }

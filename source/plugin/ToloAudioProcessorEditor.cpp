@@ -62,9 +62,20 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
 
     addAndMakeVisible (mainControls);
 
+    // The slots' preset names, as the processor keeps them.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto key = (slot == 0 ? toloProcessor.presetA() : toloProcessor.presetB()).trim();
+        presetBar.setPresetKey (slot, key.isEmpty() ? juce::String ("Factory/Default") : key);
+    }
+
     addAndMakeVisible (header);
     header.slotA.setActive (toloProcessor.isStateA());
     header.slotB.setActive (! toloProcessor.isStateA());
+    header.slotA.onRightClick = [this] (const juce::MouseEvent&)
+    { abCompare.openStateMenu (0, header.slotA); };
+    header.slotB.onRightClick = [this] (const juce::MouseEvent&)
+    { abCompare.openStateMenu (1, header.slotB); };
 
     presetFlash.setOverlayColour (juce::Colours::white);
     presetFlash.setCornerRadius (0.0f);
@@ -86,6 +97,14 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     for (auto* button : allBarButtons())
         button->addListener (this);
 
+    presetBar.updatePresetDisplay();
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        toloProcessor.ensureBaseline (slot);
+        dirtyCache[(size_t) slot] = slot == 0 ? toloProcessor.dirtyA() : toloProcessor.dirtyB();
+    }
+
     // The dimmer shows at once when the window opens on a bypassed plug-in.
     bypassOverlay.setOverlayColour (juce::Colours::black);
     bypassOverlay.setCornerRadius (0.0f);
@@ -106,19 +125,43 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
 
     refreshPanelToggleButton();
     setWantsKeyboardFocus (true);
+
+    // Keys pressed anywhere in the window that nothing else takes become commands.
+    keyListener = std::make_unique<QorDialog::InfoKeyListener> (
+        *this,
+        QorDialog::InfoKeyListener::Commands { toggleInfoPanelCommand, switchSlotCommand, toggleBypassCommand,
+                                               copyToOtherSlotCommand, openPresetBrowserCommand, toggleModeCommand,
+                                               toggleDevPanelCommand, nextPresetCommand, previousPresetCommand },
+        [this]
+        { return toloProcessor.uiShortcutsEnabled(); },
+        [this]
+        { return mainControls.isEditingAValueLabel(); });
+    addKeyListener (keyListener.get());
+
     addMouseListener (this, true);
     restack();
+}
+
+void ToloAudioProcessorEditor::parentHierarchyChanged()
+{
+    // Keys reach the window's listener from the moment a host shows it.
+    if (isShowing() && ! closing)
+        grabKeyboardFocus();
 }
 
 ToloAudioProcessorEditor::~ToloAudioProcessorEditor()
 {
     closing = true;
     changeRelay.stop();
+    presetBar.closePresetBrowser();
+    abCompare.closeStateMenu();
 
     for (auto* button : allBarButtons())
         button->removeListener (this);
 
     panelToggleHitbox.onClick = nullptr;
+    header.slotA.onRightClick = nullptr;
+    header.slotB.onRightClick = nullptr;
     removeMouseListener (this);
 
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&infoPanel, false);
@@ -134,6 +177,8 @@ ToloAudioProcessorEditor::~ToloAudioProcessorEditor()
 
     panelToggleHitbox.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
+    removeKeyListener (keyListener.get());
+    keyListener.reset();
 }
 
 //==============================================================================
@@ -182,6 +227,10 @@ void ToloAudioProcessorEditor::restack()
                                                                         &presetFlash, &clickFlash, &slotFlash })
         c->toFront (false);
 
+    for (auto* callOut : { presetBar.getPresetBrowser(), abCompare.getStateMenu() })
+        if (callOut != nullptr && callOut->isShowing())
+            callOut->toFront (false);
+
     if (openDialogCount.load() > 0 && activeDialog != nullptr)
         activeDialog->toFront (true);
 }
@@ -195,9 +244,14 @@ void ToloAudioProcessorEditor::handleCommandMessage (int commandId)
     switch (commandId)
     {
         case toggleInfoPanelCommand: toggleInfoPanel(); break;
+        case switchSlotCommand: abCompare.toggleSlot(); break;
         case toggleBypassCommand: flipParameter (id::bypass); break;
+        case copyToOtherSlotCommand: abCompare.copyActiveSlot(); break;
         case toggleModeCommand: flipParameter (id::mode); break;
         case toggleDevPanelCommand: toggleDevPanel(); break;
+        case openPresetBrowserCommand: presetBar.togglePresetBrowser(); break;
+        case nextPresetCommand: header.nextPreset.triggerClick(); break;
+        case previousPresetCommand: header.previousPreset.triggerClick(); break;
         default: break;
     }
 }
@@ -320,6 +374,16 @@ void ToloAudioProcessorEditor::buttonClicked (juce::Button* button)
     // The click has already flipped "+": its state is what the user asked for.
     if (button == &header.panelButton)
         showInfoPanel (header.panelButton.getToggleState());
+    else if (button == &header.presetDisplay)
+        presetBar.togglePresetBrowser();
+    else if (button == &header.previousPreset)
+        presetBar.stepPreset (-1);
+    else if (button == &header.nextPreset)
+        presetBar.stepPreset (1);
+    else if (button == &header.slotA)
+        abCompare.switchToSlot (0);
+    else if (button == &header.slotB)
+        abCompare.switchToSlot (1);
 }
 
 void ToloAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
@@ -369,6 +433,65 @@ void ToloAudioProcessorEditor::applyParameterChanges (const ParameterChangeRelay
     // Writing the name would close an entry the user is typing into the label.
     if (changes.has (Change::ratioChanged) && ! mainControls.ratioLabel.isBeingEdited())
         mainControls.showRatioName();
+
+    if (changes.has (Change::compareChanged))
+    {
+        const auto slot = toloProcessor.isStateA() ? 0 : 1;
+        const auto dirty = slot == 0 ? toloProcessor.dirtyA() : toloProcessor.dirtyB();
+
+        if (std::exchange (dirtyCache[(size_t) slot], dirty) != dirty)
+            requestPresetDisplayRefresh();
+    }
+
+    if (changes.has (Change::presetDisplayChanged))
+        presetBar.updatePresetDisplay();
+}
+
+void ToloAudioProcessorEditor::refreshControlsAfterLoad (bool modeChanged)
+{
+    const auto* mode = toloProcessor.getValueTreeState().getRawParameterValue (id::mode);
+    const auto vintage = mode != nullptr && mode->load() > 0.5f;
+    backgroundLayer.setVisible (true);
+
+    if (modeChanged)
+        backgroundLayer.fadeTo (vintage);
+    else
+        backgroundLayer.setAlphaNow (vintage ? 1.0f : 0.0f);
+
+    infoPanel.updateModeButton();
+    infoPanel.updateDualMonoButton();
+    infoPanel.updateKneeButton();
+    infoPanel.updateLimiterModeButton();
+
+    if (! mainControls.ratioLabel.isBeingEdited())
+        mainControls.showRatioName();
+}
+
+void ToloAudioProcessorEditor::flashPresetDisplay()
+{
+    presetFlash.setBounds (header.presetDisplay.getBounds());
+    presetFlash.toFront (false);
+    presetFlash.flash (50, 300, 0.4f);
+}
+
+ToloAudioProcessorEditor::ParameterBurst::ParameterBurst (ToloAudioProcessorEditor& editor)
+    : relay (editor.changeRelay),
+      gestures ([&editor]
+                {
+          std::vector<juce::RangedAudioParameter*> held;
+
+          for (auto* parameter : editor.toloProcessor.getParameters())
+              if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() != id::bypass)
+                  held.push_back (ranged);
+
+          return held; }())
+{
+    relay.beginSuppressingCompareRefresh();
+}
+
+ToloAudioProcessorEditor::ParameterBurst::~ParameterBurst()
+{
+    relay.endSuppressingCompareRefresh();
 }
 
 void ToloAudioProcessorEditor::showBypassDimmer (bool on)
@@ -386,6 +509,7 @@ void ToloAudioProcessorEditor::showBypassDimmer (bool on)
 //==============================================================================
 void ToloAudioProcessorEditor::registerDialog (juce::Component& host)
 {
+    presetBar.closePresetBrowser();
     activeDialog = &host;
     dialogHosts.add (&host);
     ++openDialogCount;

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogRegistry.h"
 #include "dialogs/EphemeralOverlay.h"
+#include "dialogs/InfoKeyListener.h"
 #include "editor/AboutPanel.h"
 #include "editor/DevPanel.h"
 #include "editor/HeaderBar.h"
@@ -10,8 +11,11 @@
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PanelToggleHitboxButton.h"
 #include "editor/ParameterChangeRelay.h"
+#include "editor/ParameterGestures.h"
 #include "editor/Qor1176LookAndFeel.h"
 #include "editor/QorDSPHitboxLNF.h"
+#include "plugin/AbCompare.h"
+#include "plugin/PresetBar.h"
 #include "plugin/ToloAudioProcessor.h"
 
 /** Tolo's window: a fixed 832 x 480 canvas painted from artwork, with the header, the face of
@@ -58,6 +62,39 @@ public:
     /** Asks the asynchronous update to refresh the preset display. */
     void requestPresetDisplayRefresh() { changeRelay.request (ParameterChangeRelay::presetDisplayChanged); }
 
+    /** While it lives, a burst of parameter changes (a slot switch, a preset load, a paste or
+        a reset) neither asks for compare refreshes one by one nor reaches the host as more
+        than one step: every parameter but Bypass, which such bursts never change, is held in
+        a change gesture. */
+    class ParameterBurst
+    {
+    public:
+        explicit ParameterBurst (ToloAudioProcessorEditor& editor);
+        ~ParameterBurst();
+
+    private:
+        ParameterChangeRelay& relay;
+        ParameterGestures::ScopedGestures gestures;
+
+        JUCE_DECLARE_NON_COPYABLE (ParameterBurst)
+    };
+
+    ParameterBurst startParameterBurst() { return ParameterBurst (*this); }
+
+    /** Brings the controls that follow the parameters up to date after a preset load: the
+        mode's background (faded when the mode changed), the switches' texts, the ratio label. */
+    void refreshControlsAfterLoad (bool modeChanged);
+
+    /** The white blink over the preset display that acknowledges a load. */
+    void flashPresetDisplay();
+
+    /** The dirty flag of a slot as the header last showed it. */
+    void setDirtyCache (int slot, bool dirty) { dirtyCache[(size_t) juce::jlimit (0, 1, slot)] = dirty; }
+
+    void closeStateMenu() { abCompare.closeStateMenu(); }
+
+    bool isClosing() const noexcept { return closing; }
+
     bool isAboutPanelVisible() const { return aboutPanel.isVisible(); }
     bool isInfoPanelVisible() const { return infoPanel.isVisible(); }
     bool isDevPanelVisible() const { return devPanel.isVisible(); }
@@ -72,9 +109,14 @@ public:
     PanelToggleHitboxButton& getLogoHitbox() noexcept { return panelToggleHitbox; }
     EphemeralOverlay& getBypassDimmer() noexcept { return bypassOverlay; }
     ModBackgroundLayer& getVintageLayer() noexcept { return backgroundLayer; }
+    EphemeralOverlay& getSlotFlash() noexcept { return slotFlash; }
+    EphemeralOverlay& getPresetFlash() noexcept { return presetFlash; }
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    AbCompare& getAbCompare() noexcept { return abCompare; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     void registerDialog (juce::Component& host) override;
     void unregisterDialog (juce::Component& host) override;
@@ -114,6 +156,11 @@ private:
     HeaderBar header;
     PanelToggleHitboxButton panelToggleHitbox;
     EphemeralOverlay presetFlash, clickFlash, slotFlash;
+    std::array<bool, 2> dirtyCache {};
+
+    PresetBar presetBar { *this, toloProcessor };
+    AbCompare abCompare { *this, toloProcessor };
+    std::unique_ptr<QorDialog::InfoKeyListener> keyListener;
 
     // Last, so it stops relaying before anything it updates goes away.
     ParameterChangeRelay changeRelay;

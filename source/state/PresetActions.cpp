@@ -105,11 +105,14 @@ namespace tolo
 
         if (! isPresentFile (key))
         {
-            loadKey = defaultKey;
-            file = store.getPresetFile (defaultKey);
+            // A bare "Default" names a user's own preset of that name; without one, the factory
+            // default stands in, as it does for a new instance.
+            const auto* fallback = isPresentFile (defaultKey) ? defaultKey : factoryDefaultKey;
+            loadKey = fallback;
+            file = store.getPresetFile (fallback);
             result.outcome = PresetLoadResult::Outcome::loadedDefaultInstead;
 
-            if (! isPresentFile (defaultKey))
+            if (! isPresentFile (fallback))
             {
                 slots.setPresetReference (slots.getActiveSlot(), defaultKey);
                 result.outcome = PresetLoadResult::Outcome::defaultMissing;

@@ -361,7 +361,13 @@ namespace tolo
     void SlotState::setStoredSnapshot (int slot, const juce::MemoryBlock& block)
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        snapshots[(size_t) index (slot)] = block;
+        auto& stored = snapshots[(size_t) index (slot)];
+
+        // JUCE copies even an empty block's (null) data, which is undefined: clear instead.
+        if (block.isEmpty())
+            stored.reset();
+        else
+            stored = block;
     }
 
     void SlotState::setBaselineValues (int slot, const Baseline& values) noexcept

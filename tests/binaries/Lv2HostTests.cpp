@@ -1,3 +1,4 @@
+#include "support/ScopedTestHome.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
@@ -159,7 +160,8 @@ TEST (Lv2Host, TolosBypassSetThroughTheHostPassesTheGrooveThrough)
 
 TEST (Lv2Host, WritesTheProcessedGrooveAsAFloatWavFile)
 {
-    const auto wav = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-lv2host", ".wav");
+    const auto folder = tolo::test::makeTemporaryFolder ("tolo-lv2host");
+    const auto wav = folder.getChildFile ("groove.wav");
     const auto run = runTolo ({ "threshold=-30" }, { "--wav", wav.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0u) << run.output;
 
@@ -176,7 +178,7 @@ TEST (Lv2Host, WritesTheProcessedGrooveAsAFloatWavFile)
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
     reader.reset();
-    wav.deleteFile();
+    folder.deleteRecursively();
 
     // What the file holds is what the host measured.
     const auto peak = std::max (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
@@ -269,7 +271,7 @@ TEST (Lv2Host, RefusesPlugInsItCannotRun)
         { "missing-binary", "", stereoPorts, 4, "failed to instantiate" },
     };
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-lv2host-bundles", "");
+    const auto folder = tolo::test::makeTemporaryFolder ("tolo-lv2host-bundles");
     const auto bundle = folder.getChildFile ("madeup.lv2");
     ASSERT_TRUE (bundle.createDirectory());
 

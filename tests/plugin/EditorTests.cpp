@@ -112,7 +112,7 @@ TEST (Editor, HeaderButtonsSitWhereTheLayoutChainsThem)
     for (const auto& c : cases)
         EXPECT_EQ (f.editor->getLocalArea (&c.button, c.button.getLocalBounds()), c.expected) << c.what;
 
-    EXPECT_EQ (header.presetDisplay.getButtonText(), "Default");
+    EXPECT_EQ (header.presetDisplay.getButtonText(), " Default ");
 }
 
 TEST (Editor, TheInfoPanelComesBackOpenWithTheButtonReadingMinus)

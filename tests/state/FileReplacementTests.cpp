@@ -13,7 +13,7 @@ namespace
     class FileReplacementTest : public ::testing::Test
     {
     protected:
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-replace", "");
+        juce::File folder = tolo::test::makeTemporaryFolder ("tolo-replace");
         juce::File target = folder.getChildFile ("take.bin");
 
         void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }

@@ -19,7 +19,7 @@ namespace
     {
     protected:
         ToloAudioProcessor processor;
-        juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-preset-actions", "");
+        juce::File base = tolo::test::makeTemporaryFolder ("tolo-preset-actions");
         std::unique_ptr<tolo::PresetStore> store;
         std::unique_ptr<PresetActions> actions;
 
@@ -199,8 +199,11 @@ TEST_F (PresetActionsTest, AMissingPresetFallsBackToDefaultAndNamesTheKeyAskedFo
     const Row rows[] {
         { "a preset that is there", "User/Drums", [] {}, Outcome::loaded, "User/Drums", -20.0f },
         { "a vanished preset", "User/Vanished", [] {}, Outcome::loadedDefaultInstead, "Default", -31.0f },
-        { "a vanished preset with Default gone too", "User/Vanished", [&]
+        { "a vanished preset without a user Default: the factory default", "User/Vanished", [&]
           { userDefault.deleteFile(); },
+          Outcome::loadedDefaultInstead, "Factory/Default", -10.0f },
+        { "a vanished preset with both defaults gone", "User/Vanished", [&]
+          { store->getFactoryFolder().getChildFile ("Default.qor").deleteFile(); },
           Outcome::defaultMissing, "Default", -5.0f },
         { "no key at all", "", [] {}, Outcome::noKey, "User/Before", -5.0f },
     };

@@ -15,7 +15,7 @@ namespace
     {
     protected:
         ToloAudioProcessor processor;
-        juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-presets", "");
+        juce::File base = tolo::test::makeTemporaryFolder ("tolo-presets");
         std::unique_ptr<PresetStore> store;
 
         void SetUp() override

@@ -4,10 +4,26 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolo::test
 {
+    /** A new, empty folder in the temporary folder, created at once under a name no other
+        process can take at the same moment (tests run in parallel processes). */
+    inline juce::File makeTemporaryFolder (const juce::String& prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+        const auto* created = ::mkdtemp (pattern.data());
+
+        if (created == nullptr)
+            return {};
+
+        // As an ordinary folder is made, so tests that drop to an ordinary user can enter it.
+        ::chmod (created, 0755);
+        return juce::File (juce::String (created));
+    }
+
     /** Points HOME at a fresh temporary folder while it lives. JUCE resolves the per-user
         application-data folder, where presets are installed, from HOME (~/.config on Linux),
         so code run inside never touches the real user's presets; child processes started
@@ -39,7 +55,7 @@ namespace tolo::test
         juce::File getPresetsRoot() const { return folder.getChildFile (".config/qorDSP/Tolo/Presets"); }
 
     private:
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolo-home", "");
+        juce::File folder = makeTemporaryFolder ("tolo-home");
         std::optional<juce::String> previous;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedHomeFolder)

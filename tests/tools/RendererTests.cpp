@@ -47,8 +47,7 @@ namespace
     protected:
         // The renderer installs and saves presets under HOME: each test gets a home of its own.
         tolo::test::ScopedHomeFolder home;
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tolo-render-test", "");
+        juce::File folder = tolo::test::makeTemporaryFolder ("tolo-render-test");
 
         void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
         void TearDown() override { folder.deleteRecursively(); }

@@ -9,6 +9,9 @@
 #include "HeadlessDisplay.h"
 #include "MessageLoop.h"
 #include "core/ParameterIDs.h"
+#include "dialogs/EmbeddedDialogHost.h"
+#include "dialogs/PresetCalloutContent.h"
+#include "dialogs/PresetNameContent.h"
 #include "dialogs/QorDialog.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 
@@ -25,6 +28,7 @@ namespace
         const char* name;
         std::function<void (ToloAudioProcessor&, ToloAudioProcessorEditor&)> setUp;
         std::function<void (ToloAudioProcessor&)> beforeOpening = {};
+        int settleMs = 400; // long enough for every fade, read-out and deferred dialog
     };
 
     void setParameter (ToloAudioProcessor& processor, const char* parameterID, float value)
@@ -46,6 +50,26 @@ namespace
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         slider.mouseDown (mouseEvent (slider, centre, juce::ModifierKeys::leftButtonModifier));
         slider.mouseDrag (mouseEvent (slider, centre.translated (0.0f, dy), juce::ModifierKeys::leftButtonModifier));
+    }
+
+    /** Saves the live settings as a user preset, so the browser has a user section. */
+    void saveUserPreset (ToloAudioProcessor& processor, const char* name, float thresholdDb)
+    {
+        setParameter (processor, id::threshold, thresholdDb);
+        processor.getPresetActions().saveUserPreset (name, tolo::ExistingPreset::replace);
+    }
+
+    /** The save dialog, once it is up. */
+    QorDialog::PresetNameContent* saveDialog (ToloAudioProcessorEditor& editor)
+    {
+        tolo::runMessageLoop (100);
+
+        for (auto* child : editor.getChildren())
+            if (auto* host = dynamic_cast<QorDialog::EmbeddedDialogHost*> (child))
+                if (auto* content = dynamic_cast<QorDialog::PresetNameContent*> (host->getContent()))
+                    return content;
+
+        return nullptr;
     }
 
     const Scene scenes[] {
@@ -105,6 +129,60 @@ namespace
               auto& fader = editor.getMainControls().pushSlider;
               fader.mouseDoubleClick (mouseEvent (fader, fader.getLocalBounds().getCentre().toFloat()));
           } },
+        { "preset_display_dirty", [] (auto& processor, auto&)
+          { setParameter (processor, id::threshold, -24.0f); } },
+        { "preset_browser", [] (auto& processor, auto& editor)
+          {
+              saveUserPreset (processor, "My Take", -20.0f);
+              saveUserPreset (processor, "Snare Crack", -30.0f);
+              editor.getPresetBar().loadPreset ("Factory/Kick Snappy");
+              editor.getPresetBar().rebuildPresetList();
+              editor.getPresetBar().togglePresetBrowser();
+          } },
+        { "preset_browser_factory_folded", [] (auto& processor, auto& editor)
+          {
+              saveUserPreset (processor, "My Take", -20.0f);
+              saveUserPreset (processor, "Snare Crack", -30.0f);
+              editor.getPresetBar().loadPreset ("User/My Take");
+              editor.getPresetBar().rebuildPresetList();
+              editor.getPresetBar().togglePresetBrowser();
+              tolo::runMessageLoop (100);
+
+              if (auto* box = editor.getPresetBar().getPresetBrowser())
+                  if (auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)))
+                      content->listBoxItemClicked (0, mouseEvent (*content, {}));
+          } },
+        { "save_dialog_typed", [] (auto&, auto& editor)
+          {
+              editor.getPresetBar().savePresetAction();
+
+              if (auto* dialog = saveDialog (editor))
+                  dialog->getTextField().setText ("Snare Crack");
+          } },
+        { "overwrite_question", [] (auto& processor, auto& editor)
+          {
+              saveUserPreset (processor, "Snare Crack", -30.0f);
+              editor.getPresetBar().rebuildPresetList();
+              editor.getPresetBar().savePresetAction();
+
+              if (auto* dialog = saveDialog (editor))
+              {
+                  dialog->getTextField().setText ("Snare Crack");
+                  dialog->getConfirmButton().triggerClick();
+              }
+          } },
+        { "preset_missing", [] (auto& processor, auto& editor)
+          {
+              saveUserPreset (processor, "Gone Soon", -30.0f);
+              processor.getPresetStore().getPresetFile ("User/Gone Soon").deleteFile();
+              editor.getPresetBar().loadPreset ("User/Gone Soon");
+          } },
+        { "state_menu_on_A", [] (auto&, auto& editor)
+          { editor.getAbCompare().openStateMenu (0, editor.getHeader().slotA); } },
+        { "slot_B_blink", [] (auto&, auto& editor)
+          { editor.handleCommandMessage (ToloAudioProcessorEditor::copyToOtherSlotCommand); },
+          {},
+          60 },
         { "dialog_confirm", [] (auto&, auto& editor)
           {
               QorDialog::showConfirm (&editor, "Delete Preset", "Are you sure you want to permanently delete\n\"User/My Take\"?",
@@ -164,8 +242,7 @@ int main (int argc, char** argv)
 
             scene.setUp (processor, *editor);
 
-            // Let every fade, read-out and asynchronous update arrive.
-            tolo::runMessageLoop (400);
+            tolo::runMessageLoop (scene.settleMs);
 
             for (const auto scale : { 1.0f, 2.0f })
             {

@@ -1,0 +1,70 @@
+#include "dialogs/InfoKeyListener.h"
+
+namespace QorDialog
+{
+    InfoKeyListener::InfoKeyListener (juce::Component& editorToCommand, Commands editorCommands,
+                                      std::function<bool()> areShortcutsEnabled, std::function<bool()> isEditingALabel)
+        : editor (&editorToCommand),
+          commands (editorCommands),
+          shortcutsEnabled (std::move (areShortcutsEnabled)),
+          isEditingValueLabel (std::move (isEditingALabel))
+    {
+    }
+
+    bool InfoKeyListener::isTypingInATextField()
+    {
+        for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+            if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+                return true;
+
+        return false;
+    }
+
+    int InfoKeyListener::commandFor (const juce::KeyPress& key) const
+    {
+        // Letters by the character the key types, whatever the modifiers; arrows by key code
+        // with Shift held.
+        switch (juce::CharacterFunctions::toUpperCase (key.getTextCharacter()))
+        {
+            case 'I': return commands.toggleInfoPanel;
+            case 'A': return commands.switchSlot;
+            case 'B': return commands.toggleBypass;
+            case 'C': return commands.copyToOtherSlot;
+            case 'P': return commands.openPresetBrowser;
+            case 'M': return commands.toggleMode;
+            case 'G': return commands.toggleDevPanel;
+            default: break;
+        }
+
+        if (key.getModifiers().isShiftDown())
+        {
+            if (key.getKeyCode() == juce::KeyPress::rightKey)
+                return commands.nextPreset;
+
+            if (key.getKeyCode() == juce::KeyPress::leftKey)
+                return commands.previousPreset;
+        }
+
+        return 0;
+    }
+
+    bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
+    {
+        if (editor == nullptr || isTypingInATextField())
+            return false;
+
+        if (isEditingValueLabel != nullptr && isEditingValueLabel())
+            return false;
+
+        if (shortcutsEnabled == nullptr || ! shortcutsEnabled())
+            return false;
+
+        const auto command = commandFor (key);
+
+        if (command == 0)
+            return false;
+
+        editor->handleCommandMessage (command);
+        return true;
+    }
+}

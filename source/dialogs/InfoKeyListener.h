@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+namespace QorDialog
+{
+    /** Turns single keys pressed anywhere in the editor into editor commands: I, A, B, C, P, M
+        and G (either case), and Shift with the left or right arrow. It stays out of the way
+        while the user types (a text field or a value label has the keys) and does nothing at
+        all while shortcuts are switched off. Commands go to the editor's handleCommandMessage. */
+    class InfoKeyListener : public juce::KeyListener
+    {
+    public:
+        /** The editor's command identifier for each shortcut. */
+        struct Commands
+        {
+            int toggleInfoPanel, switchSlot, toggleBypass, copyToOtherSlot, openPresetBrowser, toggleMode, toggleDevPanel,
+                nextPreset, previousPreset;
+        };
+
+        InfoKeyListener (juce::Component& editor, Commands commands, std::function<bool()> shortcutsEnabled,
+                         std::function<bool()> isEditingValueLabel);
+
+        bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+        /** The command a key stands for, or 0 when it stands for none. */
+        int commandFor (const juce::KeyPress& key) const;
+
+    private:
+        static bool isTypingInATextField();
+
+        juce::Component::SafePointer<juce::Component> editor;
+        Commands commands;
+        std::function<bool()> shortcutsEnabled, isEditingValueLabel;
+
+        JUCE_DECLARE_NON_COPYABLE (InfoKeyListener)
+    };
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ToloAudioProcessor;
+class ToloAudioProcessorEditor;
+class BarButton;
+
+/** The editor's side of the A/B comparison: the A and B buttons switch the live slot, the
+    shortcut toggles it, C copies the live slot onto the other, and a right click on A or B
+    opens the slot's menu (copy to the other slot, copy and paste through the clipboard all
+    instances share, reset). A slot that a copy, paste or reset changed blinks red twice.
+    The slots themselves are the state's business; this is the window's part. */
+class AbCompare : private juce::ComponentListener
+{
+public:
+    AbCompare (ToloAudioProcessorEditor& editor, ToloAudioProcessor& processor);
+    ~AbCompare() override;
+
+    void switchToSlot (int slot);
+    void toggleSlot();
+    void copyActiveSlot();
+    void refreshSlot (int slot);
+    void flashSlot (int slot);
+
+    void openStateMenu (int slot, BarButton& anchor);
+    void closeStateMenu();
+    juce::CallOutBox* getStateMenu() const noexcept { return stateMenu.getComponent(); }
+
+    bool copyStateToClipboard (int slot);
+    bool pasteStateFromClipboard (int slot);
+    static bool clipboardCanPaste();
+
+private:
+    void componentBeingDeleted (juce::Component& component) override;
+    void showSlotActive (int slot);
+    BarButton& buttonFor (int slot);
+    void blink (int slot);
+
+    ToloAudioProcessorEditor& editor;
+    ToloAudioProcessor& processor;
+    juce::Component::SafePointer<juce::CallOutBox> stateMenu;
+
+    JUCE_DECLARE_NON_COPYABLE (AbCompare)
+};

@@ -1,0 +1,471 @@
+#include "plugin/PresetBar.h"
+#include "dialogs/PresetCalloutContent.h"
+#include "dialogs/QorDialog.h"
+#include "dialogs/TransparentCalloutLaf.h"
+#include "editor/EditorMetrics.h"
+#include "plugin/ToloAudioProcessorEditor.h"
+#include <optional>
+
+namespace
+{
+    constexpr const char* defaultKey = "Default";
+    constexpr const char* factoryDefaultKey = "Factory/Default";
+    constexpr const char* factoryPrefix = "Factory/";
+    constexpr const char* userPrefix = "User/";
+
+    constexpr int browserGap = 6;
+    constexpr int reopenBlockMs = 220;
+
+    const char* const invalidNameMessage = "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.";
+
+    /** The category and name of a key such as "Factory/Default"; nothing when it has no category. */
+    std::optional<std::pair<juce::String, juce::String>> splitPresetKey (const juce::String& key)
+    {
+        const auto slash = key.indexOfChar ('/');
+
+        if (slash <= 0 || slash >= key.length() - 1)
+            return std::nullopt;
+
+        const auto category = key.substring (0, slash);
+        const auto name = key.fromLastOccurrenceOf ("/", false, false);
+
+        if (category.isEmpty() || name.isEmpty())
+            return std::nullopt;
+
+        return std::pair { category, name };
+    }
+
+    void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
+    {
+        QorDialog::showConfirm (parent, title, message, "OK", {}, {});
+    }
+}
+
+PresetBar::PresetBar (ToloAudioProcessorEditor& editorToServe, ToloAudioProcessor& p)
+    : editor (editorToServe), processor (p)
+{
+}
+
+PresetBar::~PresetBar()
+{
+    closePresetBrowser();
+}
+
+int PresetBar::activeSlot() const
+{
+    return processor.isStateA() ? 0 : 1;
+}
+
+void PresetBar::setPresetKey (int slot, const juce::String& key)
+{
+    presetKey[(size_t) juce::jlimit (0, 1, slot)] = key;
+}
+
+//==============================================================================
+void PresetBar::rebuildPresetList()
+{
+    auto& actions = processor.getPresetActions();
+    presetList = actions.getPresetList();
+    presetListBuilt = true;
+
+    const auto fallback = actions.fallbackPresetKey (presetList);
+
+    for (auto& key : presetKey)
+        if (key.isEmpty() || ! presetList.contains (key, true))
+            key = fallback;
+}
+
+juce::String PresetBar::fallbackPresetKey() const
+{
+    return processor.getPresetActions().fallbackPresetKey (presetList);
+}
+
+void PresetBar::updatePresetDisplay()
+{
+    if (! presetListBuilt)
+        rebuildPresetList();
+
+    auto text = juce::String (" Default ");
+
+    if (! presetList.isEmpty())
+    {
+        const auto slot = activeSlot();
+        const auto key = presetKey[(size_t) slot].isEmpty() ? juce::String (defaultKey) : presetKey[(size_t) slot];
+        const auto split = splitPresetKey (key);
+        const auto dirty = slot == 0 ? processor.dirtyA() : processor.dirtyB();
+        text = " " + (split ? split->second : key) + (dirty ? " *" : "") + " ";
+    }
+
+    editor.getHeader().presetDisplay.setButtonText (text);
+}
+
+void PresetBar::stepPreset (int direction)
+{
+    if (! presetListBuilt)
+        rebuildPresetList();
+
+    if (presetList.isEmpty())
+        return;
+
+    loadPreset (tolo::PresetActions::steppedKey (presetList, presetKey[(size_t) activeSlot()], direction));
+}
+
+void PresetBar::loadPreset (const juce::String& key)
+{
+    if (editor.isClosing() || key.isEmpty() || loadingPreset)
+        return;
+
+    const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
+    const auto slot = activeSlot();
+    const auto modeWasOn = processor.getValueTreeState().getRawParameterValue ("MOD")->load() > 0.5f;
+
+    tolo::PresetLoadResult result;
+
+    {
+        const auto burst = editor.startParameterBurst();
+        result = processor.getPresetActions().loadPreset (key);
+    }
+
+    using Outcome = tolo::PresetLoadResult::Outcome;
+
+    if (result.outcome == Outcome::defaultMissing)
+    {
+        presetKey[(size_t) slot] = defaultKey;
+        editor.getHeader().presetDisplay.setButtonText (" Default ");
+        return;
+    }
+
+    if (result.outcome != Outcome::loaded && result.outcome != Outcome::loadedDefaultInstead)
+        return;
+
+    if (result.fellBack())
+        showMessage (&editor, "Preset Missing",
+                     "The preset \"" + result.requestedKey + "\" could not be found.\n\nLoading \"Default\" instead.");
+
+    presetKey[(size_t) slot] = result.loadedKey;
+
+    const auto modeIsOn = processor.getValueTreeState().getRawParameterValue ("MOD")->load() > 0.5f;
+    editor.refreshControlsAfterLoad (modeIsOn != modeWasOn);
+    editor.getHeader().presetDisplay.repaint();
+    editor.restack();
+    editor.flashPresetDisplay();
+
+    // The load captured the slot's baseline, so it is clean now.
+    editor.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    editor.requestPresetDisplayRefresh();
+
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
+}
+
+//==============================================================================
+void PresetBar::togglePresetBrowser()
+{
+    if (editor.isClosing())
+        return;
+
+    if (presetBrowser != nullptr)
+    {
+        closePresetBrowser();
+
+        // The press that closed it must not open it again a moment later.
+        reopenBlockedUntil = juce::Time::getMillisecondCounter() + reopenBlockMs;
+        return;
+    }
+
+    if (juce::Time::getMillisecondCounter() < reopenBlockedUntil)
+        return;
+
+    showPresetBrowser();
+}
+
+void PresetBar::showPresetBrowser()
+{
+    editor.closeStateMenu();
+
+    if (editor.isClosing())
+        return;
+
+    if (! presetListBuilt)
+        rebuildPresetList();
+
+    const auto slot = activeSlot();
+    const auto current = presetKey[(size_t) slot].trim();
+    const auto currentFile = processor.getPresetStore().getPresetFile (current);
+    const auto canDelete = current.isNotEmpty() && currentFile.existsAsFile() && ! current.startsWithIgnoreCase (factoryPrefix);
+
+    juce::Component::SafePointer<ToloAudioProcessorEditor> safeEditor (&editor);
+    auto content = std::make_unique<PresetCalloutContent> (
+        makePresetBrowserItems (presetList, presetKey[(size_t) slot]), &sectionExpanded, canDelete,
+        [this, safeEditor] (const juce::String& key)
+        { if (safeEditor != nullptr) loadPreset (key); },
+        [this, safeEditor]
+        { if (safeEditor != nullptr) savePresetAction(); },
+        [this, safeEditor]
+        {
+            if (safeEditor == nullptr)
+                return;
+
+            closePresetBrowser();
+            deleteCurrentPresetAction();
+        },
+        [this, safeEditor]
+        { if (safeEditor != nullptr) closePresetBrowser(); });
+
+    const auto& header = editor.getHeader();
+    const juce::Point<int> topLeft (header.previousPreset.getX(), header.presetDisplay.getBottom() + browserGap);
+    content->setFixedWidth (PresetCalloutContent::standardWidth);
+    content->setPinnedTopLeft (topLeft);
+    content->setPinned (true);
+    const auto size = juce::Point<int> (PresetCalloutContent::standardWidth, content->getPreferredHeight());
+    content->setSize (size.x, size.y);
+
+    lockBarHighlight (true);
+
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content),
+                                                        { topLeft.x, topLeft.y, PresetCalloutContent::standardWidth, 1 },
+                                                        &editor);
+    box.setLookAndFeel (&QorDialog::TransparentCalloutLaf::getInstance());
+    box.setArrowSize (0.0f);
+    box.setSize (size.x, size.y);
+    presetBrowser = &box;
+    pinBrowser (topLeft);
+
+    box.addComponentListener (this);
+    box.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, EditorMetrics::fadeMs);
+    editor.restack();
+}
+
+void PresetBar::pinBrowser (juce::Point<int> topLeft)
+{
+    // The box places itself when it appears; put it back where the bar wants it, now and
+    // again once it has settled.
+    if (presetBrowser != nullptr)
+        presetBrowser->setTopLeftPosition (topLeft);
+
+    for (auto delayMs : { 1, 16 })
+    {
+        juce::Timer::callAfterDelay (delayMs, [box = presetBrowser, topLeft]
+                                     {
+            if (box != nullptr)
+                box->setTopLeftPosition (topLeft); });
+    }
+}
+
+void PresetBar::closePresetBrowser()
+{
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+                                         {
+            if (safeEditor != nullptr)
+                closePresetBrowser(); });
+        return;
+    }
+
+    if (auto* box = presetBrowser.getComponent())
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
+        box->removeComponentListener (this);
+        box->setLookAndFeel (nullptr);
+        box->dismiss();
+    }
+
+    forgetBrowser();
+}
+
+void PresetBar::forgetBrowser()
+{
+    presetBrowser = nullptr;
+    lockBarHighlight (false);
+}
+
+void PresetBar::lockBarHighlight (bool locked)
+{
+    auto& header = editor.getHeader();
+
+    // While the browser is open the whole bar stays lit.
+    for (auto* button : { &header.previousPreset, &header.presetDisplay, &header.nextPreset })
+    {
+        button->getProperties().set ("menuHoverLock", locked);
+
+        if (locked)
+            button->animateHoverTo (1.0f);
+        else if (! button->isMouseOver())
+            button->animateHoverTo (0.0f);
+    }
+}
+
+void PresetBar::componentVisibilityChanged (juce::Component& component)
+{
+    if (editor.isClosing() || &component != presetBrowser.getComponent())
+        return;
+
+    // Dismissed by a click outside or Escape: release the bar once the box is really gone.
+    juce::Timer::callAfterDelay (1, [safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+                                 {
+        if (safeEditor != nullptr && (presetBrowser == nullptr || ! presetBrowser->isShowing()))
+            forgetBrowser(); });
+}
+
+void PresetBar::componentBeingDeleted (juce::Component& component)
+{
+    if (&component == presetBrowser.getComponent() && ! editor.isClosing())
+        forgetBrowser();
+}
+
+//==============================================================================
+void PresetBar::savePresetAction()
+{
+    closePresetBrowser();
+    editor.closeStateMenu();
+
+    if (editor.isClosing())
+        return;
+
+    if (! presetListBuilt)
+        rebuildPresetList();
+
+    // Asked once the browser has gone, so the dialog is the only thing on screen.
+    juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+                                     {
+        if (safeEditor == nullptr || safeEditor->isClosing())
+            return;
+
+        // A user preset proposes its own name, so saving again overwrites it after a question.
+        auto proposed = juce::String ("My Preset");
+        const auto& current = presetKey[(size_t) activeSlot()];
+
+        if (current.isNotEmpty() && ! current.startsWithIgnoreCase (factoryPrefix))
+            if (const auto split = splitPresetKey (current))
+                proposed = split->second;
+
+        QorDialog::showPresetName (&editor, "Save Preset", "Enter a name for the new preset", proposed,
+                                   [this, safeEditor] (int result, const juce::String& typed)
+        {
+            if (safeEditor == nullptr)
+                return;
+
+            if (result != 1)
+            {
+                editor.repaint();
+                return;
+            }
+
+            const auto name = tolo::PresetStore::sanitisePresetName (typed);
+
+            if (name.isEmpty())
+            {
+                showMessage (&editor, "Invalid Name", invalidNameMessage);
+                editor.repaint();
+                return;
+            }
+
+            if (processor.getPresetStore().getPresetFile (userPrefix + name).existsAsFile())
+            {
+                QorDialog::showConfirm (&editor, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "Overwrite",
+                                        "Cancel", [this, safeEditor, name] (int answer)
+                {
+                    if (safeEditor != nullptr && answer == 1)
+                        saveAs (name);
+                });
+                return;
+            }
+
+            saveAs (name);
+        }); });
+}
+
+void PresetBar::saveAs (const juce::String& name)
+{
+    const auto result = processor.getPresetActions().saveUserPreset (name, tolo::ExistingPreset::replace);
+
+    if (! result.wasSaved())
+    {
+        showSaveFailure (result.outcome == tolo::UserPresetSaveResult::Outcome::invalidName ? 1 : result.storeResult.code);
+        return;
+    }
+
+    rebuildPresetList();
+    loadPreset (result.reference);
+    editor.repaint();
+}
+
+void PresetBar::showSaveFailure (int code)
+{
+    struct Failure
+    {
+        int code;
+        const char* title;
+        const char* message;
+    };
+    static const Failure failures[] {
+        { 1, "Invalid Name", invalidNameMessage },
+        { 2, "Preset Folder Error", "The preset folder could not be created." },
+        { 3, "No Write Access", "This preset location is not writable. Check folder permissions." },
+        { 4, "Temporary File Error", "A temporary preset file could not be created." },
+        { 5, "Write Error", "The preset data could not be written to disk." },
+        { 6, "Commit Error", "The preset file could not replace the target file." },
+        { 7, "Save Failed", "The preset could not be saved." },
+    };
+
+    for (const auto& failure : failures)
+    {
+        if (failure.code == code)
+        {
+            showMessage (&editor, failure.title, failure.message);
+            return;
+        }
+    }
+
+    showMessage (&editor, "Save Failed", {});
+}
+
+void PresetBar::deleteCurrentPresetAction()
+{
+    editor.closeStateMenu();
+
+    if (editor.isClosing())
+        return;
+
+    if (! presetListBuilt)
+        rebuildPresetList();
+
+    const auto key = presetKey[(size_t) activeSlot()].trim();
+
+    juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this, key]
+                                     {
+        if (safeEditor == nullptr || safeEditor->isClosing())
+            return;
+
+        if (key.isEmpty())
+        {
+            showMessage (&editor, "Delete Preset", "No preset selected. Select a preset to delete.");
+            return;
+        }
+
+        if (key.startsWithIgnoreCase (factoryPrefix))
+        {
+            showMessage (&editor, "Delete Preset", "Factory presets cannot be deleted.");
+            return;
+        }
+
+        QorDialog::showConfirm (&editor, "Delete Preset", "Are you sure you want to permanently delete\n\"" + key + "\"?",
+                                "Delete", "Cancel", [this, safeEditor, key] (int answer)
+        {
+            if (safeEditor == nullptr)
+                return;
+
+            if (answer == 1)
+            {
+                // The store refuses anything outside the user presets, whatever the key says.
+                processor.getPresetActions().deletePreset (key);
+                rebuildPresetList();
+
+                const auto factoryDefaultThere = processor.getPresetStore().getPresetFile (factoryDefaultKey).existsAsFile();
+                loadPreset (factoryDefaultThere ? factoryDefaultKey : defaultKey);
+            }
+
+            editor.repaint();
+        }); });
+}

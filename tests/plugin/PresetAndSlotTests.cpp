@@ -1,0 +1,550 @@
+#include "MessageLoop.h"
+#include "core/ParameterIDs.h"
+#include "dialogs/ConfirmContent.h"
+#include "dialogs/EmbeddedDialogHost.h"
+#include "dialogs/PresetCalloutContent.h"
+#include "dialogs/PresetNameContent.h"
+#include "dialogs/QorDialog.h"
+#include "dialogs/QorStateMenu.h"
+#include "plugin/ToloAudioProcessorEditor.h"
+#include "state/StateClipboard.h"
+#include "support/TestSignals.h"
+#include <gtest/gtest.h>
+
+// The preset bar, the browser, saving and deleting, A/B compare and the keyboard, in the real
+// editor on a real processor. Presets live in the run's own temporary home.
+
+using namespace tolo::test;
+namespace id = tolo::ParamID;
+
+namespace
+{
+    float valueOf (ToloAudioProcessor& processor, const char* parameterID)
+    {
+        return processor.getValueTreeState().getRawParameterValue (parameterID)->load();
+    }
+
+    struct Window
+    {
+        Window()
+        {
+            editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (processor.createEditor()));
+
+            // On screen, so keyboard focus behaves as in a host.
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            tolo::runMessageLoop (30);
+        }
+
+        ~Window()
+        {
+            editor.reset();
+            tolo::runMessageLoop (20);
+
+            for (const auto& file : createdPresets)
+                file.deleteFile();
+        }
+
+        void set (const char* parameterID, float value)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (parameterID);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        /** Saves the live settings as a user preset straight through the store. */
+        juce::File savePreset (const juce::String& name)
+        {
+            const auto result = processor.getPresetActions().saveUserPreset (name, tolo::ExistingPreset::replace);
+            EXPECT_TRUE (result.wasSaved()) << name;
+            const auto file = processor.getPresetStore().getPresetFile (result.reference);
+            createdPresets.add (file);
+            editor->getPresetBar().rebuildPresetList();
+            return file;
+        }
+
+        juce::String display() const { return editor->getHeader().presetDisplay.getButtonText(); }
+        juce::String activeKey() const { return processor.isStateA() ? processor.presetA() : processor.presetB(); }
+        void settle (int ms = 200) { tolo::runMessageLoop (ms); }
+
+        /** The dialog on top of the window, or nullptr. */
+        QorDialog::EmbeddedDialogHost* dialog() const
+        {
+            for (int i = editor->getNumChildComponents(); --i >= 0;)
+                if (auto* host = dynamic_cast<QorDialog::EmbeddedDialogHost*> (editor->getChildComponent (i)))
+                    return host;
+
+            return nullptr;
+        }
+
+        template<typename Content>
+        Content* dialogContent() const
+        {
+            auto* host = dialog();
+            return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
+        }
+
+        /** Waits for a dialog of this kind (the preset actions ask after a message round). */
+        template<typename Content>
+        Content* waitForDialog() const
+        {
+            Content* found = nullptr;
+            tolo::runMessageLoopUntil ([&]
+                                       { return (found = dialogContent<Content>()) != nullptr; },
+                                       2000);
+            return found;
+        }
+
+        /** Types a name into the save dialog and confirms it. */
+        void saveThroughDialog (const juce::String& typed)
+        {
+            editor->getPresetBar().savePresetAction();
+            auto* nameDialog = waitForDialog<QorDialog::PresetNameContent>();
+            ASSERT_NE (nameDialog, nullptr);
+            nameDialog->getTextField().setText (typed);
+            nameDialog->getConfirmButton().triggerClick();
+            settle (100);
+        }
+
+        ToloAudioProcessor processor;
+        std::unique_ptr<ToloAudioProcessorEditor> editor;
+        juce::Array<juce::File> createdPresets;
+    };
+
+    juce::KeyPress letter (juce::juce_wchar c, juce::ModifierKeys mods = {})
+    {
+        return juce::KeyPress (c, mods, c);
+    }
+
+    /** A key pressed in the window, delivered as the window system delivers it: to whatever
+        has the keyboard focus, then up through its parents and their key listeners. */
+    bool press (Window& w, const juce::KeyPress& key)
+    {
+        auto* peer = w.editor->getPeer();
+        return peer != nullptr && peer->handleKeyPress (key);
+    }
+}
+
+//==============================================================================
+TEST (PresetBar, StepsWrapAroundTheSortedListAtBothEnds)
+{
+    Window w;
+    const auto& list = w.editor->getPresetBar().getPresetList();
+    ASSERT_GE (list.size(), 19);
+
+    struct Case
+    {
+        const char* what;
+        juce::String from;
+        int direction;
+        juce::String expected;
+    };
+    const Case cases[] {
+        { "> on the last loads the first", list[list.size() - 1], 1, list[0] },
+        { "< on the first loads the last", list[0], -1, list[list.size() - 1] },
+        { "> in the middle loads the next", list[3], 1, list[4] },
+        { "an empty key: > loads the second", "", 1, list[1] },
+        { "an empty key: < loads the last", "", -1, list[list.size() - 1] },
+    };
+
+    for (const auto& c : cases)
+    {
+        w.editor->getPresetBar().setPresetKey (0, c.from);
+        (c.direction > 0 ? w.editor->getHeader().nextPreset : w.editor->getHeader().previousPreset).triggerClick();
+        w.settle (50);
+        EXPECT_EQ (w.activeKey(), c.expected) << c.what;
+        EXPECT_EQ (w.display(), " " + c.expected.fromLastOccurrenceOf ("/", false, false) + " ") << c.what;
+    }
+}
+
+TEST (PresetBar, TheDisplayCarriesAStarExactlyWhileTheLiveSlotIsDirty)
+{
+    Window w;
+    ASSERT_EQ (w.display(), " Default ");
+
+    w.set (id::threshold, -30.0f);
+    w.settle();
+    EXPECT_EQ (w.display(), " Default * ");
+
+    // Back to where the preset had it: clean again.
+    w.set (id::threshold, -10.0f);
+    w.settle();
+    EXPECT_EQ (w.display(), " Default ");
+
+    // Bypass never makes a slot dirty.
+    w.set (id::bypass, 1.0f);
+    w.settle();
+    EXPECT_EQ (w.display(), " Default ");
+}
+
+TEST (PresetBar, LoadingKeepsBypassAndCleansTheSlot)
+{
+    Window w;
+    w.set (id::bypass, 1.0f);
+    w.set (id::threshold, -40.0f);
+    w.editor->getPresetBar().loadPreset ("Factory/Vox Rock Drive");
+    w.settle();
+
+    EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f);
+    EXPECT_NEAR (valueOf (w.processor, id::threshold), -27.37f, 0.01f);
+    EXPECT_EQ (w.activeKey(), "Factory/Vox Rock Drive");
+    EXPECT_EQ (w.display(), " Vox Rock Drive ");
+    EXPECT_FALSE (w.processor.dirtyA());
+}
+
+TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
+{
+    Window w;
+    w.set (id::threshold, -22.0f);
+    const auto file = w.savePreset ("Soon Gone");
+    file.deleteFile();
+    w.set (id::threshold, -35.0f);
+
+    w.editor->getPresetBar().loadPreset ("User/Soon Gone");
+    auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (message->getTitleLabel().getText(), "Preset Missing");
+    EXPECT_EQ (message->getMessageLabel().getText(),
+               "The preset \"User/Soon Gone\" could not be found.\n\nLoading \"Default\" instead.");
+    EXPECT_FALSE (message->getCancelButton().isVisible());
+    EXPECT_EQ (valueOf (w.processor, id::threshold), -10.0f) << "the default's values";
+    EXPECT_EQ (w.display(), " Default ");
+}
+
+//==============================================================================
+TEST (PresetSave, NamesAreCleanedRefusedOrAskedAboutAsTheyShouldBe)
+{
+    Window w;
+
+    // A name that cleans to nothing, or to a device name, is refused.
+    for (const auto* typed : { "CON", "..." })
+    {
+        w.saveThroughDialog (typed);
+        auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
+        ASSERT_NE (message, nullptr) << typed;
+        EXPECT_EQ (message->getTitleLabel().getText(), "Invalid Name") << typed;
+        message->getConfirmButton().triggerClick();
+        w.settle (50);
+    }
+
+    // A colon becomes a space, and the new preset is loaded and named.
+    w.set (id::threshold, -25.0f);
+    w.saveThroughDialog ("Kick: Tight");
+    const auto saved = w.processor.getPresetStore().getUserFolder().getChildFile ("Kick Tight.qor");
+    w.createdPresets.add (saved);
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (w.activeKey(), "User/Kick Tight");
+    EXPECT_EQ (w.display(), " Kick Tight ");
+
+    // Saving under that name again asks first; Cancel leaves the file alone.
+    const auto before = saved.loadFileAsString();
+    w.set (id::threshold, -45.0f);
+    w.saveThroughDialog ("Kick Tight");
+    auto* question = w.waitForDialog<QorDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitleLabel().getText(), "Overwrite Preset");
+    EXPECT_EQ (question->getMessageLabel().getText(), "\"Kick Tight\" already exists. Overwrite it?");
+    question->getCancelButton().triggerClick();
+    w.settle (100);
+    EXPECT_EQ (saved.loadFileAsString(), before);
+}
+
+TEST (PresetSave, TheDialogProposesTheCurrentUserPresetsName)
+{
+    Window w;
+    const auto proposal = [&w]
+    {
+        w.editor->getPresetBar().savePresetAction();
+        auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
+        const auto text = nameDialog != nullptr ? nameDialog->getTextField().getText() : juce::String ("<no dialog>");
+
+        if (nameDialog != nullptr)
+            nameDialog->getCancelButton().triggerClick();
+
+        w.settle (50);
+        return text;
+    };
+
+    EXPECT_EQ (proposal(), "My Preset") << "a factory preset is current";
+
+    w.savePreset ("Drums");
+    w.editor->getPresetBar().loadPreset ("User/Drums");
+    EXPECT_EQ (proposal(), "Drums");
+}
+
+TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
+{
+    Window w;
+
+    struct Case
+    {
+        const char* what;
+        juce::String key;
+        const char* message;
+    };
+    const Case refusals[] {
+        { "a factory preset", "Factory/Kick Snappy", "Factory presets cannot be deleted." },
+        { "no preset", "   ", "No preset selected. Select a preset to delete." },
+    };
+
+    for (const auto& c : refusals)
+    {
+        w.editor->getPresetBar().setPresetKey (0, c.key);
+        w.editor->getPresetBar().deleteCurrentPresetAction();
+        auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
+        ASSERT_NE (message, nullptr) << c.what;
+        EXPECT_EQ (message->getMessageLabel().getText(), c.message) << c.what;
+        message->getConfirmButton().triggerClick();
+        w.settle (50);
+    }
+
+    // A user preset goes after the question, and the factory default takes its place.
+    const auto file = w.savePreset ("Old Take");
+    w.editor->getPresetBar().loadPreset ("User/Old Take");
+    w.editor->getPresetBar().deleteCurrentPresetAction();
+    auto* question = w.waitForDialog<QorDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getMessageLabel().getText(), "Are you sure you want to permanently delete\n\"User/Old Take\"?");
+    question->getConfirmButton().triggerClick();
+    w.settle (100);
+
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_FALSE (w.editor->getPresetBar().getPresetList().contains ("User/Old Take"));
+    EXPECT_EQ (w.activeKey(), "Factory/Default");
+}
+
+//==============================================================================
+TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
+{
+    Window w;
+    auto& bar = w.editor->getPresetBar();
+    bar.togglePresetBrowser();
+    w.settle (100);
+
+    auto* box = bar.getPresetBrowser();
+    ASSERT_NE (box, nullptr);
+    const auto topLeft = box->getPosition();
+    EXPECT_EQ (topLeft, juce::Point<int> (172, 55)) << "x of \"<\", 6 px under the display";
+    EXPECT_EQ (box->getHeight(), 400) << "19 factory presets and the rest: capped";
+    EXPECT_TRUE ((bool) w.editor->getHeader().presetDisplay.getProperties()["menuHoverLock"]);
+
+    // Folding the factory section shrinks the browser and keeps its top-left.
+    auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0));
+    ASSERT_NE (content, nullptr);
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
+                                  content, content, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    content->listBoxItemClicked (0, click);
+    w.settle (50);
+    EXPECT_LT (box->getHeight(), 400);
+    EXPECT_EQ (box->getPosition(), topLeft);
+
+    // A press on the display closes it; another press right after does not reopen it.
+    w.editor->getHeader().presetDisplay.triggerClick();
+    w.settle (20);
+    EXPECT_FALSE (bar.isPresetBrowserOpen());
+    EXPECT_FALSE ((bool) w.editor->getHeader().presetDisplay.getProperties()["menuHoverLock"]);
+    w.editor->getHeader().presetDisplay.triggerClick();
+    EXPECT_FALSE (bar.isPresetBrowserOpen()) << "within 220 ms of closing";
+
+    // Opened again later, the factory section is still folded.
+    w.settle (300);
+    bar.togglePresetBrowser();
+    w.settle (100);
+    ASSERT_NE (bar.getPresetBrowser(), nullptr);
+    EXPECT_LT (bar.getPresetBrowser()->getHeight(), 400);
+    bar.closePresetBrowser();
+}
+
+//==============================================================================
+TEST (SlotCompare, SwitchingKeepsEachSlotsSettingsAndMarksTheLiveButton)
+{
+    Window w;
+    w.set (id::threshold, -20.0f);
+    w.editor->getHeader().slotB.triggerClick();
+    w.settle (50);
+    EXPECT_FALSE (w.processor.isStateA());
+    EXPECT_TRUE (w.editor->getHeader().slotB.isActive());
+    EXPECT_FALSE (w.editor->getHeader().slotA.isActive());
+
+    w.set (id::threshold, -40.0f);
+    w.editor->getHeader().slotA.triggerClick();
+    w.settle (50);
+    EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
+
+    // Clicking the live slot again changes nothing.
+    w.editor->getHeader().slotA.triggerClick();
+    w.settle (50);
+    EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
+    EXPECT_TRUE (w.editor->getHeader().slotA.isActive());
+}
+
+TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
+{
+    Window w;
+    w.set (id::threshold, -31.0f);
+    w.processor.getSlots().setPresetReference (0, "Factory/Guitar Juice");
+
+    w.editor->handleCommandMessage (ToloAudioProcessorEditor::copyToOtherSlotCommand);
+    EXPECT_EQ (w.processor.presetB(), "Factory/Guitar Juice");
+    EXPECT_TRUE (w.editor->getSlotFlash().isVisible());
+    EXPECT_EQ (w.editor->getSlotFlash().getBounds(), w.editor->getHeader().slotB.getBounds());
+
+    // A double blink: the flash comes back 340 ms after the first.
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return ! w.editor->getSlotFlash().isVisible(); },
+                                            1000));
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return w.editor->getSlotFlash().isVisible(); },
+                                            1000));
+
+    w.editor->getHeader().slotB.triggerClick();
+    w.settle (50);
+    EXPECT_EQ (valueOf (w.processor, id::threshold), -31.0f);
+}
+
+TEST (SlotCompare, AStateCopiedInOneWindowPastesIntoSlotBOfAnother)
+{
+    Window first, second;
+    first.set (id::threshold, -28.0f);
+    first.processor.getSlots().setPresetReference (0, "Factory/Snare Smack");
+    first.settle (50);
+    ASSERT_TRUE (first.processor.dirtyA());
+    ASSERT_TRUE (first.editor->getAbCompare().copyStateToClipboard (0));
+
+    ASSERT_TRUE (second.editor->getAbCompare().pasteStateFromClipboard (1));
+    EXPECT_EQ (second.processor.presetB(), "Factory/Snare Smack");
+    EXPECT_TRUE (second.processor.dirtyB());
+
+    second.editor->getHeader().slotB.triggerClick();
+    second.settle (50);
+    EXPECT_EQ (valueOf (second.processor, id::threshold), -28.0f);
+}
+
+TEST (SlotCompare, PasteIsGreyedOutUntilSomethingWasCopied)
+{
+    if (tolo::StateClipboard::shared().canPaste())
+        GTEST_SKIP() << "another test in this process already copied a state";
+
+    Window w;
+    w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
+    w.settle (50);
+    auto* box = w.editor->getAbCompare().getStateMenu();
+    ASSERT_NE (box, nullptr);
+    auto* menu = dynamic_cast<QorStateMenu*> (box->getChildComponent (0));
+    ASSERT_NE (menu, nullptr);
+    EXPECT_FALSE (menu->getButton (QorStateMenu::Entry::pasteState).isEnabled());
+    EXPECT_EQ (menu->getButton (QorStateMenu::Entry::copyToOther).getButtonText(), "Copy A to B");
+    w.editor->getAbCompare().closeStateMenu();
+}
+
+TEST (SlotCompare, ResetPutsTheLiveSlotBackToTheDefaults)
+{
+    Window w;
+    w.editor->getPresetBar().loadPreset ("Factory/Kick Saturated");
+    w.set (id::bypass, 1.0f);
+    w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
+    w.settle (50);
+    auto* menu = dynamic_cast<QorStateMenu*> (w.editor->getAbCompare().getStateMenu()->getChildComponent (0));
+    ASSERT_NE (menu, nullptr);
+    menu->getButton (QorStateMenu::Entry::resetToDefault).triggerClick();
+    w.settle (100);
+
+    EXPECT_EQ (valueOf (w.processor, id::threshold), -10.0f);
+    EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass belongs to no slot";
+    EXPECT_EQ (w.processor.presetA(), "Factory/Default");
+    EXPECT_EQ (w.display(), " Default ");
+    EXPECT_EQ (w.editor->getAbCompare().getStateMenu(), nullptr);
+}
+
+TEST (SlotCompare, ARightClickOnAWithTheBrowserOpenClosesTheBrowserAndOpensTheMenu)
+{
+    Window w;
+    w.editor->getPresetBar().togglePresetBrowser();
+    w.settle (50);
+    ASSERT_TRUE (w.editor->getPresetBar().isPresetBrowserOpen());
+
+    auto& a = w.editor->getHeader().slotA;
+    const juce::MouseEvent rightClick (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
+                                       juce::ModifierKeys::rightButtonModifier, 1.0f, 0, 0, 0, 0, &a, &a,
+                                       juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
+    a.mouseDown (rightClick);
+    w.settle (50);
+
+    EXPECT_FALSE (w.editor->getPresetBar().isPresetBrowserOpen());
+    EXPECT_NE (w.editor->getAbCompare().getStateMenu(), nullptr);
+    EXPECT_TRUE (w.processor.isStateA()) << "a right click never switches";
+    w.editor->getAbCompare().closeStateMenu();
+}
+
+//==============================================================================
+TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
+{
+    Window w;
+
+    struct Case
+    {
+        const char* what;
+        juce::KeyPress key;
+        std::function<bool()> happened;
+    };
+    const Case cases[] {
+        { "I opens the info panel", letter ('i'), [&]
+          { return w.editor->isInfoPanelVisible(); } },
+        { "B bypasses", letter ('b'), [&]
+          { return valueOf (w.processor, id::bypass) == 1.0f; } },
+        { "M switches to Vintage", letter ('M'), [&]
+          { return valueOf (w.processor, id::mode) == 1.0f; } },
+        { "Shift+G opens the developer panel like G", letter ('G', juce::ModifierKeys::shiftModifier),
+          [&]
+          { return w.editor->isDevPanelVisible(); } },
+        { "A switches to slot B", letter ('a'), [&]
+          { return ! w.processor.isStateA(); } },
+        { "Shift+Right steps to the next preset", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0),
+          [&]
+          { return w.activeKey() != "Factory/Default"; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (press (w, c.key)) << c.what;
+        w.settle (30);
+        EXPECT_TRUE (c.happened()) << c.what;
+    }
+
+    // Right without Shift, and keys that stand for nothing, are left to others.
+    const auto key = w.activeKey();
+    press (w, juce::KeyPress (juce::KeyPress::rightKey));
+    press (w, letter ('z'));
+    w.settle (30);
+    EXPECT_EQ (w.activeKey(), key);
+}
+
+TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
+{
+    Window w;
+
+    w.processor.setUiShortcutsEnabled (false);
+    EXPECT_FALSE (press (w, letter ('b')));
+    EXPECT_EQ (valueOf (w.processor, id::bypass), 0.0f);
+    w.processor.setUiShortcutsEnabled (true);
+
+    // Typing "a" into the preset name types it; it does not switch slots.
+    w.editor->getPresetBar().savePresetAction();
+    auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
+    ASSERT_NE (nameDialog, nullptr);
+    nameDialog->getTextField().grabKeyboardFocus();
+    w.settle (50);
+    ASSERT_TRUE (nameDialog->getTextField().hasKeyboardFocus (true));
+    nameDialog->getTextField().setText ({});
+    press (w, letter ('a'));
+    EXPECT_EQ (nameDialog->getTextField().getText(), "a");
+    EXPECT_TRUE (w.processor.isStateA());
+
+    nameDialog->getCancelButton().triggerClick();
+    w.settle (50);
+
+    // With a question open and no text field in it, A still switches the slots behind it.
+    QorDialog::showConfirm (w.editor.get(), "Delete Preset", "Sure?", "Delete", "Cancel", {});
+    w.settle (30);
+    EXPECT_TRUE (press (w, letter ('a')));
+    EXPECT_FALSE (w.processor.isStateA());
+}
