@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace tolo
 {
@@ -95,11 +96,12 @@ namespace tolo
         void set (Id id, float value) noexcept { values[(size_t) id].store (value, std::memory_order_relaxed); }
         bool isOn (Id id) const noexcept { return get (id) > 0.5f; }
 
-        /** The value held to the entry's engine range. */
+        /** The value held to the entry's engine range; a non-finite one reads as the default. */
         float getForEngine (Id id) const noexcept
         {
             const auto& entry = entries[(size_t) id];
-            return juce::jlimit (entry.engineMin, entry.engineMax, get (id));
+            const auto value = get (id);
+            return juce::jlimit (entry.engineMin, entry.engineMax, std::isfinite (value) ? value : entry.defaultValue);
         }
 
         /** The entry with this exact (case-sensitive) name, or -1. */

@@ -7,9 +7,11 @@ namespace tolo
 {
     namespace
     {
+        /** A parameter's value, or its default when it is missing or not a finite number:
+            whatever writes the parameter, a NaN or an infinity never reaches the sound. */
         float load (const std::atomic<float>* value, float fallback) noexcept
         {
-            return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+            return value != nullptr ? finiteOr (value->load (std::memory_order_relaxed), fallback) : fallback;
         }
 
         float onOff (bool on) noexcept { return on ? 1.0f : 0.0f; }

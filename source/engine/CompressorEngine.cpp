@@ -136,13 +136,14 @@ namespace tolo
         }
 
         // The dry copy is also what the processing reads: a NaN or infinite input sample is
-        // heard as silence, so it can never lodge in a filter or a follower.
+        // heard as silence, so it can never lodge in a filter or a follower, and a sample far
+        // beyond any real signal is held at +120 dBFS, where squaring it still fits a float.
         for (int i = 0; i < numChannels; ++i)
         {
             auto* dry = dryBuffer.getWritePointer (i);
 
             for (int n = 0; n < numSamples; ++n)
-                dry[n] = finiteOr (channels[i][n], 0.0f);
+                dry[n] = clampFinite (channels[i][n], -maxInputLevel, maxInputLevel, 0.0f);
         }
 
         smoothers.beginBlock (numSamples);

@@ -35,6 +35,10 @@ namespace tolo
         /** Fixes the input drift's random seed from the next preparation on, for repeatable renders. */
         void setFixedDriftSeed (std::optional<juce::int64> seed) noexcept { drift.setFixedSeed (seed); }
 
+        /** The largest input sample the engine takes as it is (+120 dBFS); beyond it, inputs are
+            held there. */
+        static constexpr float maxInputLevel = 1.0e6f;
+
     private:
         /** The followers: one for the linked channels, one for each channel on its own. */
         enum FollowerPath

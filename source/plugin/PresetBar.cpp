@@ -135,6 +135,12 @@ void PresetBar::loadPreset (const juce::String& key)
         return;
     }
 
+    if (result.outcome == Outcome::refused)
+    {
+        showMessage (&editor, "Preset Unreadable", result.problem);
+        return;
+    }
+
     if (result.outcome != Outcome::loaded && result.outcome != Outcome::loadedDefaultInstead)
         return;
 

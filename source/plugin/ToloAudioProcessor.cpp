@@ -142,7 +142,8 @@ void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ToloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
+    // A host cannot be told what was wrong with a document; restoreState says it to others.
+    restoreState (data, sizeInBytes);
 }
 
 //==============================================================================
@@ -161,6 +162,11 @@ void ToloAudioProcessor::handleAsyncUpdate()
 void ToloAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     slots.parameterChanged (parameterID);
+}
+
+tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    return tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "state/PresetActions.h"
 #include "state/PresetStore.h"
 #include "state/SlotState.h"
+#include "state/StateDocument.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The object a host creates for each instance of Tolo: it owns the parameter tree, the
@@ -43,6 +44,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** setStateInformation, saying what it made of the document. */
+    tolo::StateDocument::RestoreReport restoreState (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -121,28 +121,33 @@ namespace tolo
             }
         }
 
-        loadIntoActiveSlot (file, loadKey);
+        if (const auto load = loadIntoActiveSlot (file, loadKey); ! load.loaded)
+        {
+            result.outcome = PresetLoadResult::Outcome::refused;
+            result.problem = load.problem;
+            return result;
+        }
+
         result.loadedKey = loadKey;
         return result;
     }
 
-    bool PresetActions::loadPresetFile (const juce::File& file, const juce::String& reference)
+    PresetStore::FileLoad PresetActions::loadPresetFile (const juce::File& file, const juce::String& reference)
     {
-        if (! file.existsAsFile())
-            return false;
-
-        loadIntoActiveSlot (file, reference);
-        return true;
+        return loadIntoActiveSlot (file, reference);
     }
 
-    void PresetActions::loadIntoActiveSlot (const juce::File& file, const juce::String& reference)
+    PresetStore::FileLoad PresetActions::loadIntoActiveSlot (const juce::File& file, const juce::String& reference)
     {
         // A preset file carries a Bypass value of its own, but bypassing is the user's live
         // choice and never changes with the settings.
         auto* bypass = parameters.getParameter (ParamID::bypass);
         const auto bypassWasOn = bypass != nullptr && isOn (*bypass);
 
-        store.loadPresetFile (file);
+        const auto load = store.loadPresetFile (file);
+
+        if (! load.loaded)
+            return load;
 
         if (bypass != nullptr && isOn (*bypass) != bypassWasOn)
         {
@@ -154,6 +159,7 @@ namespace tolo
         const auto slot = slots.getActiveSlot();
         slots.setPresetReference (slot, reference);
         slots.captureBaselineFromParameters (slot);
+        return load;
     }
 
     //==============================================================================

@@ -14,12 +14,14 @@ namespace tolo
             loaded, // the asked-for preset is live and names the active slot
             loadedDefaultInstead, // its file was missing, so "Default" was loaded in its place
             defaultMissing, // its file and "Default" were both missing: nothing loaded, the slot says "Default"
+            refused, // the file is not a Tolo preset (or cannot be read): nothing changed; problem says why
             noKey // nothing was asked for: nothing changed
         };
 
         Outcome outcome = Outcome::noKey;
         juce::String requestedKey; // the key that was asked for
-        juce::String loadedKey; // the key the active slot now carries; empty for noKey
+        juce::String loadedKey; // the key the active slot now carries; empty for noKey and refused
+        juce::String problem; // why a refused file was refused
 
         bool fellBack() const noexcept { return outcome == Outcome::loadedDefaultInstead; }
     };
@@ -93,7 +95,7 @@ namespace tolo
 
         /** Loads a given preset file into the active slot under the given reference. Returns
             false, changing nothing, when the file does not exist. */
-        bool loadPresetFile (const juce::File& file, const juce::String& reference);
+        PresetStore::FileLoad loadPresetFile (const juce::File& file, const juce::String& reference);
 
         /** Saves the live settings as the user preset named by the cleaned-up typed name. */
         UserPresetSaveResult saveUserPreset (const juce::String& typedName, ExistingPreset whenItExists);
@@ -104,7 +106,7 @@ namespace tolo
 
     private:
         bool isPresentFile (const juce::String& key) const;
-        void loadIntoActiveSlot (const juce::File& file, const juce::String& reference);
+        PresetStore::FileLoad loadIntoActiveSlot (const juce::File& file, const juce::String& reference);
 
         PresetStore& store;
         SlotState& slots;

@@ -4,6 +4,9 @@
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/RatioTable.h"
+#include "state/SafeFileRead.h"
+#include "state/SlotSnapshot.h"
+#include "state/XmlGate.h"
 #include "BinaryData.h"
 #include <cmath>
 
@@ -65,10 +68,13 @@ namespace tolo
                 if (element.getTagName().equalsIgnoreCase ("PARAM") && element.hasAttribute ("id"))
                 {
                     const auto& id = element.getStringAttribute ("id");
-                    const auto value = element.getDoubleAttribute ("value");
+
+                    // An old value that is not a finite number is ignored, as if the file
+                    // did not hold it, so it can never reach a parameter.
+                    const auto value = SlotSnapshot::readNumber (element.getStringAttribute ("value"));
 
                     if (id == "Clipper")
-                        clipperOn = value > 0.5;
+                        clipperOn = value ? std::optional<bool> (*value > 0.5) : std::nullopt;
                     else if (id == "InGain")
                         inGain = value;
                     else if (id == "OutGain")
@@ -165,26 +171,38 @@ namespace tolo
         return candidate.isAChildOf (presetsRoot) ? candidate : juce::File();
     }
 
-    void PresetStore::loadPresetFile (const juce::File& file)
+    PresetStore::FileLoad PresetStore::loadPresetFile (const juce::File& file)
     {
-        if (file == juce::File() || ! file.existsAsFile())
-            return;
+        if (file == juce::File())
+            return { false, "no preset file" };
 
-        const auto xml = juce::XmlDocument::parse (file);
+        // Only a regular file of a preset's size is read, and only through the XML gate: a
+        // preset can never make Tolo read another file or wait on a pipe.
+        const auto read = readRegularFile (file, (juce::int64) XmlGate::maxBytes);
+
+        if (! read.data)
+            return { false, read.problem };
+
+        juce::String refusal;
+        const auto xml = XmlGate::parse (static_cast<const char*> (read.data->getData()), read.data->getSize(), &refusal);
 
         if (xml == nullptr)
-            return;
+            return { false, file.getFullPathName() + " is not a Tolo preset: " + refusal };
+
+        // Any other root would turn the parameter tree into that type and spoil every
+        // snapshot and save that follows, or reset values it does not name.
+        if (! xml->getTagName().equalsIgnoreCase (parameterTreeType))
+            return { false, file.getFullPathName() + " is not a Tolo preset: its root element is <" + xml->getTagName() + ">" };
 
         LegacyFindings legacy;
         legacy.collect (*xml);
 
-        // Only a parameter state replaces the tree's state: a root of another type would turn the
-        // parameter tree into that type and spoil every snapshot and save that follows.
-        if (auto tree = juce::ValueTree::fromXml (*xml); tree.isValid() && tree.hasType (parameterTreeType))
-        {
-            tree.removeProperty ("isStateA", nullptr);
-            parameters.replaceState (tree); // takes the tree's lock and clears any undo history
-        }
+        // The tag may differ in case in older files; the tree keeps the parameter tree's type.
+        juce::ValueTree tree (parameterTreeType);
+        tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+        tree.removeProperty ("isStateA", nullptr);
+        SlotSnapshot::sanitiseValues (tree, parameters);
+        parameters.replaceState (tree); // takes the tree's lock and clears any undo history
 
         if (legacy.clipperOn)
             setInUnits (parameters, ParamID::safeLimiterMode, *legacy.clipperOn ? 1.0f : 0.0f);
@@ -203,6 +221,8 @@ namespace tolo
 
         if (! legacy.sawKneeType)
             setInUnits (parameters, ParamID::kneeType, ParamDefault::kneeType);
+
+        return { true, {} };
     }
 
     //==============================================================================
@@ -273,15 +293,39 @@ namespace tolo
     }
 
     //==============================================================================
+    void PresetStore::collectPresets (const juce::File& folder, int depth, juce::StringArray& references) const
+    {
+        // Links to folders are never followed (one pointing back up would loop for ever), nor
+        // links that lead out of the presets root; only regular files count, so a pipe named
+        // like a preset is never opened.
+        constexpr int deepestFolder = 8;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto& file = entry.getFile();
+
+            if (entry.isDirectory())
+            {
+                if (! file.isSymbolicLink() && depth < deepestFolder)
+                    collectPresets (file, depth + 1, references);
+
+                continue;
+            }
+
+            if (! file.getFileName().endsWith (extension) || ! isRegularFile (file))
+                continue;
+
+            if (file.isSymbolicLink() && ! file.getLinkedTarget().isAChildOf (presetsRoot))
+                continue;
+
+            references.add (file.getRelativePathFrom (presetsRoot).upToLastOccurrenceOf (extension, false, false).replace ("\\", "/"));
+        }
+    }
+
     juce::StringArray PresetStore::listPresets() const
     {
         juce::StringArray references;
-
-        for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, juce::String ("*") + extension))
-            references.add (file.getRelativePathFrom (presetsRoot)
-                                .upToLastOccurrenceOf (extension, false, false)
-                                .replace ("\\", "/"));
-
+        collectPresets (presetsRoot, 0, references);
         references.sort (true);
         return references;
     }

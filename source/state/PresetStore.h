@@ -31,8 +31,16 @@ namespace tolo
             lead outside the presets root. */
         juce::File getPresetFile (const juce::String& reference) const;
 
-        /** Reads a preset file into the parameters; does nothing for a missing or unreadable file. */
-        void loadPresetFile (const juce::File& file);
+        /** What loading a preset file did: loaded, or the reason nothing changed. */
+        struct FileLoad
+        {
+            bool loaded = false;
+            juce::String problem;
+        };
+
+        /** Reads a preset file into the parameters, with the conversions older files need;
+            changes nothing for a missing, unreadable or foreign file, and says why. */
+        FileLoad loadPresetFile (const juce::File& file);
 
         /** Saves the live parameters under a reference that starts with "User/". */
         PresetSaveResult saveUserPreset (const juce::String& reference);
@@ -61,6 +69,8 @@ namespace tolo
         bool installFactoryPresetsOncePerProcess();
 
     private:
+        void collectPresets (const juce::File& folder, int depth, juce::StringArray& references) const;
+
         juce::AudioProcessorValueTreeState& parameters;
         const juce::File presetsRoot, factoryFolder, userFolder;
 

@@ -1,6 +1,8 @@
 #include "state/SlotSnapshot.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
+#include "state/XmlGate.h"
+#include <cmath>
 
 namespace tolo
 {
@@ -9,6 +11,87 @@ namespace tolo
         const juce::Identifier paramType { "PARAM" };
         const juce::Identifier idProperty { "id" };
         const juce::Identifier isStateAProperty { "isStateA" };
+        const juce::Identifier valueProperty { "value" };
+
+        /** A number written out in full: an optional sign, digits with at most one point and an
+            optional exponent, and nothing else. */
+        bool isPlainNumber (const juce::String& text)
+        {
+            auto p = text.trim().getCharPointer();
+            const auto digits = [&p]
+            {
+                int count = 0;
+
+                while (p.isDigit())
+                {
+                    ++p;
+                    ++count;
+                }
+
+                return count;
+            };
+
+            if (*p == '+' || *p == '-')
+                ++p;
+
+            auto mantissaDigits = digits();
+
+            if (*p == '.')
+            {
+                ++p;
+                mantissaDigits += digits();
+            }
+
+            if (mantissaDigits == 0)
+                return false;
+
+            if (*p == 'e' || *p == 'E')
+            {
+                ++p;
+
+                if (*p == '+' || *p == '-')
+                    ++p;
+
+                if (digits() == 0)
+                    return false;
+            }
+
+            return p.isEmpty();
+        }
+    }
+
+    std::optional<double> SlotSnapshot::readNumber (const juce::var& value)
+    {
+        if (value.isString())
+        {
+            const auto text = value.toString();
+
+            if (! isPlainNumber (text))
+                return {};
+
+            const auto number = text.getDoubleValue();
+            return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+        }
+
+        if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+            if (const auto number = (double) value; std::isfinite (number))
+                return number;
+
+        return {};
+    }
+
+    void SlotSnapshot::sanitiseValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto child : tree)
+        {
+            if (! child.hasType (paramType))
+                continue;
+
+            auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+
+            if (parameter != nullptr && ! readNumber (child.getProperty (valueProperty)))
+                child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        }
     }
 
     void SlotSnapshot::strip (juce::ValueTree& tree)
@@ -39,7 +122,7 @@ namespace tolo
         if (block.isEmpty())
             return {};
 
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        return XmlGate::parseBinary (block.getData(), block.getSize());
     }
 
     bool SlotSnapshot::isUsable (const juce::MemoryBlock& block)
@@ -83,6 +166,7 @@ namespace tolo
             return false;
 
         strip (incoming);
+        sanitiseValues (incoming, parameters);
 
         const auto live = parameters.copyState();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <optional>
 
 namespace tolo
 {
@@ -29,6 +30,14 @@ namespace tolo
         /** Makes the live parameters take the snapshot's values while keeping the live Bypass.
             Returns false, changing nothing, when the block does not unwrap to a parameter state. */
         static bool loadIntoParameters (juce::AudioProcessorValueTreeState& parameters, const juce::MemoryBlock& block);
+
+        /** Gives every "PARAM" of a parameter whose value is not a finite number ("nan", "inf",
+            "abc", nothing) that parameter's default, so a damaged document or preset can never
+            carry a poisoned value into the sound. */
+        static void sanitiseValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+        /** A stored value as a number: nullopt unless it is a plain, finite decimal number. */
+        static std::optional<double> readNumber (const juce::var& value);
 
         /** The first "PARAM" child with this id among the tree's direct children. */
         static juce::ValueTree findParam (const juce::ValueTree& tree, const juce::String& parameterID);

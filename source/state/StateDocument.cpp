@@ -1,6 +1,7 @@
 #include "state/StateDocument.h"
 #include "state/PresetStore.h"
 #include "state/SlotSnapshot.h"
+#include "state/XmlGate.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace tolo
     {
         const char* flag (bool on) { return on ? "1" : "0"; }
 
-        void restoreUiState (const juce::XmlElement* uiState, SlotState& slots)
+        void restoreUiState (const juce::XmlElement* uiState, SlotState& slots, juce::StringArray& damaged)
         {
             if (uiState == nullptr)
             {
@@ -33,9 +34,14 @@ namespace tolo
                 }
 
                 if (const auto values = StateDocument::parseBaseline (uiState->getStringAttribute ("baseline" + suffix)))
+                {
                     slots.setBaselineValues (slot, *values);
+                }
                 else
+                {
                     slots.clearBaseline (slot);
+                    damaged.add ("the baseline of slot " + suffix);
+                }
             }
         }
 
@@ -49,15 +55,32 @@ namespace tolo
             }
         }
 
-        void restoreToloState (const juce::XmlElement& xml, SlotState& slots, juce::AudioProcessorValueTreeState& parameters)
+        void restoreToloState (const juce::XmlElement& xml, SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
+                               juce::StringArray& damaged)
         {
             const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
 
             // A text that is not base-64 at all (no size prefix) leaves the slot as it was.
             for (int slot = 0; slot < 2; ++slot)
-                if (auto* child = xml.getChildByName (slot == 0 ? "STATE_A" : "STATE_B"))
+            {
+                const auto* name = slot == 0 ? "STATE_A" : "STATE_B";
+
+                if (auto* child = xml.getChildByName (name))
+                {
                     if (const auto text = child->getAllSubText(); text.containsChar ('.'))
-                        slots.setStoredSnapshot (slot, StateDocument::decodeBase64 (text));
+                    {
+                        const auto block = StateDocument::decodeBase64 (text);
+                        slots.setStoredSnapshot (slot, block);
+
+                        if (! SlotSnapshot::isUsable (block))
+                            damaged.add (juce::String ("the settings of slot ") + (slot == 0 ? "A" : "B") + " (" + name + ")");
+                    }
+                    else
+                    {
+                        damaged.add (juce::String ("the settings of slot ") + (slot == 0 ? "A" : "B") + " (" + name + ")");
+                    }
+                }
+            }
 
             if (xml.hasAttribute ("presetA"))
                 slots.setPresetReference (0, xml.getStringAttribute ("presetA"));
@@ -73,7 +96,7 @@ namespace tolo
             if (const auto active = slots.getStoredSnapshot (slots.getActiveSlot()); ! active.isEmpty())
                 SlotSnapshot::loadIntoParameters (parameters, active);
 
-            restoreUiState (xml.getChildByName ("UISTATE"), slots);
+            restoreUiState (xml.getChildByName ("UISTATE"), slots, damaged);
 
             slots.updateDirty (slots.getActiveSlot());
             slots.closeListenerWindow();
@@ -87,6 +110,7 @@ namespace tolo
             // The tag is matched ignoring case; the tree keeps the parameter tree's exact type.
             juce::ValueTree state (parameterTreeType);
             state.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+            SlotSnapshot::sanitiseValues (state, parameters);
             parameters.replaceState (state);
 
             const auto factoryDefaultExists = store != nullptr && store->getPresetFile ("Factory/Default").existsAsFile();
@@ -132,30 +156,38 @@ namespace tolo
         return root;
     }
 
-    bool StateDocument::restore (const void* data, int sizeInBytes, SlotState& slots,
-                                 juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
+    StateDocument::RestoreReport StateDocument::restore (const void* data, int sizeInBytes, SlotState& slots,
+                                                         juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
     {
-        if (data == nullptr || sizeInBytes <= 0)
-            return false;
+        RestoreReport report;
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+        if (data == nullptr || sizeInBytes <= 0)
+        {
+            report.refusal = "it is empty";
+            return report;
+        }
+
+        const auto xml = XmlGate::parseBinary (data, (size_t) sizeInBytes, &report.refusal);
 
         if (xml == nullptr)
-            return false;
+            return report;
 
         if (xml->getTagName().equalsIgnoreCase ("ToloState"))
         {
-            restoreToloState (*xml, slots, parameters);
-            return true;
+            restoreToloState (*xml, slots, parameters, report.damagedParts);
+            report.used = true;
         }
-
-        if (xml->getTagName().equalsIgnoreCase (parameterTreeType))
+        else if (xml->getTagName().equalsIgnoreCase (parameterTreeType))
         {
             restoreBareParameters (*xml, slots, parameters, store);
-            return true;
+            report.used = true;
+        }
+        else
+        {
+            report.refusal = "its root element is <" + xml->getTagName() + ">, not a Tolo state";
         }
 
-        return false;
+        return report;
     }
 
     juce::String StateDocument::formatBaseline (const std::vector<float>& values)

@@ -15,10 +15,21 @@ namespace tolo
         /** Builds the document; refreshes the active slot's snapshot from the live values first. */
         static std::unique_ptr<juce::XmlElement> create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters);
 
+        /** What a restore made of a document. */
+        struct RestoreReport
+        {
+            bool used = false; // the document was a Tolo state and was applied
+            juce::String refusal; // why it was not used
+            juce::StringArray damagedParts; // parts of a used document that could not be read
+
+            bool isComplete() const noexcept { return used && damagedParts.isEmpty(); }
+        };
+
         /** Restores a document given by the host. Anything that is neither a "ToloState" nor a
-            bare parameter state changes nothing. Returns whether the data was used. */
-        static bool restore (const void* data, int sizeInBytes, SlotState& slots,
-                             juce::AudioProcessorValueTreeState& parameters, const PresetStore* store);
+            bare parameter state, or that XmlGate refuses, changes nothing. A slot whose block
+            cannot be read is left at what the rest of the document gives it; the report names it. */
+        static RestoreReport restore (const void* data, int sizeInBytes, SlotState& slots,
+                                      juce::AudioProcessorValueTreeState& parameters, const PresetStore* store);
 
         /** The 17 baseline values with nine decimals each, joined by commas. */
         static juce::String formatBaseline (const std::vector<float>& values);

@@ -531,9 +531,11 @@ TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
     w.editor->getPresetBar().savePresetAction();
     auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
     ASSERT_NE (nameDialog, nullptr);
-    nameDialog->getTextField().grabKeyboardFocus();
-    w.settle (50);
-    ASSERT_TRUE (nameDialog->getTextField().hasKeyboardFocus (true));
+    // The X server moves focus to the new window in its own time.
+    ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            {
+                                                nameDialog->getTextField().grabKeyboardFocus();
+                                                return nameDialog->getTextField().hasKeyboardFocus (true); }));
     nameDialog->getTextField().setText ({});
     press (w, letter ('a'));
     EXPECT_EQ (nameDialog->getTextField().getText(), "a");

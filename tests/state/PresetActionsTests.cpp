@@ -288,14 +288,14 @@ TEST_F (PresetActionsTest, AGivenFileLoadsUnderTheGivenReference)
     ASSERT_TRUE (savePreset ("User/Mine", "threshold", -33.0f).moveFileTo (elsewhere));
     setParameter (processor, "Bypass", 1.0f);
 
-    EXPECT_TRUE (actions->loadPresetFile (elsewhere, "Mine"));
+    EXPECT_TRUE (actions->loadPresetFile (elsewhere, "Mine").loaded);
     EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -33.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "Bypass"), 1.0f);
     EXPECT_EQ (activeKey(), "Mine");
     EXPECT_FALSE (slots().isDirty (slots().getActiveSlot()));
 
     setParameter (processor, "threshold", -8.0f);
-    EXPECT_FALSE (actions->loadPresetFile (base.getChildFile ("Absent.qor"), "Absent"));
+    EXPECT_FALSE (actions->loadPresetFile (base.getChildFile ("Absent.qor"), "Absent").loaded);
     EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -8.0f) << "nothing changes for a missing file";
     EXPECT_EQ (activeKey(), "Mine");
 }

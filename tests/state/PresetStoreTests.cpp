@@ -203,15 +203,18 @@ TEST_F (PresetFiles, MissingOrUnreadableFilesChangeNothing)
     EXPECT_EQ (allValues (processor), before);
 }
 
-TEST_F (PresetFiles, AFileOfAnotherKindNeverChangesWhatTheParameterTreeIs)
+TEST_F (PresetFiles, AFileOfAnotherKindIsRefusedAndChangesNothing)
 {
     setParameter (processor, "threshold", -44.0f);
     setParameter (processor, "kneeType", 0.0f);
-    store->loadPresetFile (writePreset ("User/Foreign.qor", R"(<SomethingElse><PARAM id="threshold" value="-5"/></SomethingElse>)"));
+    const auto before = allValues (processor);
 
+    const auto load = store->loadPresetFile (writePreset ("User/Foreign.qor", R"(<SomethingElse><PARAM id="threshold" value="-5"/></SomethingElse>)"));
+
+    EXPECT_FALSE (load.loaded);
+    EXPECT_TRUE (load.problem.contains ("<SomethingElse>")) << load.problem;
     EXPECT_TRUE (processor.getValueTreeState().state.hasType ("PARAMETERS_V2"));
-    EXPECT_FLOAT_EQ (value ("threshold"), -44.0f);
-    EXPECT_FLOAT_EQ (value ("kneeType"), 1.0f) << "the conversions for old files still apply";
+    EXPECT_EQ (allValues (processor), before) << "not even the conversions for old files apply";
 
     juce::MemoryBlock slot;
     EXPECT_TRUE (processor.readSlotState (0, slot)) << "snapshots stay usable";
