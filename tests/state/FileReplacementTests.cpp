@@ -1,6 +1,7 @@
 #include "support/ScopedTestHome.h"
 #include "state/FileReplacement.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -123,4 +124,136 @@ TEST_F (FileReplacementTest, EachFailureIsReportedApartAndKeepsThePreviousFile)
 
         target.deleteRecursively();
     }
+}
+
+//==============================================================================
+TEST_F (FileReplacementTest, AStreamReplacesTheTargetOnlyOnCommitEvenWhenTheWriterGoesBackToAHeader)
+{
+    target.replaceWithText ("previous take");
+
+    tolo::FileReplacementStream replacement (target, FileReplacementOptions { false, 4096 });
+    ASSERT_TRUE (replacement.openedOk());
+
+    // The way an audio writer works: a placeholder header, the data, then the real header.
+    auto& out = replacement.getStream();
+    EXPECT_TRUE (out.write ("HEADER??", 8));
+    const auto body = bytes (100000, 'd');
+    EXPECT_TRUE (out.write (body.getData(), body.getSize()));
+    EXPECT_TRUE (out.setPosition (0));
+    EXPECT_TRUE (out.write ("HEADER!!", 8));
+
+    EXPECT_EQ (target.loadFileAsString(), "previous take") << "nothing changes before the commit";
+    EXPECT_EQ (namesInFolder().size(), 2) << "the temporary file lies beside the target";
+
+    EXPECT_TRUE (replacement.finish().wasOk());
+    EXPECT_EQ (target.loadFileAsString(), "previous take") << "finishing checks the file but leaves the target alone";
+
+    EXPECT_TRUE (replacement.commit().wasOk());
+    EXPECT_TRUE (replacement.commit().wasOk()) << "a second commit gives the first answer";
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (target.loadFileAsData (written));
+    ASSERT_EQ (written.getSize(), 100008u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (written.getData()), 8), "HEADER!!");
+    EXPECT_EQ (std::memcmp (written.begin() + 8, body.getData(), body.getSize()), 0);
+    EXPECT_EQ (namesInFolder(), juce::StringArray ("take.bin"));
+}
+
+TEST_F (FileReplacementTest, AStreamDroppedWithoutCommitLeavesTheTargetAndNoTemporaryFile)
+{
+    target.replaceWithText ("previous take");
+
+    for (const auto finishFirst : { false, true })
+    {
+        SCOPED_TRACE (finishFirst ? "finished, not committed" : "neither finished nor committed");
+
+        {
+            tolo::FileReplacementStream replacement (target);
+            ASSERT_TRUE (replacement.openedOk());
+            const auto data = bytes (50000, 'x');
+            replacement.getStream().write (data.getData(), data.getSize());
+
+            if (finishFirst)
+            {
+                EXPECT_TRUE (replacement.finish().wasOk());
+            }
+        }
+
+        EXPECT_EQ (target.loadFileAsString(), "previous take");
+        EXPECT_EQ (namesInFolder(), juce::StringArray ("take.bin"));
+    }
+}
+
+TEST_F (FileReplacementTest, AStreamReportsEachFailureAndKeepsThePreviousFile)
+{
+    struct Row
+    {
+        const char* situation;
+        std::function<void()> arrange;
+        std::optional<rlim_t> fileSizeLimit;
+        Outcome outcome;
+    };
+
+    const Row rows[] {
+        { "the folder is gone", [&]
+          { folder.deleteRecursively(); },
+          std::nullopt, Outcome::cannotOpenTemporaryFile },
+        { "the disk fills in the middle of the stream", [&]
+          { target.replaceWithText ("previous take"); },
+          rlim_t (30000), Outcome::writeFailed },
+        { "a folder with contents stands where the file goes", [&]
+          { target.deleteFile(); target.getChildFile ("inside").create(); },
+          std::nullopt, Outcome::cannotMoveOverTarget },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.situation);
+        folder.createDirectory();
+        row.arrange();
+
+        const auto namesBefore = folder.isDirectory() ? namesInFolder() : juce::StringArray();
+        const auto contentBefore = target.existsAsFile() ? std::optional<juce::String> (target.loadFileAsString()) : std::nullopt;
+
+        const auto result = [&]
+        {
+            std::optional<tolo::test::ScopedFileSizeLimit> limit;
+
+            if (row.fileSizeLimit)
+                limit.emplace (*row.fileSizeLimit);
+
+            tolo::FileReplacementStream replacement (target, FileReplacementOptions { false, 1024 });
+            EXPECT_EQ (replacement.openedOk(), row.outcome != Outcome::cannotOpenTemporaryFile);
+
+            // Written in pieces, as a renderer writes blocks.
+            const auto piece = bytes (4096, 'p');
+
+            for (int i = 0; i < 16; ++i)
+                replacement.getStream().write (piece.getData(), piece.getSize());
+
+            return replacement.commit();
+        }();
+
+        EXPECT_EQ (result.outcome, row.outcome);
+
+        if (contentBefore)
+        {
+            EXPECT_EQ (target.loadFileAsString(), *contentBefore) << "the previous file is untouched";
+        }
+
+        EXPECT_EQ (folder.isDirectory() ? namesInFolder() : juce::StringArray(), namesBefore) << "no temporary file left behind";
+        target.deleteRecursively();
+    }
+}
+
+TEST_F (FileReplacementTest, AFinishedStreamRefusesFurtherWrites)
+{
+    tolo::FileReplacementStream replacement (target);
+    ASSERT_TRUE (replacement.openedOk());
+    EXPECT_TRUE (replacement.getStream().write ("abc", 3));
+    EXPECT_TRUE (replacement.finish().wasOk());
+
+    EXPECT_FALSE (replacement.getStream().write ("def", 3));
+    EXPECT_TRUE (replacement.commit().wasOk()) << "the checked contents are committed as they were";
+    EXPECT_EQ (target.loadFileAsString(), "abc");
 }

@@ -1,5 +1,4 @@
 #include "LevelReport.h"
-#include "AudioFiles.h"
 #include <BinaryData.h>
 
 namespace tolo::render
@@ -225,14 +224,13 @@ namespace tolo::render
         return image;
     }
 
-    juce::String writeLevelReport (const juce::File& file, const LevelTrace& trace, const ReportCaption& caption)
+    juce::String writeLevelReport (juce::OutputStream& out, const LevelTrace& trace, const ReportCaption& caption)
     {
-        juce::MemoryOutputStream png;
         juce::PNGImageFormat format;
 
-        if (! format.writeImageToStream (drawLevelReport (trace, caption), png))
+        if (! format.writeImageToStream (drawLevelReport (trace, caption), out))
             return "cannot encode the report";
 
-        return writeFileAtomically (file, png.getMemoryBlock());
+        return {};
     }
 }

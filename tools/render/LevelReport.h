@@ -19,6 +19,6 @@ namespace tolo::render
         and the gain reduction below them, on dB scales with a time axis. */
     juce::Image drawLevelReport (const LevelTrace& trace, const ReportCaption& caption, int width = 1600, int height = 900);
 
-    /** Draws the report and writes it as PNG; returns an error message or empty. */
-    juce::String writeLevelReport (const juce::File& file, const LevelTrace& trace, const ReportCaption& caption);
+    /** Draws the report and writes it as PNG into the stream; returns an error message or empty. */
+    juce::String writeLevelReport (juce::OutputStream& out, const LevelTrace& trace, const ReportCaption& caption);
 }

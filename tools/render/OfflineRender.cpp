@@ -17,50 +17,71 @@ namespace tolo::render
         return processor.setBusesLayout (layout);
     }
 
-    RenderSummary renderOffline (ToloAudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate,
-                                 int blockSize, const std::function<void (double)>& progress)
+    RenderSummary renderOffline (ToloAudioProcessor& processor, int numChannels, juce::int64 numFrames, double sampleRate,
+                                 int blockSize, const RenderStreams& streams)
     {
         RenderSummary summary;
-        summary.inputPeakDb = peakDecibels (audio);
-        summary.secondsOfAudio = audio.getNumSamples() / sampleRate;
+        summary.secondsOfAudio = (double) numFrames / sampleRate;
 
-        const auto numSamples = audio.getNumSamples();
         const auto& meters = processor.getMeterValues();
 
         processor.setNonRealtime (true);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
+        juce::AudioBuffer<float> storage (numChannels, blockSize);
         juce::MidiBuffer midi;
-        auto& trace = summary.trace;
-        trace.secondsPerPoint = blockSize / sampleRate;
+        LevelTraceRecorder trace (sampleRate, blockSize);
         double secondsTaken = 0.0;
         double reductionSum = 0.0;
+        juce::int64 framesDone = 0;
 
-        for (int start = 0; start < numSamples; start += blockSize)
+        while (framesDone < numFrames)
         {
-            const auto length = juce::jmin (blockSize, numSamples - start);
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+            const auto length = (int) juce::jmin ((juce::int64) blockSize, numFrames - framesDone);
+            juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), numChannels, 0, length);
+
+            if (summary.error = streams.readInput (block); summary.error.isNotEmpty())
+                break;
+
+            if (streams.writeDry)
+                if (summary.error = streams.writeDry (block); summary.error.isNotEmpty())
+                    break;
+
             const auto inputDb = peakDecibels (block);
 
             const auto started = juce::Time::getMillisecondCounterHiRes();
             processor.processBlock (block, midi);
             secondsTaken += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
+            const auto outputDb = peakDecibels (block);
+
+            if (summary.error = streams.writeOutput (block); summary.error.isNotEmpty())
+                break;
+
             const auto reductionDb = juce::jmin (meters.getGainReductionDb (0), meters.getGainReductionDb (1));
+            summary.inputPeakDb = juce::jmax (summary.inputPeakDb, inputDb);
+            summary.outputPeakDb = juce::jmax (summary.outputPeakDb, outputDb);
             summary.deepestGainReductionDb = juce::jmin (summary.deepestGainReductionDb, reductionDb);
             reductionSum += reductionDb * length;
-            trace.add (inputDb, peakDecibels (block), reductionDb);
+            trace.add (inputDb, outputDb, reductionDb, length);
+            framesDone += length;
 
-            if (progress)
-                progress ((double) (start + length) / numSamples);
+            if (streams.keepGoing && ! streams.keepGoing ((double) framesDone / (double) numFrames))
+            {
+                summary.interrupted = framesDone < numFrames;
+
+                if (summary.interrupted)
+                    summary.error = "interrupted";
+
+                break;
+            }
         }
 
         summary.secondsTaken = secondsTaken;
-        summary.averageGainReductionDb = numSamples > 0 ? (float) (reductionSum / numSamples) : 0.0f;
+        summary.averageGainReductionDb = framesDone > 0 ? (float) (reductionSum / (double) framesDone) : 0.0f;
+        summary.trace = trace.getTrace();
         processor.releaseResources();
-
-        summary.outputPeakDb = peakDecibels (audio);
         return summary;
     }
 }

@@ -15,8 +15,21 @@ namespace tolo::render
         LevelTrace trace;
         double secondsOfAudio = 0.0;
         double secondsTaken = 0.0;
+        juce::String error; // why the render stopped before the end; empty when it went through
+        bool interrupted = false; // stopped because keepGoing said so
 
         double realtimeFactor() const { return secondsTaken > 0.0 ? secondsOfAudio / secondsTaken : 0.0; }
+    };
+
+    /** Where a render takes its audio from and where it puts it, one host block at a time. Each
+        function gets a buffer of exactly the block's length and returns an error message, or
+        empty to go on. */
+    struct RenderStreams
+    {
+        std::function<juce::String (juce::AudioBuffer<float>& block)> readInput; // fills the block
+        std::function<juce::String (const juce::AudioBuffer<float>& block)> writeDry; // optional: the block as it was read
+        std::function<juce::String (const juce::AudioBuffer<float>& block)> writeOutput; // the processed block
+        std::function<bool (double fractionDone)> keepGoing; // optional: called after every block; false stops the render
     };
 
     /** Largest absolute sample in decibels, -100 for silence. */
@@ -25,9 +38,9 @@ namespace tolo::render
     /** Asks the processor for a mono or stereo main bus pair; false when it refuses. */
     bool setChannelLayout (juce::AudioProcessor& processor, int numChannels);
 
-    /** Plays audio through the processor in place, the way a host does: one prepareToPlay,
-        processBlock in host-sized blocks, releaseResources at the end. progress gets the
-        fraction done after every block. */
-    RenderSummary renderOffline (ToloAudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate,
-                                 int blockSize, const std::function<void (double)>& progress = {});
+    /** Plays numFrames frames through the processor the way a host does: one prepareToPlay,
+        processBlock in host-sized blocks, releaseResources at the end. Only one block of audio
+        is held at a time, so memory does not grow with the length. */
+    RenderSummary renderOffline (ToloAudioProcessor& processor, int numChannels, juce::int64 numFrames, double sampleRate,
+                                 int blockSize, const RenderStreams& streams);
 }

@@ -15,15 +15,56 @@ namespace tolo::render
             return text;
         }
 
+        /** on/off/true/false, or a number in the switch's range 0 to 1 (the upper half is on,
+            as for the host's normalised value). */
         std::optional<bool> parseSwitch (const juce::String& text)
         {
             const auto t = text.trim().toLowerCase();
 
-            if (t == "on" || t == "true" || t == "1")
+            if (t == "on" || t == "true")
                 return true;
-            if (t == "off" || t == "false" || t == "0")
+            if (t == "off" || t == "false")
                 return false;
+
+            if (const auto number = parseNumber (t); number && *number >= 0.0 && *number <= 1.0)
+                return *number >= 0.5;
+
             return std::nullopt;
+        }
+
+        /** The number as the value it sets, or nullopt when it lies outside the range. The range is
+            compared in the precision it is stored in (float), and a number that prints like one of
+            its ends as --list-params shows them is that end, so every printed bound can be typed
+            back. */
+        std::optional<float> withinRange (double number, float low, float high)
+        {
+            const auto printed = formatNumber (number);
+
+            if (printed == formatNumber (low))
+                return low;
+            if (printed == formatNumber (high))
+                return high;
+
+            const auto value = (float) number;
+
+            if (value < low || value > high)
+                return std::nullopt;
+
+            return value;
+        }
+
+        /** The reference a preset file inside the presets root has ("User/My Take"), taken from
+            where the file really lies; the file's name alone for one outside. */
+        juce::String referenceOf (const PresetStore& store, const juce::File& file)
+        {
+            const auto& root = store.getPresetsRoot();
+            const auto folder = file.getParentDirectory();
+            const auto stem = file.getFileNameWithoutExtension();
+
+            if (! file.isAChildOf (root) || folder == root)
+                return stem;
+
+            return folder.getRelativePathFrom (root) + "/" + stem;
         }
     }
 
@@ -56,7 +97,7 @@ namespace tolo::render
             const auto on = parseSwitch (valueText);
 
             if (! on)
-                return "'" + valueText + "' is not a switch value for " + parameterID + " (on/off/true/false/1/0)";
+                return "'" + valueText + "' is not a switch value for " + parameterID + " (on/off/true/false or 0 to 1)";
 
             value = *on ? 1.0f : 0.0f;
         }
@@ -67,11 +108,13 @@ namespace tolo::render
             if (! number)
                 return "'" + valueText + "' is not a number (" + parameterID + ")";
 
-            if (*number < range.start || *number > range.end)
+            const auto inRange = withinRange (*number, range.start, range.end);
+
+            if (! inRange)
                 return parameterID + " = " + valueText + " is out of range (" + formatNumber (range.start)
                        + " to " + formatNumber (range.end) + ")";
 
-            value = (float) *number;
+            value = *inRange;
         }
 
         parameter->setValueNotifyingHost (range.convertTo0to1 (value));
@@ -93,7 +136,7 @@ namespace tolo::render
             const auto on = parseSwitch (valueText);
 
             if (! on)
-                return "'" + valueText + "' is not a switch value for " + name + " (on/off/true/false/1/0)";
+                return "'" + valueText + "' is not a switch value for " + name + " (on/off/true/false or 0 to 1)";
 
             tuning.setDevFlag (name, *on);
             return {};
@@ -102,11 +145,13 @@ namespace tolo::render
         if (! number)
             return "'" + valueText + "' is not a number (" + name + ")";
 
-        if (*number < entry.panelMin || *number > entry.panelMax)
+        const auto inRange = withinRange (*number, entry.panelMin, entry.panelMax);
+
+        if (! inRange)
             return name + " = " + valueText + " is out of range (" + formatNumber (entry.panelMin)
                    + " to " + formatNumber (entry.panelMax) + ")";
 
-        tuning.setDevValue (name, (float) *number);
+        tuning.setDevValue (name, *inRange);
         return {};
     }
 
@@ -142,41 +187,64 @@ namespace tolo::render
     {
         auto& store = processor.getPresetStore();
         const auto asPath = juce::File::getCurrentWorkingDirectory().getChildFile (key);
-        const auto isFilePath = key.endsWithIgnoreCase (PresetStore::extension) && asPath.existsAsFile();
+        const auto isFilePath = key.endsWithIgnoreCase (PresetStore::extension) && asPath.exists();
         const auto file = isFilePath ? asPath : store.getPresetFile (key);
 
-        if (! file.existsAsFile())
+        if (file.isDirectory())
+            return file.getFullPathName() + " is a folder, not a preset";
+
+        if (! file.exists())
             return "no preset '" + key + "' (see --list-presets)";
 
-        if (juce::XmlDocument::parse (file) == nullptr)
-            return file.getFullPathName() + " is not a Tolo preset";
+        // The store reads only a regular file of a preset's size, through the XML gate, and
+        // refuses any root other than a parameter state; the reason names the file.
+        const auto load = processor.getPresetActions().loadPresetFile (file, referenceOf (store, file));
 
-        const auto reference = file.isAChildOf (store.getPresetsRoot())
-                                   ? file.getRelativePathFrom (store.getPresetsRoot()).upToLastOccurrenceOf (PresetStore::extension, false, false)
-                                   : file.getFileNameWithoutExtension();
+        if (! load.loaded)
+            return load.problem.isNotEmpty() ? load.problem : file.getFullPathName() + " is not a Tolo preset";
 
-        processor.getPresetActions().loadPresetFile (file, reference);
+        return {};
+    }
+
+    juce::String checkUserPresetName (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists)
+    {
+        auto& store = processor.getPresetStore();
+        const auto cleaned = PresetStore::sanitisePresetName (name);
+        const auto file = cleaned.isEmpty() ? juce::File() : store.getPresetFile ("User/" + cleaned);
+
+        if (file == juce::File())
+            return "'" + name + "' cannot be used as a preset name";
+
+        if (whenItExists == ExistingPreset::keep && file.exists())
+            return "preset " + referenceOf (store, file) + " already exists (add --replace to overwrite it)";
+
         return {};
     }
 
     juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists,
                                  juce::String& savedReference)
     {
+        auto& store = processor.getPresetStore();
         const auto result = processor.getPresetActions().saveUserPreset (name, whenItExists);
+
+        // The typed name is cleaned, and the store drops a preset extension once more when it
+        // makes the file ("Take.QOR.qor" becomes Take.qor): the file says what was written.
+        const auto reference = result.reference.isEmpty() ? juce::String()
+                                                          : referenceOf (store, store.getPresetFile (result.reference));
 
         switch (result.outcome)
         {
             case UserPresetSaveResult::Outcome::saved:
-                savedReference = result.reference;
+                savedReference = reference;
                 return {};
             case UserPresetSaveResult::Outcome::invalidName:
                 return "'" + name + "' cannot be used as a preset name";
             case UserPresetSaveResult::Outcome::alreadyExists:
-                return "preset " + result.reference + " already exists (add --replace to overwrite it)";
+                return "preset " + reference + " already exists (add --replace to overwrite it)";
             case UserPresetSaveResult::Outcome::storeFailed:
                 break;
         }
 
-        return "cannot save preset " + result.reference + ": " + result.storeResult.message;
+        return "cannot save preset " + reference + ": " + result.storeResult.message;
     }
 }

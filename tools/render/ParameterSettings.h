@@ -7,7 +7,9 @@
 namespace tolo::render
 {
     /** Sets one host parameter from text in its own units, as --set gives it. Choices also take
-        their text, switches on/off/true/false/1/0. Returns an error message, empty on success. */
+        their text, switches on/off/true/false or a number from 0 to 1. A value that prints like
+        an end of the range as --list-params shows it counts as that end. Returns an error
+        message, empty on success. */
     juce::String applyParameterSetting (juce::AudioProcessorValueTreeState& parameters,
                                         const juce::String& parameterID, const juce::String& valueText);
 
@@ -19,12 +21,18 @@ namespace tolo::render
 
     /** Loads a preset the way the editor does: the live Bypass is kept, the active slot is
         named after the preset and takes it as its baseline. The key is a preset reference
-        ("Factory/Vox Rock Drive") or a path to a .qor file. Returns an error, empty on success. */
+        ("Factory/Vox Rock Drive") or a path to a .qor file. A file that is not a regular file,
+        not a preset or of a foreign kind changes nothing. Returns an error, empty on success. */
     juce::String applyPreset (ToloAudioProcessor& processor, const juce::String& key);
+
+    /** Why saving the live settings under this name would fail before anything is written (a
+        name that cleans to nothing; an existing user preset, unless it may be replaced), or
+        empty. */
+    juce::String checkUserPresetName (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists);
 
     /** Saves the live settings as the user preset named after the cleaned-up name; an existing
         preset of that name is replaced only when whenItExists says so. Returns an error, empty
-        on success; savedReference receives the preset's reference. */
+        on success; savedReference receives the reference of the file really written. */
     juce::String saveUserPreset (ToloAudioProcessor& processor, const juce::String& name, ExistingPreset whenItExists,
                                  juce::String& savedReference);
 }

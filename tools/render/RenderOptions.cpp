@@ -1,4 +1,5 @@
 #include "RenderOptions.h"
+#include "AudioFiles.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,63 @@ namespace tolo::render
             return std::nullopt;
 
         return value;
+    }
+
+    std::optional<juce::int64> parseWholeNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+        const auto negative = *p == '-';
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        if (p.isEmpty())
+            return std::nullopt;
+
+        // Accumulated as a negative number, whose range reaches one further than the positive.
+        constexpr auto lowest = std::numeric_limits<juce::int64>::min();
+        juce::int64 value = 0;
+
+        for (; ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (c < '0' || c > '9')
+                return std::nullopt;
+
+            const auto digit = (juce::int64) (c - '0');
+
+            if (value < (lowest + digit) / 10)
+                return std::nullopt;
+
+            value = value * 10 - digit;
+        }
+
+        if (! negative && value == lowest)
+            return std::nullopt;
+
+        return negative ? value : -value;
+    }
+
+    juce::String printable (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (c == '\\')
+                result << "\\\\";
+            else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+                result << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+            else
+                result += juce::String::charToString (c);
+        }
+
+        return result;
     }
 
     namespace
@@ -47,13 +105,16 @@ namespace tolo::render
                "  --demo               render the built-in 10 s drum and bass groove instead of a file;\n"
                "                       the unprocessed groove is written next to the output as NAME-dry.wav\n"
                "  --set ID=VALUE       set a parameter in its own units (repeatable); choices also take\n"
-               "                       their text (ratio=SMASH), switches on/off/true/false/1/0\n"
+               "                       their text (ratio=SMASH), switches on/off/true/false or 0 to 1\n"
                "  --dev NAME=VALUE     set a developer tuning value (repeatable)\n"
                "  --block N            host block size in samples (default 512)\n"
-               "  --bits 16|24|32      output sample format (default 32: floating point)\n"
+               "  --bits 16|24|32      output sample format: 32 is floating point, WAV only (default 32 for\n"
+               "                       WAV, 24 for AIFF)\n"
                "  --seed N             fix the input drift's random seed, for identical repeated renders\n"
                "  --state-in FILE      restore a saved Tolo state (both A/B slots) before the preset\n"
                "                       and the --set values apply\n"
+               "  --lenient            use a --state-in file with damaged parts for what it holds,\n"
+               "                       with a warning, instead of stopping\n"
                "  --state-out FILE     save the final state (both A/B slots)\n"
                "  --report FILE.png    draw input and output level and gain reduction over time\n"
                "  --preset KEY         load a preset before the --set values apply: a reference such as\n"
@@ -61,12 +122,17 @@ namespace tolo::render
                "  --save-preset NAME   save the final settings as the user preset User/NAME; without\n"
                "                       INPUT and OUTPUT nothing is rendered\n"
                "  --replace            let --save-preset replace a user preset of the same name\n"
-               "  --list-presets       list the factory and user presets and exit\n"
+               "  --list-presets       list the factory and user presets and exit (a control character\n"
+               "                       in a name shows as \\xNN, a backslash as \\\\)\n"
                "  --list-params        list the parameters in host order and exit\n"
-               "  --quiet              print nothing but errors\n"
+               "  --quiet              print nothing but warnings and errors\n"
                "  --help               show this text\n"
                "\n"
-               "Reads WAV and AIFF, mono or stereo, at any sample rate; the output keeps both.\n";
+               "Reads WAV and AIFF (integer or 32-bit float), mono or stereo, at "
+               + juce::String ((int) minSampleRate) + " to " + juce::String ((int) maxSampleRate) + " Hz;\n"
+                                                                                                    "the output keeps the channels and the rate. Writes .wav, .aif or .aiff. Every output\n"
+                                                                                                    "is written to a temporary file beside it and takes its place only when the whole run\n"
+                                                                                                    "succeeded; a failed run leaves every earlier file as it was.\n";
     }
 
     ParsedCommandLine parseCommandLine (const juce::StringArray& arguments)
@@ -105,6 +171,8 @@ namespace tolo::render
                 o.listPresets = true;
             else if (arg == "--replace")
                 o.replacePreset = true;
+            else if (arg == "--lenient")
+                o.lenient = true;
             else if (arg == "--preset" || arg == "--save-preset")
             {
                 const auto value = nextValue();
@@ -138,19 +206,23 @@ namespace tolo::render
             {
                 const auto value = nextValue();
 
-                if (! value || (*value != "16" && *value != "24" && *value != "32"))
+                const auto bits = value ? parseWholeNumber (*value) : std::nullopt;
+
+                if (! bits || (*bits != 16 && *bits != 24 && *bits != 32))
                     return fail ("--bits must be 16, 24 or 32");
 
-                o.bitsPerSample = value->getIntValue();
+                o.bitsPerSample = (int) *bits;
             }
             else if (arg == "--seed")
             {
                 const auto value = nextValue();
+                const auto seed = value ? parseWholeNumber (*value) : std::nullopt;
 
-                if (! value || ! value->trim().containsOnly ("-0123456789") || value->trim().isEmpty())
-                    return fail ("--seed needs a whole number");
+                if (! seed)
+                    return fail ("--seed needs a whole number from " + juce::String (std::numeric_limits<juce::int64>::min())
+                                 + " to " + juce::String (std::numeric_limits<juce::int64>::max()));
 
-                o.seed = value->trim().getLargeIntValue();
+                o.seed = *seed;
             }
             else if (arg == "--report")
             {
@@ -186,8 +258,16 @@ namespace tolo::render
         if (o.replacePreset && ! o.savePresetName)
             return fail ("--replace goes with --save-preset");
 
+        if (o.lenient && ! o.stateIn)
+            return fail ("--lenient goes with --state-in");
+
         if (o.savePresetName && ! o.demo && positional.isEmpty())
+        {
+            if (o.report)
+                return fail ("--report needs a render: give an input and an output, or --demo");
+
             return result;
+        }
 
         const auto cwd = juce::File::getCurrentWorkingDirectory();
 
@@ -201,7 +281,7 @@ namespace tolo::render
         else
         {
             if (positional.size() != 2)
-                return fail ("expected an input and an output file (see --help)");
+                return fail ("expected an input and an output file");
 
             o.input = cwd.getChildFile (positional[0]);
             o.output = cwd.getChildFile (positional[1]);

@@ -21,9 +21,10 @@ namespace tolo::render
         std::vector<std::pair<juce::String, juce::String>> tuningSettings; // --dev NAME=VALUE
 
         int blockSize = 512;
-        int bitsPerSample = 32;
+        std::optional<int> bitsPerSample; // --bits; unset: 32-bit float for WAV, 24-bit for AIFF
         std::optional<juce::int64> seed;
         std::optional<juce::File> stateIn;
+        bool lenient = false; // --lenient: a state with damaged parts is used for what it holds
         std::optional<juce::File> stateOut;
         std::optional<juce::File> report; // --report FILE.png
 
@@ -48,4 +49,12 @@ namespace tolo::render
 
     /** Reads a whole text as a finite number; nullopt for anything else ("12abc", "", "nan"). */
     std::optional<double> parseNumber (const juce::String& text);
+
+    /** Reads a whole text as a whole number that fits 64 bits: an optional sign and digits only;
+        nullopt for anything else ("-", "--5", "1.0", "99999999999999999999"). */
+    std::optional<juce::int64> parseWholeNumber (const juce::String& text);
+
+    /** The text with every control character written as \xNN and a backslash as \\, so that
+        it prints as it is, on one line, whatever a file name or a message holds. */
+    juce::String printable (const juce::String& text);
 }
