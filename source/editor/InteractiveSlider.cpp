@@ -606,17 +606,22 @@ void InteractiveSlider::beginEdit (juce::Label& label, juce::TextEditor& editor)
     editor.removeListener (&editKeys);
     editor.addListener (&editKeys);
 
-    // Cancels this very entry if it is still open then; a later entry in the same label is
-    // another editor and is left alone.
-    juce::Timer::callAfterDelay (abandonedEditMs,
-                                 [slider = juce::Component::SafePointer<InteractiveSlider> (this),
-                                  labelPtr = juce::Component::SafePointer<juce::Label> (&label),
-                                  editorPtr = juce::Component::SafePointer<juce::TextEditor> (&editor)]
-                                 {
-                                     if (slider != nullptr && labelPtr != nullptr && editorPtr != nullptr
-                                         && labelPtr->getCurrentTextEditor() == editorPtr.getComponent())
-                                         cancelEdit (*labelPtr);
-                                 });
+    abandonedEdit.watch (label, editor);
+}
+
+void InteractiveSlider::AbandonedEditTimer::watch (juce::Label& labelToWatch, juce::TextEditor& editorToWatch)
+{
+    label = &labelToWatch;
+    editor = &editorToWatch;
+    startTimer (abandonedEditMs);
+}
+
+void InteractiveSlider::AbandonedEditTimer::timerCallback()
+{
+    stopTimer();
+
+    if (label != nullptr && editor != nullptr && label->getCurrentTextEditor() == editor.getComponent())
+        cancelEdit (*label);
 }
 
 void InteractiveSlider::EditKeys::textEditorReturnKeyPressed (juce::TextEditor& editor)

@@ -100,6 +100,20 @@ private:
         void textEditorFocusLost (juce::TextEditor& editor) override;
     };
 
+    /** Cancels a text entry still open after 15 s. It belongs to the slider, so a pending
+        cancel dies with it; a later entry is another editor and restarts the wait. */
+    class AbandonedEditTimer : private juce::Timer
+    {
+    public:
+        void watch (juce::Label& label, juce::TextEditor& editor);
+
+    private:
+        void timerCallback() override;
+
+        juce::Component::SafePointer<juce::Label> label;
+        juce::Component::SafePointer<juce::TextEditor> editor;
+    };
+
     void timerCallback() override;
     void overlayTick();
     void labelTick();
@@ -150,6 +164,7 @@ private:
     // An inline editor closed from inside its own callback is deleted once that callback is over.
     std::unique_ptr<InlineEditLabel> retiredEditor;
     EditKeys editKeys;
+    AbandonedEditTimer abandonedEdit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InteractiveSlider)
 };
