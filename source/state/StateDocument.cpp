@@ -12,6 +12,9 @@ namespace tolo
     {
         const char* flag (bool on) { return on ? "1" : "0"; }
 
+        // An empty block in base-64: a slot that holds no settings.
+        constexpr auto emptySlotText = "0.";
+
         void restoreUiState (const juce::XmlElement* uiState, SlotState& slots, juce::StringArray& damaged)
         {
             if (uiState == nullptr)
@@ -60,7 +63,8 @@ namespace tolo
         {
             const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
 
-            // A text that is not base-64 at all (no size prefix) leaves the slot as it was.
+            // A text that is not base-64 at all (no size prefix) leaves the slot as it was. "0."
+            // is how a slot without settings is saved, so it restores as one and is no damage.
             for (int slot = 0; slot < 2; ++slot)
             {
                 const auto* name = slot == 0 ? "STATE_A" : "STATE_B";
@@ -72,7 +76,7 @@ namespace tolo
                         const auto block = StateDocument::decodeBase64 (text);
                         slots.setStoredSnapshot (slot, block);
 
-                        if (! SlotSnapshot::isUsable (block))
+                        if (! SlotSnapshot::isUsable (block) && text.trim() != emptySlotText)
                             damaged.add (juce::String ("the settings of slot ") + (slot == 0 ? "A" : "B") + " (" + name + ")");
                     }
                     else

@@ -124,15 +124,20 @@ TEST (HostileState, ASlotTextThatFailsToDecodeIsReportedAndNeverReachesTheLiveVa
     ToloAudioProcessor processor;
     const auto before = allValues (processor);
 
-    // A size prefix with nothing decodable after it, and a text without one.
-    const auto report = processor.restoreState (
-        wrapText ("<ToloState isStateA=\"1\"><STATE_A>12.###</STATE_A><STATE_B>garbage</STATE_B></ToloState>").getData(),
-        (int) wrapText ("<ToloState isStateA=\"1\"><STATE_A>12.###</STATE_A><STATE_B>garbage</STATE_B></ToloState>").getSize());
+    // A text without a size prefix, and one with nothing decodable after it.
+    const auto document = wrapText ("<ToloState isStateA=\"1\"><STATE_A>garbage</STATE_A><STATE_B>12.###</STATE_B></ToloState>");
+    const auto report = processor.restoreState (document.getData(), (int) document.getSize());
 
     EXPECT_TRUE (report.used);
     ASSERT_EQ (report.damagedParts.size(), 2) << report.damagedParts.joinIntoString ("; ");
     EXPECT_TRUE (report.damagedParts[0].contains ("slot A"));
     EXPECT_TRUE (report.damagedParts[1].contains ("slot B"));
+    EXPECT_EQ (allValues (processor), before);
+
+    // Slot B now holds no settings; the document saved then says so and restores whole.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_TRUE (processor.restoreState (saved.getData(), (int) saved.getSize()).isComplete());
     EXPECT_EQ (allValues (processor), before);
 }
 
