@@ -388,13 +388,18 @@ TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
     EXPECT_TRUE (w.editor->getSlotFlash().isVisible());
     EXPECT_EQ (w.editor->getSlotFlash().getBounds(), w.editor->getHeader().slotB.getBounds());
 
-    // A double blink: the flash comes back 340 ms after the first.
-    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
-                                            { return ! w.editor->getSlotFlash().isVisible(); },
+    // A double blink: the flash rises, fades and rises again 340 ms after the first. The
+    // thresholds leave each phase a window of over 100 ms, so a slow message loop (a sanitizer
+    // build) still sees every one.
+    const auto& flash = w.editor->getSlotFlash();
+    const auto bright = [&flash]
+    { return flash.isVisible() && flash.getAlpha() > 0.25f; };
+
+    EXPECT_TRUE (tolo::runMessageLoopUntil (bright, 1000));
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&flash]
+                                            { return ! flash.isVisible() || flash.getAlpha() < 0.15f; },
                                             1000));
-    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
-                                            { return w.editor->getSlotFlash().isVisible(); },
-                                            1000));
+    EXPECT_TRUE (tolo::runMessageLoopUntil (bright, 1000)) << "no second blink";
 
     w.editor->getHeader().slotB.triggerClick();
     w.settle (50);
