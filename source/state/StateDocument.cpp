@@ -63,8 +63,10 @@ namespace tolo
         {
             const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
 
-            // A text that is not base-64 at all (no size prefix) leaves the slot as it was. "0."
-            // is how a slot without settings is saved, so it restores as one and is no damage.
+            // A text that is not base-64 at all (no size prefix) leaves the slot as it was; one
+            // that decodes to no usable settings leaves it without settings, never with the
+            // damaged bytes, which a later save would write back. "0." is how a slot without
+            // settings is saved, so it restores as one and is no damage.
             for (int slot = 0; slot < 2; ++slot)
             {
                 const auto* name = slot == 0 ? "STATE_A" : "STATE_B";
@@ -74,9 +76,10 @@ namespace tolo
                     if (const auto text = child->getAllSubText(); text.containsChar ('.'))
                     {
                         const auto block = StateDocument::decodeBase64 (text);
-                        slots.setStoredSnapshot (slot, block);
+                        const auto usable = SlotSnapshot::isUsable (block);
+                        slots.setStoredSnapshot (slot, usable ? block : juce::MemoryBlock());
 
-                        if (! SlotSnapshot::isUsable (block) && text.trim() != emptySlotText)
+                        if (! usable && text.trim() != emptySlotText)
                             damaged.add (juce::String ("the settings of slot ") + (slot == 0 ? "A" : "B") + " (" + name + ")");
                     }
                     else

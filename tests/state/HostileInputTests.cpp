@@ -133,12 +133,6 @@ TEST (HostileState, ASlotTextThatFailsToDecodeIsReportedAndNeverReachesTheLiveVa
     EXPECT_TRUE (report.damagedParts[0].contains ("slot A"));
     EXPECT_TRUE (report.damagedParts[1].contains ("slot B"));
     EXPECT_EQ (allValues (processor), before);
-
-    // Slot B now holds no settings; the document saved then says so and restores whole.
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    EXPECT_TRUE (processor.restoreState (saved.getData(), (int) saved.getSize()).isComplete());
-    EXPECT_EQ (allValues (processor), before);
 }
 
 TEST (HostileState, ValuesThatAreNotFiniteNumbersBecomeDefaults)

@@ -287,6 +287,11 @@ TEST (StateDocument, DamagedSlotTextsNeverReachTheLiveValues)
             EXPECT_TRUE (processor.getValueTreeState().state.hasType ("PARAMETERS_V2"));
             juce::MemoryBlock slotA;
             EXPECT_TRUE (processor.readSlotState (0, slotA));
+
+            // The damage is not written back: what the plug-in saves now restores whole.
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            EXPECT_TRUE (processor.restoreState (saved.getData(), (int) saved.getSize()).isComplete());
         }
     }
 }
