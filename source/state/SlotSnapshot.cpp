@@ -17,7 +17,8 @@ namespace tolo
             optional exponent, and nothing else. */
         bool isPlainNumber (const juce::String& text)
         {
-            auto p = text.trim().getCharPointer();
+            const auto trimmed = text.trim(); // the pointer below walks this string
+            auto p = trimmed.getCharPointer();
             const auto digits = [&p]
             {
                 int count = 0;

@@ -1,6 +1,7 @@
 #include "StateTestHelpers.h"
 #include "support/ScopedTestHome.h"
 #include "state/PresetStore.h"
+#include "state/SlotSnapshot.h"
 #include "state/XmlGate.h"
 #include <sys/stat.h>
 #include <thread>
@@ -154,6 +155,30 @@ TEST (HostileState, ValuesThatAreNotFiniteNumbersBecomeDefaults)
         processor.processBlock (audio, midi);
         EXPECT_TRUE (std::isfinite (audio.getMagnitude (0, 256))) << poison;
     }
+}
+
+TEST (HostileState, AStoredNumberIsAPlainFiniteDecimalWithOrWithoutSpaceAround)
+{
+    const std::pair<const char*, std::optional<double>> rows[] {
+        { "-12.5", -12.5 },
+        { "  -12.5 \t", -12.5 },
+        { "\n3e2 ", 300.0 },
+        { "+1.", 1.0 },
+        { ".5", 0.5 },
+        { "1e-3", 0.001 },
+        { "nan", {} },
+        { " inf", {} },
+        { "1e999", {} },
+        { "0x10", {} },
+        { "12abc", {} },
+        { "1e", {} },
+        { "-", {} },
+        { ".", {} },
+        { "", {} },
+    };
+
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ (tolo::SlotSnapshot::readNumber (juce::var (text)), expected) << "'" << text << "'";
 }
 
 //==============================================================================
