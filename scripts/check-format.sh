@@ -11,7 +11,7 @@ mode=check
 [ "${1:-}" = "--tidy" ] && mode=tidy
 
 mapfile -t files < <(git ls-files 'source/*.h' 'source/*.cpp' 'tests/*.h' 'tests/*.cpp' \
-                                  'tools/*.h' 'tools/*.cpp' 'bench/*.cpp' | grep -v 'WetDriftTables.cpp')
+                                  'tools/*.h' 'tools/*.cpp' 'bench/*.cpp' 'fuzz/*.h' 'fuzz/*.cpp' | grep -v 'WetDriftTables.cpp')
 
 case "$mode" in
     fix)

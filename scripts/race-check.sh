@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
 
+# Lightly optimised with line tables only: the JUCE modules compile far faster than with full
+# debug information, and a report still names file and line.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
       -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null
 
 cmake --build build-tsan --parallel "$(nproc)" --target tolo_race_tests

@@ -14,7 +14,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev xvfb xauth x11-utils
-    clang-format
+    clang clang-format libclang-rt-14-dev
 )
 
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds the given targets in build-asan/: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer everywhere, and libFuzzer's coverage so the same build holds the
+# unit tests and the fuzz targets. Optimised lightly, with line tables only, so the JUCE
+# modules compile quickly and reports still name file and line.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR="$PWD"
+
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DTOLO_ADDRESS_SANITIZER=ON -DTOLO_FUZZERS=ON -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null
+
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build-asan --parallel "$(nproc)" "${targets[@]}"
