@@ -20,16 +20,38 @@ namespace
         void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
         void TearDown() override { folder.deleteRecursively(); }
 
-        /** Every name in the folder, hidden ones included. */
-        juce::StringArray namesInFolder() const
+        juce::StringArray namesInFolder() const { return tolo::test::namesIn (folder); }
+
+        /** Arranges a failure, replaces the target through replace (under a file size limit when
+            given) and checks that the failure changed nothing: the previous file, if any, is as
+            it was and no temporary file is left. Returns what replace reported. */
+        FileReplacement replaceFailing (const std::function<void()>& arrange, std::optional<rlim_t> fileSizeLimit,
+                                        const std::function<FileReplacement()>& replace)
         {
-            juce::StringArray names;
+            folder.createDirectory();
+            arrange();
 
-            for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-                names.add (file.getFileName());
+            const auto namesBefore = folder.isDirectory() ? namesInFolder() : juce::StringArray();
+            const auto contentBefore = target.existsAsFile() ? std::optional<juce::String> (target.loadFileAsString()) : std::nullopt;
 
-            names.sort (false);
-            return names;
+            const auto result = [&]
+            {
+                std::optional<tolo::test::ScopedFileSizeLimit> limit;
+
+                if (fileSizeLimit)
+                    limit.emplace (*fileSizeLimit);
+
+                return replace();
+            }();
+
+            if (contentBefore)
+            {
+                EXPECT_EQ (target.loadFileAsString(), *contentBefore) << "the previous file is untouched";
+            }
+
+            EXPECT_EQ (folder.isDirectory() ? namesInFolder() : juce::StringArray(), namesBefore) << "no temporary file left behind";
+            target.deleteRecursively();
+            return result;
         }
     };
 
@@ -95,34 +117,12 @@ TEST_F (FileReplacementTest, EachFailureIsReportedApartAndKeepsThePreviousFile)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.situation);
-        folder.createDirectory();
-        row.arrange();
-
-        const auto namesBefore = folder.isDirectory() ? namesInFolder() : juce::StringArray();
-        const auto contentBefore = target.existsAsFile() ? std::optional<juce::String> (target.loadFileAsString()) : std::nullopt;
-
-        const auto result = [&]
-        {
-            std::optional<tolo::test::ScopedFileSizeLimit> limit;
-
-            if (row.fileSizeLimit)
-                limit.emplace (*row.fileSizeLimit);
-
-            return tolo::replaceFileContents (target, data);
-        }();
+        const auto result = replaceFailing (row.arrange, row.fileSizeLimit, [&]
+                                            { return tolo::replaceFileContents (target, data); });
 
         EXPECT_EQ (result.outcome, row.outcome);
         EXPECT_FALSE (result.wasOk());
         EXPECT_EQ (result.detail.isNotEmpty(), row.expectDetail) << result.detail;
-
-        if (contentBefore)
-        {
-            EXPECT_EQ (target.loadFileAsString(), *contentBefore) << "the previous file is untouched";
-        }
-
-        EXPECT_EQ (folder.isDirectory() ? namesInFolder() : juce::StringArray(), namesBefore) << "no temporary file left behind";
-
-        target.deleteRecursively();
     }
 }
 
@@ -209,19 +209,8 @@ TEST_F (FileReplacementTest, AStreamReportsEachFailureAndKeepsThePreviousFile)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.situation);
-        folder.createDirectory();
-        row.arrange();
-
-        const auto namesBefore = folder.isDirectory() ? namesInFolder() : juce::StringArray();
-        const auto contentBefore = target.existsAsFile() ? std::optional<juce::String> (target.loadFileAsString()) : std::nullopt;
-
-        const auto result = [&]
-        {
-            std::optional<tolo::test::ScopedFileSizeLimit> limit;
-
-            if (row.fileSizeLimit)
-                limit.emplace (*row.fileSizeLimit);
-
+        const auto result = replaceFailing (row.arrange, row.fileSizeLimit, [&]
+                                            {
             tolo::FileReplacementStream replacement (target, FileReplacementOptions { false, 1024 });
             EXPECT_EQ (replacement.openedOk(), row.outcome != Outcome::cannotOpenTemporaryFile);
 
@@ -231,18 +220,9 @@ TEST_F (FileReplacementTest, AStreamReportsEachFailureAndKeepsThePreviousFile)
             for (int i = 0; i < 16; ++i)
                 replacement.getStream().write (piece.getData(), piece.getSize());
 
-            return replacement.commit();
-        }();
+            return replacement.commit(); });
 
         EXPECT_EQ (result.outcome, row.outcome);
-
-        if (contentBefore)
-        {
-            EXPECT_EQ (target.loadFileAsString(), *contentBefore) << "the previous file is untouched";
-        }
-
-        EXPECT_EQ (folder.isDirectory() ? namesInFolder() : juce::StringArray(), namesBefore) << "no temporary file left behind";
-        target.deleteRecursively();
     }
 }
 

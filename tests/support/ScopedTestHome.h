@@ -93,6 +93,19 @@ namespace tolo::test
         bool dropped = false;
     };
 
+    /** Every name in the folder, sorted, hidden ones and folders included: what a test compares
+        to see that nothing was left behind. */
+    inline juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
     /** Limits the size of files this process writes, so writing fails the way a full disk or a
         quota makes it fail. */
     class ScopedFileSizeLimit

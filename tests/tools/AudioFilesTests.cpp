@@ -33,16 +33,7 @@ namespace
             return file;
         }
 
-        juce::StringArray namesInFolder() const
-        {
-            juce::StringArray names;
-
-            for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-                names.add (file.getFileName());
-
-            names.sort (false);
-            return names;
-        }
+        juce::StringArray namesInFolder() const { return tolo::test::namesIn (folder); }
     };
 
     // Three stereo frames that every encoding below holds exactly.

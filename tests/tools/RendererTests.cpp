@@ -82,17 +82,7 @@ namespace
             EXPECT_EQ (namesInFolder(), namesBefore);
         }
 
-        /** Every name in the folder, hidden ones and folders included. */
-        juce::StringArray namesInFolder() const
-        {
-            juce::StringArray names;
-
-            for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-                names.add (file.getFileName());
-
-            names.sort (false);
-            return names;
-        }
+        juce::StringArray namesInFolder() const { return tolo::test::namesIn (folder); }
 
         juce::File put (const juce::String& name, const juce::MemoryBlock& bytes)
         {
