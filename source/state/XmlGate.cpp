@@ -114,8 +114,30 @@ namespace tolo::XmlGate
             return nullptr;
         }
 
+        /** Just past the XML declaration that may open the text (after white space), or the
+            text itself when it has none; nullptr when it never closes. */
+        const char* skipDeclaration (const char* text, const char* end)
+        {
+            const auto* p = text;
+
+            while (p < end && juce::CharacterFunctions::isWhitespace (*p))
+                ++p;
+
+            return startsWith (p, end, "<?xml") ? skipPast (p, end, "?>") : text;
+        }
+
         juce::String checkStructure (const char* text, const char* end)
         {
+            text = skipDeclaration (text, end);
+
+            if (text == nullptr)
+                return "it ends inside its XML declaration";
+
+            // No other processing instruction, anywhere: JUCE's parser loops for ever on one
+            // followed by text inside an element, and Tolo writes a '<' in a value as "&lt;".
+            if (skipPast (text, end, "<?") != nullptr)
+                return "it holds a processing instruction (\"<?\") after its declaration, which Tolo's files never have";
+
             int depth = 0;
 
             while (text < end)
@@ -126,9 +148,7 @@ namespace tolo::XmlGate
                     continue;
                 }
 
-                if (startsWith (text, end, "<?"))
-                    text = skipPast (text, end, "?>");
-                else if (startsWith (text, end, "<!--"))
+                if (startsWith (text, end, "<!--"))
                     text = skipPast (text, end, "-->");
                 else if (startsWith (text, end, "<![CDATA["))
                     text = skipPast (text, end, "]]>");

@@ -10,6 +10,8 @@
     - texts larger than the formats can need, or holding a zero byte;
     - invalid UTF-8;
     - any declaration ("<!DOCTYPE", "<!ENTITY", anything "<!" but comments and CDATA);
+    - any processing instruction after the opening XML declaration (JUCE's parser loops for
+      ever on one inside an element);
     - nesting deeper than the formats need, and constructs the text never closes. */
 namespace tolo::XmlGate
 {
