@@ -83,11 +83,10 @@ namespace tolo
 
     void SlotSnapshot::sanitiseValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
     {
+        // JUCE gives a parameter the value of any child carrying its id, whatever the child's
+        // type, so every such child is checked, not only "PARAM" ones.
         for (auto child : tree)
         {
-            if (! child.hasType (paramType))
-                continue;
-
             auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
 
             if (parameter != nullptr && ! readNumber (child.getProperty (valueProperty)))

@@ -47,10 +47,10 @@ namespace
         return text;
     }
 
-    juce::String presetText (const char* thresholdValue, const char* root = "PARAMETERS_V2")
+    juce::String presetText (const char* thresholdValue, const char* root = "PARAMETERS_V2", const char* thresholdTag = "PARAM")
     {
         return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">\n"
-               + "  <PARAM id=\"threshold\" value=\"" + thresholdValue + "\"/>\n"
+               + "  <" + thresholdTag + " id=\"threshold\" value=\"" + thresholdValue + "\"/>\n"
                + "  <PARAM id=\"kneeType\" value=\"1\"/>\n</" + root + ">\n";
     }
 }
@@ -142,23 +142,26 @@ TEST (HostileState, ASlotTextThatFailsToDecodeIsReportedAndNeverReachesTheLiveVa
 
 TEST (HostileState, ValuesThatAreNotFiniteNumbersBecomeDefaults)
 {
-    for (const auto* poison : { "nan", "inf", "-inf", "abc", "", "1e999", "0x10" })
-    {
-        ToloAudioProcessor processor;
-        setParameter (processor, "threshold", -33.0f);
+    // JUCE takes a parameter's value from any child with its id, whatever the child's tag.
+    for (const auto* tag : { "PARAM", "SOMETHING" })
+        for (const auto* poison : { "nan", "inf", "-inf", "abc", "", "1e999", "0x10" })
+        {
+            SCOPED_TRACE (juce::String (tag) + " " + poison);
+            ToloAudioProcessor processor;
+            setParameter (processor, "threshold", -33.0f);
 
-        // A bare parameter state, as older versions saved it.
-        const auto data = wrapText (presetText (poison));
-        ASSERT_TRUE (processor.restoreState (data.getData(), (int) data.getSize()).used) << poison;
-        EXPECT_EQ (valueOf (processor, "threshold"), -10.0f) << poison;
+            // A bare parameter state, as older versions saved it.
+            const auto data = wrapText (presetText (poison, "PARAMETERS_V2", tag));
+            ASSERT_TRUE (processor.restoreState (data.getData(), (int) data.getSize()).used);
+            EXPECT_EQ (valueOf (processor, "threshold"), -10.0f);
 
-        // And the sound stays finite.
-        processor.prepareToPlay (48000.0, 256);
-        auto audio = makeNoise (2, 256, 0.5f);
-        juce::MidiBuffer midi;
-        processor.processBlock (audio, midi);
-        EXPECT_TRUE (std::isfinite (audio.getMagnitude (0, 256))) << poison;
-    }
+            // And the sound stays finite.
+            processor.prepareToPlay (48000.0, 256);
+            auto audio = makeNoise (2, 256, 0.5f);
+            juce::MidiBuffer midi;
+            processor.processBlock (audio, midi);
+            EXPECT_TRUE (std::isfinite (audio.getMagnitude (0, 256)));
+        }
 }
 
 TEST (HostileState, AStoredNumberIsAPlainFiniteDecimalWithOrWithoutSpaceAround)
