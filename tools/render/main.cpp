@@ -233,7 +233,7 @@ namespace
         ReportCaption caption;
         caption.title = options.demo ? juce::String ("Tolo - demo groove") : "Tolo - " + options.input.getFileName();
         caption.settings = text ("ratio") + ", threshold " + text ("threshold") + " dB, attack " + text ("Attack")
-                           + " ms, release " + juce::String (tree.getRawParameterValue ("Release")->load(), 0) + " ms, "
+                           + " ms, release " + juce::String (tree.getRawParameterValue ("Release")->load(), 1) + " ms, "
                            + text ("kneeType").toLowerCase() + " knee, " + text ("MOD").toLowerCase()
                            + ", limiter " + text ("SafeLimiterMode").toLowerCase();
         caption.thresholdDb = tree.getRawParameterValue ("threshold")->load();
