@@ -9,6 +9,7 @@
 #include "state/XmlGate.h"
 #include "BinaryData.h"
 #include <cmath>
+#include <cstring>
 
 namespace tolo
 {
@@ -35,6 +36,13 @@ namespace tolo
         juce::File childOf (const juce::File& folder, const juce::String& relativePath)
         {
             return folder.getChildFile ("./" + relativePath);
+        }
+
+        /** True when the file is a regular file holding exactly these bytes. */
+        bool holdsExactly (const juce::File& file, const void* data, size_t size)
+        {
+            const auto read = readRegularFile (file, (juce::int64) size);
+            return read.data && read.data->getSize() == size && std::memcmp (read.data->getData(), data, size) == 0;
         }
 
         bool writeFactoryFile (const juce::File& target, const void* data, size_t size)
@@ -380,7 +388,7 @@ namespace tolo
             return false;
 
         const auto folder = defaultFile.getParentDirectory();
-        auto defaultWritten = false;
+        auto defaultInPlace = false;
 
         for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         {
@@ -396,15 +404,21 @@ namespace tolo
             const auto target = folder.getChildFile (fileName);
             const auto isDefault = fileName.equalsIgnoreCase ("Default.qor");
 
-            // The default is always rewritten; the others only when missing, so a user's edits
-            // to other factory files survive.
-            if (! isDefault && target.existsAsFile())
-                continue;
-
-            if (writeFactoryFile (target, data, (size_t) size) && isDefault)
-                defaultWritten = true;
+            // The default is put back whenever it differs from the built-in one, the others only
+            // when missing, so a user's edits to them survive. A file that already holds the
+            // right bytes is not written again: its time stamp stays, and file-sync tools and
+            // backups see no change.
+            if (isDefault)
+            {
+                if (holdsExactly (target, data, (size_t) size) || writeFactoryFile (target, data, (size_t) size))
+                    defaultInPlace = true;
+            }
+            else if (! target.existsAsFile())
+            {
+                writeFactoryFile (target, data, (size_t) size);
+            }
         }
 
-        return defaultWritten;
+        return defaultInPlace;
     }
 }

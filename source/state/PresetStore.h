@@ -58,9 +58,10 @@ namespace tolo
         /** The user-folder file stem for a typed name; empty when the name cannot be used. */
         static juce::String sanitisePresetName (const juce::String& typedName);
 
-        /** Writes the compiled-in factory presets into the factory folder: the default every
-            time, the others only where missing, so a user's edits to them survive. Returns
-            whether the factory default was written. */
+        /** Writes the compiled-in factory presets into the factory folder: the default when it
+            is missing or differs, the others only where missing, so a user's edits to them
+            survive; a file already right is not touched. Returns whether the factory default
+            is in place. */
         bool installFactoryPresets();
 
         /** The first call in a process installs the factory presets; every later call, from any

@@ -392,7 +392,7 @@ TEST_F (PresetFiles, ListsFactoryThenUserPresetsSortedIgnoringCase)
         EXPECT_TRUE (store->getPresetFile (reference).existsAsFile()) << reference;
 }
 
-TEST_F (PresetFiles, FactoryDefaultIsRestoredEachProcessAndOtherFactoryFilesOnlyWhenMissing)
+TEST_F (PresetFiles, FactoryDefaultIsRestoredEachProcessWhenChangedAndOtherFactoryFilesOnlyWhenMissing)
 {
     const auto defaultFile = root().getChildFile ("Factory/Default.qor");
     const auto thicker = root().getChildFile ("Factory/Bass Thicker.qor");
@@ -415,6 +415,30 @@ TEST_F (PresetFiles, FactoryDefaultIsRestoredEachProcessAndOtherFactoryFilesOnly
     EXPECT_EQ (vox.loadFileAsString(), "<PARAMETERS_V2/>") << "a user's change to another factory file survives";
     EXPECT_EQ (countTemporaryFiles (root()), 0);
     EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true, ".*").size(), 0) << "no hidden temporary files";
+}
+
+TEST_F (PresetFiles, AFactoryFileAlreadyRightIsNotWrittenAgain)
+{
+    const auto factory = root().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.qor");
+    ASSERT_FALSE (factory.isEmpty());
+
+    const auto longAgo = juce::Time (2020, 0, 1, 12, 0);
+
+    for (const auto& file : factory)
+        ASSERT_TRUE (file.setLastModificationTime (longAgo));
+
+    startNewProcess();
+
+    for (const auto& file : factory)
+        EXPECT_EQ (file.getLastModificationTime(), longAgo) << file.getFileName() << " was written again";
+
+    // A pipe where the default belongs is replaced without being read (which would wait).
+    const auto defaultFile = root().getChildFile ("Factory/Default.qor");
+    const auto original = defaultFile.loadFileAsString();
+    ASSERT_TRUE (defaultFile.deleteFile());
+    ASSERT_EQ (::mkfifo (defaultFile.getFullPathName().toRawUTF8(), 0644), 0);
+    startNewProcess();
+    EXPECT_EQ (defaultFile.loadFileAsString(), original);
 }
 
 TEST_F (PresetFiles, InstallingReportsWhetherTheFactoryDefaultIsInPlace)
