@@ -92,7 +92,21 @@ namespace tolo::test::audiofile
         return bytes.block();
     }
 
-    struct WavHeader
+    /** Gives a header with(): a copy with one field changed, as in
+        WavHeader().with (&WavHeader::numChannels, 1u). */
+    template<typename Header>
+    struct OneFieldChanged
+    {
+        template<typename Field, typename Value>
+        Header with (Field Header::*field, Value value) const
+        {
+            auto copy = static_cast<const Header&> (*this);
+            copy.*field = value;
+            return copy;
+        }
+    };
+
+    struct WavHeader : OneFieldChanged<WavHeader>
     {
         const char* form = "RIFF"; // "RF64" keeps the real data size in a ds64 chunk
         juce::uint32 formatTag = 1; // 1 integer, 3 float
@@ -108,15 +122,6 @@ namespace tolo::test::audiofile
         bool chunkAfterData = false; // a LIST chunk after the audio
         bool omitFormat = false;
         bool omitData = false;
-
-        /** A copy with one field changed: WavHeader().with (&WavHeader::numChannels, 1u). */
-        template<typename Field, typename Value>
-        WavHeader with (Field WavHeader::*field, Value value) const
-        {
-            auto copy = *this;
-            copy.*field = value;
-            return copy;
-        }
     };
 
     inline juce::MemoryBlock makeWav (const WavHeader& h, const juce::MemoryBlock& payload)
@@ -155,7 +160,7 @@ namespace tolo::test::audiofile
         return b.block();
     }
 
-    struct AiffHeader
+    struct AiffHeader : OneFieldChanged<AiffHeader>
     {
         bool compressedForm = false; // AIFC, with a compression type
         const char* compression = "NONE";
@@ -165,15 +170,6 @@ namespace tolo::test::audiofile
         double sampleRate = 48000.0;
         std::optional<juce::uint32> soundChunkSize; // default: the payload's size and 8
         juce::uint32 soundOffset = 0;
-
-        /** A copy with one field changed: AiffHeader().with (&AiffHeader::sampleRate, 1.0). */
-        template<typename Field, typename Value>
-        AiffHeader with (Field AiffHeader::*field, Value value) const
-        {
-            auto copy = *this;
-            copy.*field = value;
-            return copy;
-        }
     };
 
     inline juce::MemoryBlock makeAiff (const AiffHeader& h, const juce::MemoryBlock& payload)
