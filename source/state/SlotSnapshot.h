@@ -31,9 +31,9 @@ namespace tolo
             Returns false, changing nothing, when the block does not unwrap to a parameter state. */
         static bool loadIntoParameters (juce::AudioProcessorValueTreeState& parameters, const juce::MemoryBlock& block);
 
-        /** Gives every child (a "PARAM" or any other) of a parameter whose value is not a finite number ("nan", "inf",
-            "abc", nothing) that parameter's default, so a damaged document or preset can never
-            carry a poisoned value into the sound. */
+        /** Gives every child of a parameter (a "PARAM" or any other tag) whose value is not a
+            finite number ("nan", "inf", "abc", nothing) that parameter's default, so a damaged
+            document or preset can never carry a poisoned value into the sound. */
         static void sanitiseValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
         /** A stored value as a number: nullopt unless it is a plain, finite decimal number. */
