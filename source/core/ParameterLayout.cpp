@@ -2,6 +2,7 @@
 #include "core/ParameterDefaults.h"
 #include "core/ParameterIDs.h"
 #include "core/SidechainHpfCoding.h"
+#include "core/SwitchParameter.h"
 
 namespace tolo
 {
@@ -27,7 +28,7 @@ namespace tolo
     {
         using Float = juce::AudioParameterFloat;
         using Choice = juce::AudioParameterChoice;
-        using Bool = juce::AudioParameterBool;
+        using Switch = SwitchParameter;
 
         juce::ParameterID pid (const char* id) { return { id, 0 }; }
 
@@ -61,7 +62,7 @@ namespace tolo
     {
         auto general = std::make_unique<juce::AudioProcessorParameterGroup> (
             "general", "General", "/",
-            std::make_unique<Bool> (pid (ParamID::bypass), "Bypass", ParamDefault::bypass > 0.5f),
+            std::make_unique<Switch> (pid (ParamID::bypass), "Bypass", ParamDefault::bypass > 0.5f),
             std::make_unique<Float> (pid (ParamID::inputGain), "Input", -30.0f, 30.0f, ParamDefault::inputGain),
             std::make_unique<Float> (pid (ParamID::outputGain), "Output", -30.0f, 30.0f, ParamDefault::outputGain));
 
@@ -76,19 +77,19 @@ namespace tolo
             "advanced", "Advanced", "/",
             std::make_unique<Choice> (pid (ParamID::safeLimiterMode), "Limiter Mode", limiterModeChoices, (int) ParamDefault::safeLimiterMode),
             std::make_unique<Choice> (pid (ParamID::kneeType), "Knee Mode", kneeTypeChoices, (int) ParamDefault::kneeType),
-            std::make_unique<Bool> (pid (ParamID::dualMono), "Dual Mono", ParamDefault::dualMono > 0.5f),
+            std::make_unique<Switch> (pid (ParamID::dualMono), "Dual Mono", ParamDefault::dualMono > 0.5f),
             std::make_unique<Float> (pid (ParamID::releaseShape), "DC Threshold", 0.0f, 1.0f, ParamDefault::releaseShape),
             std::make_unique<Choice> (pid (ParamID::mode), "Compressor Mode", compressorModeChoices, (int) ParamDefault::mode),
             makeSidechainHpfParameter(),
-            std::make_unique<Bool> (pid (ParamID::sidechainLpf), "Sidechain LPF", ParamDefault::sidechainLpf > 0.5f),
+            std::make_unique<Switch> (pid (ParamID::sidechainLpf), "Sidechain LPF", ParamDefault::sidechainLpf > 0.5f),
             std::make_unique<Float> (pid (ParamID::mix), "Mix", 0.0f, 1.0f, ParamDefault::mix));
 
         auto character = std::make_unique<juce::AudioProcessorParameterGroup> (
             "character", "Character", "/",
             std::make_unique<Float> (pid (ParamID::evenSaturation), "PUSH", 0.0f, 100.0f, ParamDefault::evenSaturation),
             std::make_unique<Float> (pid (ParamID::oddSaturation), "GLOW", 0.0f, 100.0f, ParamDefault::oddSaturation),
-            std::make_unique<Bool> (pid (ParamID::inputTransformer), "Input Transformer", ParamDefault::inputTransformer > 0.5f),
-            std::make_unique<Bool> (pid (ParamID::outputTransformer), "Output Transformer", ParamDefault::outputTransformer > 0.5f));
+            std::make_unique<Switch> (pid (ParamID::inputTransformer), "Input Transformer", ParamDefault::inputTransformer > 0.5f),
+            std::make_unique<Switch> (pid (ParamID::outputTransformer), "Output Transformer", ParamDefault::outputTransformer > 0.5f));
 
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         layout.add (std::move (general), std::move (compressor), std::move (advanced), std::move (character));

@@ -28,10 +28,17 @@ ToloAudioProcessor::ToloAudioProcessor()
 
     for (int slot = 0; slot < 2; ++slot)
         slots.captureBaselineFromParameters (slot);
+
+    for (auto* parameter : getParameters())
+        if (auto* toggle = dynamic_cast<tolo::SwitchParameter*> (parameter))
+            switches.push_back (toggle);
+
+    audioThreadFlagPoll.start();
 }
 
 ToloAudioProcessor::~ToloAudioProcessor()
 {
+    audioThreadFlagPoll.stop();
     cancelPendingUpdate();
     notificationPending = false;
 
@@ -162,6 +169,18 @@ void ToloAudioProcessor::handleAsyncUpdate()
 void ToloAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     slots.parameterChanged (parameterID);
+}
+
+void ToloAudioProcessor::pollAudioThreadFlags()
+{
+    // A host that wrote a switch between its positions still shows its own number; setting the
+    // position the switch holds tells it the real one (a VST3 host hears an edit, an LV2 host a
+    // patch:Set).
+    for (auto* toggle : switches)
+        if (toggle->takeOffStepWrite())
+            toggle->setValueNotifyingHost (toggle->getValue());
+
+    slots.runPendingDirtyCheck();
 }
 
 tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/DevTuning.h"
+#include "core/SwitchParameter.h"
 #include "engine/CompressorEngine.h"
+#include "plugin/MessageThreadPoll.h"
 #include "state/PresetActions.h"
 #include "state/PresetStore.h"
 #include "state/SlotState.h"
@@ -105,6 +107,7 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void cacheRawParameterValues();
     void loadInitialPreset();
+    void pollAudioThreadFlags();
 
     // Declared in the reverse of the order they are torn down: the engine goes first, then the
     // preset actions and the preset store, then the slots and the default snapshot, and the
@@ -119,6 +122,9 @@ private:
     tolo::ParameterPointers rawParameters;
     tolo::CompressorEngine engine { rawParameters, devTuning };
     std::atomic<bool> notificationPending { false };
+    std::vector<tolo::SwitchParameter*> switches;
+    tolo::MessageThreadPoll audioThreadFlagPoll { [this]
+                                                  { pollAudioThreadFlags(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToloAudioProcessor)
 };

@@ -303,10 +303,25 @@ namespace tolo
 
     void SlotState::parameterChanged (const juce::String& parameterID)
     {
-        if (isInsideListenerWindow() || ! getTrackedParameterIds().contains (parameterID))
+        if (! getTrackedParameterIds().contains (parameterID))
             return;
 
-        updateDirty (getActiveSlot());
+        // Posting a message from the audio thread would take the message queue's lock and write
+        // to a pipe, so other threads leave the work to the message thread's next poll.
+        if (juce::Thread::getCurrentThreadId() != ownerThread)
+        {
+            dirtyCheckPending = true;
+            return;
+        }
+
+        if (! isInsideListenerWindow())
+            updateDirty (getActiveSlot());
+    }
+
+    void SlotState::runPendingDirtyCheck()
+    {
+        if (dirtyCheckPending.exchange (false) && ! isInsideListenerWindow())
+            updateDirty (getActiveSlot());
     }
 
     void SlotState::openListenerWindow() noexcept

@@ -16,7 +16,9 @@ namespace tolo
         Threads: the slot operations run on the message thread, the host's state calls on a host
         thread, and parameterChanged on whichever thread moved a parameter (the audio thread for
         automation). The slot lock guards only the two snapshots; the only nesting is slot lock,
-        then the parameter tree's lock. Nothing here is reached from processBlock. */
+        then the parameter tree's lock. Nothing here is reached from processBlock, and a change
+        from any thread but the one that made the slots only raises a flag (see
+        runPendingDirtyCheck). */
     class SlotState
     {
     public:
@@ -50,8 +52,14 @@ namespace tolo
         void updateDirty (int slot);
 
         /** A tracked parameter moved: recompute the active slot's dirty flag, unless a baseline
-            is being captured right now. */
+            is being captured right now. On any thread but the one that made the slots (the
+            audio thread, for automation) this only raises a flag, without a lock, an allocation
+            or a system call. */
         void parameterChanged (const juce::String& parameterID);
+
+        /** Recomputes the dirty flag if a change on another thread asked for it. Message thread,
+            polled often enough that a moving automation lane shows at once. */
+        void runPendingDirtyCheck();
 
         //==============================================================================
         bool isStateA() const noexcept { return stateA.load(); }
@@ -118,6 +126,8 @@ namespace tolo
         std::array<juce::RangedAudioParameter*, (size_t) numTracked> trackedParameters {};
         std::array<DisplayComparison::Rule, (size_t) numTracked> comparisonRules {};
         std::atomic<juce::uint32> listenerWindowEnd { 0 };
+        const juce::Thread::ThreadID ownerThread = juce::Thread::getCurrentThreadId();
+        std::atomic<bool> dirtyCheckPending { false };
 
         JUCE_DECLARE_NON_COPYABLE (SlotState)
     };

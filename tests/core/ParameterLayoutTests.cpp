@@ -1,6 +1,7 @@
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/SidechainHpfCoding.h"
+#include "core/SwitchParameter.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -107,8 +108,8 @@ TEST_F (ParameterLayoutTest, ParametersHaveTheRightKindAndStep)
     { return dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr; };
     const Kind isChoice = [] (auto* p)
     { return dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr; };
-    const Kind isBool = [] (auto* p)
-    { return dynamic_cast<juce::AudioParameterBool*> (p) != nullptr; };
+    const Kind isSwitch = [] (auto* p)
+    { return dynamic_cast<tolo::SwitchParameter*> (p) != nullptr && p->isBoolean(); };
 
     const struct
     {
@@ -116,7 +117,7 @@ TEST_F (ParameterLayoutTest, ParametersHaveTheRightKindAndStep)
         Kind kind;
         float interval;
     } rows[] {
-        { "Bypass", isBool, 1.0f },
+        { "Bypass", isSwitch, 1.0f },
         { "inputGain", isFloat, 0.01f },
         { "Attack", isFloat, 0.01f },
         { "Release", isFloat, 0.0f },
@@ -126,7 +127,7 @@ TEST_F (ParameterLayoutTest, ParametersHaveTheRightKindAndStep)
         { "Mix", isFloat, 0.01f },
         { "ReleaseShape", isFloat, 0.01f },
         { "EvenSaturation", isFloat, 0.01f },
-        { "TRAFO2", isBool, 1.0f },
+        { "TRAFO2", isSwitch, 1.0f },
         { "MOD", isChoice, 1.0f },
     };
 

@@ -1,7 +1,9 @@
+#include "MessageLoop.h"
 #include "support/RealtimeCounters.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace tolo::test;
 
@@ -54,6 +56,74 @@ TEST_P (RealtimeSafety, ProcessedBlocksNeitherAllocateNorLock)
 INSTANTIATE_TEST_SUITE_P (Settings, RealtimeSafety, ::testing::Values (Scenario { "defaults", 2, 512, 512, {}, {} }, Scenario { "mono", 1, 256, 256, { { "threshold", -40.0f } }, {} }, Scenario { "singleSamples", 2, 1, 1, { { "outputGain", -6.0f } }, {} }, Scenario { "bypassFadeAndCompleteBypass", 2, 480, 480, { { "Bypass", 1.0f } }, {} }, Scenario { "everythingMoving", 2, 512, 512, { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f }, { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f }, { "Mix", 0.5f }, { "inputGain", 12.0f } }, { { "DevV3", 1.0f }, { "DevMassTauMs", 300.0f }, { "DevConcavity", 5.0f } } }, Scenario { "longerThanTheDryCopy", 2, 512, 20000, { { "Mix", 0.7f } }, {} }),
                           [] (const auto& testInfo)
                           { return std::string (testInfo.param.name); });
+
+namespace
+{
+    struct AutomationCost
+    {
+        int changes = 0, allocations = 0, locks = 0;
+    };
+
+    /** Plays blocks on a thread of its own, as a host's audio thread does, moving the given
+        parameters (normalised values, one list per block, each a real change) before each
+        block, and counts what that thread did. */
+    AutomationCost automateOnAnAudioThread (ToloAudioProcessor& processor, const std::vector<const char*>& ids,
+                                            const std::vector<std::vector<float>>& valuesPerBlock)
+    {
+        AutomationCost cost;
+
+        std::thread audioThread ([&]
+                                 {
+            auto audio = makeNoise (2, 512, 0.7f);
+            juce::MidiBuffer midi;
+            const ScopedRealtimeCounter counter;
+
+            for (const auto& values : valuesPerBlock)
+            {
+                for (size_t i = 0; i < ids.size(); ++i)
+                {
+                    processor.getValueTreeState().getParameter (ids[i])->setValueNotifyingHost (values[i]);
+                    ++cost.changes;
+                }
+
+                processor.processBlock (audio, midi);
+            }
+
+            cost.allocations = counter.getAllocations();
+            cost.locks = counter.getLocks(); });
+
+        audioThread.join();
+        return cost;
+    }
+}
+
+// Host automation moves parameters on the audio thread. What the plug-in does in answer - the
+// A/B slot's dirty tracking, a switch written between its positions - must neither allocate
+// nor lock nor post a message. The only lock left is JUCE's own listener lock inside
+// setValueNotifyingHost, which a parameter nothing of ours listens to (Bypass) takes as well.
+TEST (RealtimeSafety, AutomationOnTheAudioThreadNeitherAllocatesNorLocks)
+{
+    auto processor = makePreparedProcessor (2, 48000.0, 512);
+    tolo::runMessageLoop (100); // nothing of the preparation left pending
+
+    const auto juceOnly = automateOnAnAudioThread (*processor, { "Bypass" }, { { 1.0f }, { 0.0f }, { 1.0f }, { 0.0f } });
+    ASSERT_GT (juceOnly.changes, 0);
+    ASSERT_EQ (juceOnly.locks % juceOnly.changes, 0);
+    const auto juceLocksPerChange = juceOnly.locks / juceOnly.changes;
+
+    ASSERT_FALSE (processor->dirtyA());
+    const auto ours = automateOnAnAudioThread (*processor, { "Attack", "threshold", "ratio", "DualMono", "Mix", "TRAFO1" },
+                                               { { 0.2f, 0.1f, 0.9f, 0.74f, 0.5f, 0.3f },
+                                                 { 0.6f, 0.4f, 0.1f, 0.0f, 0.2f, 1.0f },
+                                                 { 0.3f, 0.8f, 0.5f, 0.9f, 0.9f, 0.0f } });
+
+    EXPECT_EQ (ours.allocations, 0);
+    EXPECT_EQ (ours.locks, ours.changes * juceLocksPerChange) << "locks beyond JUCE's own listener lock";
+
+    // The message thread picks the flag up and the slot turns dirty.
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return processor->dirtyA(); }));
+}
 
 TEST (RealtimeCounters, SeeAllocationsAndLocksOnThisThread)
 {

@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "StateTestHelpers.h"
 #include <future>
 #include <thread>
@@ -146,10 +147,13 @@ TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheS
     ASSERT_EQ (audioThread.wait_for (deadlockTimeout), std::future_status::ready) << "the audio thread got stuck";
     EXPECT_GE (audioThread.get(), 50);
 
-    // Automation on the audio thread still marks the live slot dirty.
+    // Automation on the audio thread still marks the live slot dirty: the audio thread only
+    // flags the change, and the message thread's poll brings the dirty flag up to date.
     processor->captureBaselineFromParameters (0);
     std::async (std::launch::async, [&]
                 { tree.getParameter ("Attack")->setValueNotifyingHost (0.9f); })
         .wait();
-    EXPECT_TRUE (processor->dirtyA()) << "dirty tracking ran on the audio thread";
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return processor->dirtyA(); }))
+        << "the automation never reached the dirty flag";
 }

@@ -92,7 +92,7 @@ namespace tolo::render
                 return "'" + valueText + "' is not a choice of " + parameterID + " ("
                        + choice->choices.joinIntoString (", ") + ", or their index)";
         }
-        else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        else if (parameter->isBoolean())
         {
             const auto on = parseSwitch (valueText);
 
@@ -169,7 +169,7 @@ namespace tolo::render
             const auto& range = withID->getNormalisableRange();
             const auto defaultNormalised = withID->getDefaultValue();
             const auto kind = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr ? "choice"
-                              : dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr ? "switch"
+                              : parameter->isBoolean()                                         ? "switch"
                                                                                                : "float";
 
             lines.add (withID->getParameterID().paddedRight (' ', 16)
