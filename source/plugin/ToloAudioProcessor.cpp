@@ -118,6 +118,9 @@ juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
 void ToloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+
+    // JUCE's LV2 wrapper prepares once, right after instantiation, when it already listens.
+    announceEveryValueToLv2Host();
 }
 
 void ToloAudioProcessor::releaseResources()
@@ -183,9 +186,24 @@ void ToloAudioProcessor::pollAudioThreadFlags()
     slots.runPendingDirtyCheck();
 }
 
+void ToloAudioProcessor::announceEveryValueToLv2Host()
+{
+    // JUCE's LV2 wrapper sends a value to the host only when it changes, so on a fresh instance
+    // and after a restore that left values as they were, the host's controls and automation
+    // lanes would show 0 for every parameter. Other formats read the values themselves, and
+    // an announcement there would look like a user's edit.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
 tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    return tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
+    auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
+    announceEveryValueToLv2Host();
+    return report;
 }
 
 //==============================================================================
