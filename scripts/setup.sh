@@ -13,7 +13,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils liblilv-dev xvfb xauth x11-utils
+    lilv-utils liblilv-dev lv2-dev sordi xvfb xauth x11-utils
     clang clang-format libclang-rt-14-dev
 )
 
