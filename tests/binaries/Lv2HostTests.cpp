@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 // Tolo's LV2 in tolo-lv2host, our host built on lilv with no JUCE in it: the plug-in has to
 // load, take parameter messages and process the demo groove there as it does in JUCE's hosts.
@@ -295,4 +296,77 @@ TEST (Lv2Host, RefusesPlugInsItCannotRun)
     }
 
     folder.deleteRecursively();
+}
+
+namespace
+{
+    /** The value each of the nineteen parameters holds on a fresh instance, in its own units. */
+    const std::map<juce::String, double> freshValues {
+        { "Bypass", 0 }, { "inputGain", 0 }, { "outputGain", 0 }, { "Attack", 25 }, { "Release", 100 }, { "ratio", 2 }, { "threshold", -10 }, { "SafeLimiterMode", 1 }, { "kneeType", 1 }, { "DualMono", 0 }, { "ReleaseShape", 0 }, { "MOD", 0 }, { "HPF_SC", 0 }, { "LPF_SC", 0 }, { "Mix", 1 }, { "EvenSaturation", 0 }, { "OddSaturation", 0 }, { "TRAFO1", 1 }, { "TRAFO2", 1 }
+    };
+
+    void expectAnnounced (const HostRun& run, const std::map<juce::String, double>& expected)
+    {
+        EXPECT_EQ (run.number ("announced.count"), (double) expected.size()) << run.output;
+
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (run.number ("announced." + id), value, 1e-4) << id;
+    }
+}
+
+// A host's generic controls and automation lanes show what the plug-in announces. JUCE's LV2
+// wrapper announces only changes, so a host would read 0 for every parameter of a fresh
+// instance, and after a restore for every value the restore did not change.
+TEST (Lv2Host, TheHostHearsEveryRealValueAfterInstantiationAndAfterARestore)
+{
+    const auto fresh = runTolo ({}, { "--values" });
+    ASSERT_EQ (fresh.exitCode, 0u) << fresh.output;
+    expectAnnounced (fresh, freshValues);
+
+    const juce::TemporaryFile state (".ttl");
+    const auto saved = runTolo ({ "threshold=-30", "ratio=5", "Mix=0.5", "TRAFO1=0" },
+                                { "--save-state", state.getFile().getFullPathName() });
+    ASSERT_EQ (saved.exitCode, 0u) << saved.output;
+
+    auto restoredValues = freshValues;
+    restoredValues["threshold"] = -30;
+    restoredValues["ratio"] = 5;
+    restoredValues["Mix"] = 0.5;
+    restoredValues["TRAFO1"] = 0;
+
+    const auto restored = runTolo ({}, { "--restore-state", state.getFile().getFullPathName(), "--values" });
+    ASSERT_EQ (restored.exitCode, 0u) << restored.output;
+    expectAnnounced (restored, restoredValues);
+}
+
+// Hosts that build menus from a parameter's scale points must find each label at its own value.
+TEST (Lv2Host, ChoicesAndSwitchesListTheirLabelsAtTheirOwnValues)
+{
+    const auto run = runHost (juce::File (TOLO_LV2_BUNDLE).getParentDirectory(), { "--list", TOLO_LV2_URI });
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+    const struct
+    {
+        const char* parameter;
+        const char* points;
+    } cases[] {
+        { "ratio", "0=\"1.5:1\" 1=\"2:1\" 2=\"4:1\" 3=\"6:1\" 4=\"8:1\" 5=\"12:1\" 6=\"20:1\" 7=\"SMASH\"" },
+        { "SafeLimiterMode", "0=\"Off\" 1=\"Safe\" 2=\"Aggro\"" },
+        { "kneeType", "0=\"Hard\" 1=\"Soft\"" },
+        { "MOD", "0=\"Classic\" 1=\"Vintage\"" },
+        { "DualMono", "0=\"Off\" 1=\"On\"" },
+    };
+
+    const auto lines = juce::StringArray::fromLines (run.output);
+
+    for (const auto& c : cases)
+    {
+        juce::String points;
+
+        for (int i = 0; i < lines.size() - 1; ++i)
+            if (lines[i].startsWith ("  " + toloParameter + c.parameter + "  "))
+                points = lines[i + 1].trim();
+
+        EXPECT_EQ (points, juce::String ("points: ") + c.points) << c.parameter;
+    }
 }

@@ -20,7 +20,12 @@ namespace tolo::lv2host
         "  --check              fail (exit 1) when the output holds a non-finite sample or is silent\n"
         "  --wav PATH           write the examined pass's output (the one after the warm-up pass) as\n"
         "                       a 32-bit float WAV file\n"
-        "  --list               list the control ports and parameters that --set accepts, and exit\n"
+        "  --list               list the control ports and parameters that --set accepts (with a\n"
+        "                       parameter's labelled points), and exit\n"
+        "  --values             report the parameter values the plug-in announced (patch:Set on its\n"
+        "                       atom output) during the first two blocks\n"
+        "  --save-state PATH    after the passes, save the plug-in's state (LV2 state, as Turtle)\n"
+        "  --restore-state PATH restore a state saved with --save-state before the first block\n"
         "  --keep-denormals     leave the FPU's denormal handling alone (default: flush to zero,\n"
         "                       as audio hosts do)\n"
         "  --help               this text\n";
@@ -91,6 +96,18 @@ namespace tolo::lv2host
             else if (argument == "--list")
             {
                 result.list = true;
+            }
+            else if (argument == "--values")
+            {
+                result.values = true;
+            }
+            else if (argument == "--save-state")
+            {
+                result.saveStatePath = nextValue();
+            }
+            else if (argument == "--restore-state")
+            {
+                result.restoreStatePath = nextValue();
             }
             else if (argument == "--keep-denormals")
             {

@@ -13,9 +13,11 @@ namespace tolo::lv2host
         std::vector<std::pair<std::string, double>> settings; // --set NAME=VALUE, in order
         bool check = false;
         bool list = false;
+        bool values = false;
         bool keepDenormals = false;
         bool help = false;
         std::string wavPath;
+        std::string saveStatePath, restoreStatePath;
     };
 
     /** Parses the arguments after the program name. Throws HostError (usage) on a bad one. */

@@ -1,10 +1,12 @@
 #include "HostedPlugin.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/resize-port/resize-port.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ namespace tolo::lv2host
 
         const char* const rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
         const char* const rdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
+        const char* const rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
         const char* const doapRelease = "http://usefulinc.com/ns/doap#release";
         const char* const doapRevision = "http://usefulinc.com/ns/doap#revision";
         const char* const isSideChain = LV2_CORE_PREFIX "isSideChain";
@@ -141,6 +144,8 @@ namespace tolo::lv2host
         atomInt = urids.map (LV2_ATOM__Int);
         atomLong = urids.map (LV2_ATOM__Long);
         atomBool = urids.map (LV2_ATOM__Bool);
+        atomObject = urids.map (LV2_ATOM__Object);
+        atomUrid = urids.map (LV2_ATOM__URID);
         patchSet = urids.map (LV2_PATCH__Set);
         patchProperty = urids.map (LV2_PATCH__property);
         patchValue = urids.map (LV2_PATCH__value);
@@ -383,6 +388,18 @@ namespace tolo::lv2host
             parameter.minimum = numberOf (node, LV2_CORE__minimum);
             parameter.maximum = numberOf (node, LV2_CORE__maximum);
             parameter.defaultValue = numberOf (node, LV2_CORE__default);
+
+            const NodesGuard points { lilv_world_find_nodes (world, node, uriNode (LV2_CORE__scalePoint), nullptr) };
+
+            LILV_FOREACH (nodes, p, points.nodes)
+            {
+                const auto* point = lilv_nodes_get (points.nodes, p);
+                NodeGuard pointLabel { lilv_world_get (world, point, label, nullptr) };
+                parameter.scalePoints.emplace_back (numberOf (point, rdfValue),
+                                                    pointLabel.node != nullptr ? lilv_node_as_string (pointLabel.node) : "");
+            }
+
+            std::sort (parameter.scalePoints.begin(), parameter.scalePoints.end());
             params.push_back (parameter);
         }
     }
@@ -570,6 +587,84 @@ namespace tolo::lv2host
             std::copy (right, right + frames, buffers[mainInputs[1]].begin());
 
         lilv_instance_run (instance, frames);
+
+        for (const auto& port : atomPorts)
+            if (! port.isInput)
+                readAnnouncements (port);
+    }
+
+    void HostedPlugin::readAnnouncements (const AtomPort& port)
+    {
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (port.storage.data());
+
+        // A plug-in that wrote nothing may leave the chunk we handed it.
+        if (sequence->atom.type != atomSequence || sequence->atom.size > port.capacityBytes() - sizeof (LV2_Atom))
+            return;
+
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            if (event->body.type != atomObject)
+                continue;
+
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+            if (object->body.otype != patchSet)
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
+
+            if (property == nullptr || value == nullptr || property->type != atomUrid)
+                continue;
+
+            const auto* uri = urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+            const auto* body = LV2_ATOM_BODY_CONST (value);
+
+            if (uri == nullptr)
+                continue;
+
+            if (value->type == atomFloat)
+                announced[uri] = *static_cast<const float*> (body);
+            else if (value->type == atomDouble)
+                announced[uri] = *static_cast<const double*> (body);
+            else if (value->type == atomInt || value->type == atomBool)
+                announced[uri] = *static_cast<const int32_t*> (body);
+            else if (value->type == atomLong)
+                announced[uri] = (double) *static_cast<const int64_t*> (body);
+        }
+    }
+
+    std::string HostedPlugin::saveState()
+    {
+        auto* state = lilv_state_new_from_instance (plugin, instance, urids.mapFeatureData(), nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                    features.data());
+
+        if (state == nullptr)
+            throw HostError (exitCodes::processingFailed, "<" + setup.uri + "> gave no state");
+
+        auto* text = lilv_state_to_string (world, urids.mapFeatureData(), urids.unmapFeatureData(), state,
+                                           "urn:tolo-lv2host:state", nullptr);
+        lilv_state_free (state);
+
+        if (text == nullptr)
+            throw HostError (exitCodes::processingFailed, "the state could not be written as text");
+
+        std::string turtle (text);
+        lilv_free (text);
+        return turtle;
+    }
+
+    void HostedPlugin::restoreState (const std::string& turtle)
+    {
+        auto* state = lilv_state_new_from_string (world, urids.mapFeatureData(), turtle.c_str());
+
+        if (state == nullptr)
+            throw HostError (exitCodes::usage, "not an LV2 state");
+
+        lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+        lilv_state_free (state);
     }
 
     std::string HostedPlugin::name() const

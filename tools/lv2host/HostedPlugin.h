@@ -9,6 +9,7 @@
 #include <lv2/options/options.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,7 @@ namespace tolo::lv2host
             std::string uri, label;
             LV2_URID urid = 0, valueType = 0;
             float minimum = 0, maximum = 0, defaultValue = 0; // NaN where the plug-in gives none
+            std::vector<std::pair<float, std::string>> scalePoints; // value and label, as declared
         };
 
         /** Loads the world, finds and checks the plug-in, instantiates and activates it.
@@ -98,6 +100,16 @@ namespace tolo::lv2host
         const std::vector<ControlInput>& controlInputs() const { return controls; }
         const std::vector<Parameter>& parameters() const { return params; }
 
+        /** The last value the plug-in announced for each property (patch:Set messages on its atom
+            outputs, read after every block), by property URI. */
+        const std::map<std::string, double>& announcedValues() const { return announced; }
+
+        /** The plug-in's state (LV2 state interface) as Turtle, and its restoration from such a
+            text; restore only between blocks. Throw HostError when the plug-in has no state or
+            the text is not one. */
+        std::string saveState();
+        void restoreState (const std::string& turtle);
+
     private:
         struct AtomPort
         {
@@ -121,6 +133,7 @@ namespace tolo::lv2host
         void instantiate();
         void prepareAtomPorts();
         void forgeMessages (AtomPort&);
+        void readAnnouncements (const AtomPort&);
 
         LilvNode* uriNode (const char* uri);
         float numberOf (const LilvNode* subject, const char* predicate) const;
@@ -149,9 +162,11 @@ namespace tolo::lv2host
         std::vector<Parameter> params;
         std::vector<AtomPort> atomPorts;
         std::vector<PendingMessage> pending;
+        std::map<std::string, double> announced;
 
         LV2_Atom_Forge forge {};
         LV2_URID atomChunk = 0, atomSequence = 0, atomFloat = 0, atomDouble = 0, atomInt = 0, atomLong = 0, atomBool = 0;
+        LV2_URID atomObject = 0, atomUrid = 0;
         LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0;
     };
 }

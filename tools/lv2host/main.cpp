@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,8 +92,55 @@ namespace
         std::cout << "parameters (set by URI, URI suffix or label, sent as patch:Set):\n";
 
         for (const auto& parameter : plugin.parameters())
+        {
             std::cout << "  " << parameter.uri << "  \"" << parameter.label << "\"  default " << parameter.defaultValue
                       << "  range [" << parameter.minimum << ", " << parameter.maximum << "]\n";
+
+            if (! parameter.scalePoints.empty())
+            {
+                std::cout << "    points:";
+
+                for (const auto& [value, label] : parameter.scalePoints)
+                    std::cout << " " << value << "=\"" << label << "\"";
+
+                std::cout << "\n";
+            }
+        }
+    }
+
+    std::string readTextFile (const std::string& path)
+    {
+        std::ifstream stream (path, std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+
+        if (! stream)
+            throw HostError (exitCodes::usage, "cannot read " + path);
+
+        return text.str();
+    }
+
+    void writeTextFile (const std::string& path, const std::string& text)
+    {
+        std::ofstream stream (path, std::ios::binary | std::ios::trunc);
+        stream << text;
+
+        if (! stream.flush())
+            throw HostError (exitCodes::processingFailed, "cannot write " + path);
+    }
+
+    /** What the plug-in told the host about its parameters during the first two blocks: each
+        parameter it announced, by the last segment of its URI, with the value it gave. */
+    void reportAnnouncedValues (HostedPlugin& plugin, const std::array<std::vector<float>, 2>& input)
+    {
+        for (int block = 0; block < 2; ++block)
+            plugin.run (input[0].data() + block * blockLength, input[1].data() + block * blockLength, blockLength);
+
+        const auto& announced = plugin.announcedValues();
+        std::cout << "announced.count: " << announced.size() << "\n";
+
+        for (const auto& [uri, value] : announced)
+            std::cout << "announced." << uri.substr (uri.find_last_of (":#/") + 1) << ": " << value << "\n";
     }
 
     int run (const CommandLine& commandLine)
@@ -113,6 +162,12 @@ namespace
             listSettable (plugin);
             return 0;
         }
+
+        if (! commandLine.restoreStatePath.empty())
+            plugin.restoreState (readTextFile (commandLine.restoreStatePath));
+
+        if (commandLine.values)
+            reportAnnouncedValues (plugin, input);
 
         std::vector<std::string> settings;
 
@@ -188,6 +243,12 @@ namespace
                       << "ns_per_frame.best: " << fixed (bestSeconds * 1.0e9 / (double) frames, 2) << "\n"
                       << "realtime.median: " << fixed (audioSeconds / medianSeconds, 1) << "\n"
                       << "realtime.best: " << fixed (audioSeconds / bestSeconds, 1) << "\n";
+        }
+
+        if (! commandLine.saveStatePath.empty())
+        {
+            writeTextFile (commandLine.saveStatePath, plugin.saveState());
+            std::cout << "state: " << commandLine.saveStatePath << "\n";
         }
 
         if (commandLine.check && (out.nonFiniteSamples > 0 || silent))
