@@ -78,13 +78,32 @@ TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
     EXPECT_EQ (report["editor"], "closed");
 }
 
+// What a validator does to a switch: a host that writes a number between its positions reads
+// back a position, before and after a state restore, as it does for choices and floats.
+TEST (PluginBinaries, Vst3SwitchesReadBackOnlyTheirPositionsBeforeAndAfterARestore)
+{
+    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "switches", TOLO_VST3_BUNDLE });
+    ASSERT_EQ (report["switches"], "5") << report.getDescription();
+
+    for (const auto* name : { "Bypass", "Dual Mono", "Sidechain LPF", "Input Transformer", "Output Transformer" })
+        EXPECT_EQ (report["switch " + juce::String (name)], "wrote 0.74 read 1, wrote 0.26 read 0, restored 1") << name;
+}
+
 TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
 {
-    const auto info = run ({ "env", "LV2_PATH=" TOLO_LV2_BUNDLE "/..", "lv2info", TOLO_LV2_URI });
+    // With the system's LV2 specifications in the path, as in any host, so classes resolve.
+    const auto info = run ({ "env", "LV2_PATH=" TOLO_LV2_BUNDLE "/..:/usr/lib/lv2", "lv2info", TOLO_LV2_URI });
 
     EXPECT_TRUE (info.contains ("Name:              Tolo")) << info;
+    EXPECT_TRUE (info.contains ("Class:             Compressor Plugin"));
     EXPECT_TRUE (info.contains ("Author:            qorDSP"));
+    EXPECT_TRUE (info.contains ("Author Email:      mailto:info@qordsp.com"));
+    EXPECT_TRUE (info.contains ("Author Homepage:   https://qordsp.com"));
     EXPECT_TRUE (info.contains ("http://lv2plug.in/ns/ext/urid#map"));
+
+    // No preset without a name: the list of presets is empty.
+    EXPECT_TRUE (info.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false).trim().isEmpty())
+        << info.fromFirstOccurrenceOf ("Presets:", true, false).substring (0, 200);
 
     int audioPorts = 0;
     for (auto from = info.indexOf ("lv2core#AudioPort"); from >= 0; from = info.indexOf (from + 1, "lv2core#AudioPort"))
@@ -102,4 +121,38 @@ TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
 
     EXPECT_EQ (declared, hostOrder);
     EXPECT_TRUE (dsp.contains ("rdfs:label \"DC Threshold\""));
+}
+
+// Debian's validator checks the description against the LV2 specifications. What it still
+// reports is deliberate: parameters carry lv2:portProperty (toggled, enumeration) and
+// pg:group, both defined for ports only, because hosts read them for parameters too (JUCE's
+// LV2 host builds switches, menus and groups from them). Nothing else may appear.
+TEST (PluginBinaries, Lv2DescriptionPassesTheValidatorButForPropertiesHostsReadOnParameters)
+{
+    if (! juce::File ("/usr/bin/sord_validate").existsAsFile())
+        GTEST_SKIP() << "lv2_validate needs sord_validate (Debian package sordi)";
+
+    const auto bundle = juce::File (TOLO_LV2_BUNDLE);
+    const auto output = run ({ "lv2_validate", bundle.getChildFile ("manifest.ttl").getFullPathName(),
+                               bundle.getChildFile ("dsp.ttl").getFullPathName(), bundle.getChildFile ("ui.ttl").getFullPathName() });
+    const auto lines = juce::StringArray::fromLines (output);
+    int errors = 0;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (! lines[i].startsWith ("error: ") || i + 2 >= lines.size())
+            continue;
+
+        ++errors;
+        const auto subject = lines[i + 1].trim();
+        const auto predicate = lines[i + 2].trim();
+
+        EXPECT_EQ (lines[i], "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port>") << subject << " " << predicate;
+        EXPECT_TRUE (subject.startsWith (TOLO_LV2_URI ":")) << subject;
+        EXPECT_TRUE (predicate == "http://lv2plug.in/ns/ext/port-groups#group" || predicate == "http://lv2plug.in/ns/lv2core#portProperty")
+            << subject << " " << predicate;
+    }
+
+    EXPECT_TRUE (output.contains ("Found " + juce::String (errors) + " errors")) << output;
+    EXPECT_EQ (errors, 19 + 10 + 4) << "19 parameters in groups, 2 properties on each of 5 switches, 1 on each of 4 menus";
 }

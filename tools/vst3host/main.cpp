@@ -3,6 +3,8 @@
 //
 //   tolo-vst3host describe BUNDLE   identity, parameters with names and texts, one processed block
 //   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, closes it
+//   tolo-vst3host switches BUNDLE   writes values between the steps of every on/off parameter, saves
+//                                   the state, writes others, restores it, and reports what it reads
 
 #include "HeadlessDisplay.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,6 +72,60 @@ namespace
         return 0;
     }
 
+    /** Does what a validator does to a switch: writes numbers between its two positions, and
+        reads back after each write, after saving and writing again, and after restoring. Like a
+        host, it lets its message loop run between the steps. */
+    int writeSwitchesBetweenSteps (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::AudioProcessorParameter*> switches;
+
+        // VST3 has no notion of a switch: these are the two-step parameters that read On and
+        // Off. The host-bypass switch the VST3 wrapper adds is the host's own, not one of ours.
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getNumSteps() == 2 && parameter->getText (1.0f, 16) == "On"
+                && parameter != instance.getBypassParameter())
+                switches.add (parameter);
+
+        const auto writeAll = [&] (float value)
+        {
+            for (auto* parameter : switches)
+                parameter->setValue (value);
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        };
+
+        const auto readAll = [&]
+        {
+            juce::StringArray values;
+
+            for (auto* parameter : switches)
+                values.add (juce::String (parameter->getValue()));
+
+            return values;
+        };
+
+        print ("switches", juce::String (switches.size()));
+        writeAll (0.74f);
+        const auto afterFirstWrite = readAll();
+
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+
+        writeAll (0.26f);
+        const auto afterSecondWrite = readAll();
+
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        const auto afterRestore = readAll();
+
+        for (int i = 0; i < switches.size(); ++i)
+            print ("switch " + switches[i]->getName (64),
+                   "wrote 0.74 read " + afterFirstWrite[i] + ", wrote 0.26 read " + afterSecondWrite[i]
+                       + ", restored " + afterRestore[i]);
+
+        return 0;
+    }
+
     int openEditor (juce::AudioPluginInstance& instance)
     {
         if (! instance.hasEditor())
@@ -107,9 +163,11 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 || (juce::String (argv[1]) != "describe" && juce::String (argv[1]) != "editor"))
+    const juce::String mode (argc == 3 ? argv[1] : "");
+
+    if (mode != "describe" && mode != "editor" && mode != "switches")
     {
-        std::cerr << "usage: tolo-vst3host describe|editor BUNDLE" << std::endl;
+        std::cerr << "usage: tolo-vst3host describe|editor|switches BUNDLE" << std::endl;
         return 2;
     }
 
@@ -121,5 +179,11 @@ int main (int argc, char** argv)
     if (instance == nullptr)
         return 1;
 
-    return juce::String (argv[1]) == "describe" ? describe (*instance, description) : openEditor (*instance);
+    if (mode == "describe")
+        return describe (*instance, description);
+
+    if (mode == "switches")
+        return writeSwitchesBetweenSteps (*instance);
+
+    return openEditor (*instance);
 }
