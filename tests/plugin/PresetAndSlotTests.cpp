@@ -333,8 +333,9 @@ TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
     const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                   content, content, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
     content->listBoxItemClicked (0, click);
-    w.settle (50);
-    EXPECT_LT (box->getHeight(), 400);
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return box->getHeight() < 400; }))
+        << "the folded browser kept its height";
     EXPECT_EQ (box->getPosition(), topLeft);
 
     // A press on the display closes it; another press right after does not reopen it.
