@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Tolo: the compiler tool chain,
-# JUCE and the system libraries it links, the test and benchmark libraries, the LV2 tools, an X
+# JUCE and the system libraries it links (JACK among them), the test and benchmark libraries, the
+# LV2 tools and a dummy JACK server for the tests, an X
 # server for editor tests, Node.js for the fonts, and the fonts themselves. Safe to run again:
 # it only installs what is missing and never asks a question.
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source
-    libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
+    libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev lv2-dev sordi xvfb xauth x11-utils

@@ -1,11 +1,12 @@
+#include "support/ScopedTestHome.h"
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
-// The Standalone application as a user starts it: on a display without a window manager and
-// on a machine without a sound card.
+// The Standalone application as a user starts it: on a display without a window manager, on a
+// machine without a sound card, and on one whose audio runs through JACK.
 
 extern char** environ;
 
@@ -37,6 +38,95 @@ namespace
 
         return -1;
     }
+
+    pid_t spawn (const juce::StringArray& command)
+    {
+        std::vector<std::string> texts;
+        std::vector<char*> arguments;
+
+        for (const auto& word : command)
+            texts.push_back (word.toStdString());
+
+        for (auto& text : texts)
+            arguments.push_back (text.data());
+
+        arguments.push_back (nullptr);
+        pid_t pid = 0;
+        return ::posix_spawnp (&pid, arguments[0], nullptr, nullptr, arguments.data(), environ) == 0 ? pid : 0;
+    }
+
+    void stop (pid_t pid, int signal)
+    {
+        if (pid <= 0)
+            return;
+
+        ::kill (pid, signal);
+
+        if (waitForExit (pid, 15000) < 0)
+        {
+            ::kill (pid, SIGKILL);
+            waitForExit (pid, 5000);
+        }
+    }
+
+    juce::String output (const juce::StringArray& command)
+    {
+        juce::ChildProcess child;
+
+        if (! child.start (command))
+            return {};
+
+        const auto text = child.readAllProcessOutput();
+        child.waitForProcessToFinish (5000);
+        return text;
+    }
+
+    bool jackListsPort (const juce::String& port)
+    {
+        return juce::StringArray::fromLines (output ({ "jack_lsp" })).contains (port);
+    }
+
+    bool waitFor (const std::function<bool()>& condition, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 100)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return condition();
+    }
+
+    /** A JACK server of its own (dummy driver, no sound card) that every JACK client started
+        meanwhile talks to, by name, so parallel tests and a user's own server stay apart. */
+    class ScopedDummyJackServer
+    {
+    public:
+        ScopedDummyJackServer()
+        {
+            ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+            pid = spawn ({ "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" });
+        }
+
+        ~ScopedDummyJackServer()
+        {
+            stop (pid, SIGTERM);
+            ::unsetenv ("JACK_DEFAULT_SERVER");
+        }
+
+        bool isRunning() const
+        {
+            return pid > 0 && waitFor ([]
+                                       { return jackListsPort ("system:playback_1"); },
+                                       10000);
+        }
+
+    private:
+        const juce::String name = "tolo-test-" + juce::String (::getpid());
+        pid_t pid = 0;
+    };
 }
 
 TEST (Standalone, StartsWithoutASoundCardShowsItsWindowAndQuitsCleanly)
@@ -63,6 +153,59 @@ TEST (Standalone, StartsWithoutASoundCardShowsItsWindowAndQuitsCleanly)
 
     if (status < 0)
         ::kill (pid, SIGKILL);
+
+    EXPECT_EQ (status, 0);
+}
+
+TEST (Standalone, RunsOnJackAndPassesAudioThroughThePlugIn)
+{
+    if (! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs jackd (Debian package jackd2)";
+
+    // The audio settings a user chose in the Standalone's options: JACK, input not muted.
+    const tolo::test::ScopedHomeFolder home;
+    const auto settings = home.getFolder().getChildFile (".config/Tolo.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+)"));
+
+    const ScopedDummyJackServer server;
+    ASSERT_TRUE (server.isRunning()) << "the dummy JACK server did not start";
+
+    const auto standalone = spawn ({ TOLO_STANDALONE_EXECUTABLE });
+    ASSERT_GT (standalone, 0);
+    const auto opened = waitFor ([]
+                                 { return jackListsPort ("Tolo:out_2"); },
+                                 15000);
+    EXPECT_TRUE (opened) << "the Standalone opened no JACK device: " << output ({ "jack_lsp" });
+
+    if (opened)
+    {
+        juce::StringPairArray report;
+
+        for (const auto& line : juce::StringArray::fromLines (output ({ TOLO_JACK_PROBE_EXECUTABLE, "Tolo", "2" })))
+            report.set (line.upToFirstOccurrenceOf (": ", false, false), line.fromFirstOccurrenceOf (": ", false, false));
+
+        // A 0.5-peak sine in, processed audio out: neither silence nor a clipped signal.
+        for (const auto* channel : { "received.peak.1", "received.peak.2" })
+        {
+            EXPECT_GT (report[channel].getFloatValue(), 0.1f) << channel << "\n"
+                                                              << report.getDescription();
+            EXPECT_LT (report[channel].getFloatValue(), 0.9f) << channel;
+        }
+    }
+
+    ::kill (standalone, SIGINT);
+    const auto status = waitForExit (standalone, 15000);
+
+    if (status < 0)
+        stop (standalone, SIGKILL);
 
     EXPECT_EQ (status, 0);
 }
