@@ -46,6 +46,9 @@ TEST (PluginBinaries, Vst3LoadsInJucesHostAndProcessesAudio)
 
     EXPECT_EQ (report["name"], "Tolo");
     EXPECT_EQ (report["manufacturer"], "qorDSP");
+    EXPECT_EQ (report["vendor"], "qorDSP");
+    EXPECT_EQ (report["vendor url"], "https://qordsp.com");
+    EXPECT_EQ (report["vendor email"], "info@qordsp.com");
     EXPECT_EQ (report["version"], "1.3.1");
     EXPECT_TRUE (report["category"].contains ("Dynamics")) << report["category"];
     EXPECT_EQ (report["instrument"], "no");

@@ -1,13 +1,16 @@
 // tolo-vst3host: loads one VST3 bundle the way a host does and reports what it sees, one
 // "key: value" line at a time, so a test can check the built plug-in from outside.
 //
-//   tolo-vst3host describe BUNDLE   identity, parameters with names and texts, one processed block
+//   tolo-vst3host describe BUNDLE   identity (the factory's too), parameters with names and texts, one
+//                                   processed block
 //   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, closes it
 //   tolo-vst3host switches BUNDLE   writes values between the steps of every on/off parameter, saves
 //                                   the state, writes others, restores it, and reports what it reads
 
 #include "HeadlessDisplay.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
+#include <dlfcn.h>
 #include <iostream>
 
 namespace
@@ -42,10 +45,38 @@ namespace
         return instance;
     }
 
-    int describe (juce::AudioPluginInstance& instance, const juce::PluginDescription& description)
+    /** The maker's details in the module's factory, which JUCE's host does not pass on: read
+        from the already loaded library. */
+    void printFactoryInfo (const juce::String& bundle)
+    {
+        using GetFactory = Steinberg::IPluginFactory* (*) ();
+        const auto libraries = juce::File (bundle).getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+        auto* library = libraries.isEmpty() ? nullptr : ::dlopen (libraries[0].getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        auto* getFactory = library != nullptr ? reinterpret_cast<GetFactory> (::dlsym (library, "GetPluginFactory")) : nullptr;
+
+        if (auto* factory = getFactory != nullptr ? getFactory() : nullptr)
+        {
+            Steinberg::PFactoryInfo info;
+
+            if (factory->getFactoryInfo (&info) == Steinberg::kResultOk)
+            {
+                print ("vendor", info.vendor);
+                print ("vendor url", info.url);
+                print ("vendor email", info.email);
+            }
+
+            factory->release();
+        }
+
+        if (library != nullptr)
+            ::dlclose (library);
+    }
+
+    int describe (juce::AudioPluginInstance& instance, const juce::PluginDescription& description, const juce::String& bundle)
     {
         print ("name", description.name);
         print ("manufacturer", description.manufacturerName);
+        printFactoryInfo (bundle);
         print ("version", description.version);
         print ("category", description.category);
         print ("instrument", description.isInstrument ? "yes" : "no");
@@ -180,7 +211,7 @@ int main (int argc, char** argv)
         return 1;
 
     if (mode == "describe")
-        return describe (*instance, description);
+        return describe (*instance, description, argv[2]);
 
     if (mode == "switches")
         return writeSwitchesBetweenSteps (*instance);
