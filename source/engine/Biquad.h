@@ -8,34 +8,37 @@ namespace tolo
         by a0 exactly as JUCE's own coefficient objects do. */
     struct BiquadCoefficients
     {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
         /** From a design in JUCE's { b0, b1, b2, a0, a1, a2 } order. */
-        static BiquadCoefficients fromDesign (const std::array<float, 6>& design) noexcept
+        static BiquadCoefficients fromDesign (const std::array<double, 6>& design) noexcept
         {
             const auto a0 = design[3];
-            const auto a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+            const auto a0Inverse = a0 != 0.0 ? 1.0 / a0 : 0.0;
             return { design[0] * a0Inverse, design[1] * a0Inverse, design[2] * a0Inverse,
                      design[4] * a0Inverse, design[5] * a0Inverse };
         }
     };
 
-    /** The state of one second-order filter in transposed direct form II. It computes exactly
-        what juce::dsp::IIR::Filter<float>::processSample computes for a second-order design,
-        inline and without its per-sample order check, because the colour stages and the
-        detector run a dozen of these for every sample. */
+    /** The state of one second-order filter in transposed direct form II, computed in double
+        precision: it is what juce::dsp::IIR::Filter<double>::processSample computes, inline and
+        without its per-sample order check. In single precision the rounding of a low filter's
+        state (the 15 Hz DC filter's poles sit within 0.002 of 1) is amplified into a noise of
+        its own, and a difference of one rounding anywhere in the past changed that noise for
+        good: the output never forgot it. */
     struct Biquad
     {
-        float s1 = 0.0f, s2 = 0.0f;
+        double s1 = 0.0, s2 = 0.0;
 
-        float process (const BiquadCoefficients& c, float x) noexcept
+        float process (const BiquadCoefficients& c, float input) noexcept
         {
+            const auto x = (double) input;
             const auto y = (c.b0 * x) + s1;
             s1 = (c.b1 * x) - (c.a1 * y) + s2;
             s2 = (c.b2 * x) - (c.a2 * y);
-            return y;
+            return (float) y;
         }
 
-        void reset() noexcept { s1 = s2 = 0.0f; }
+        void reset() noexcept { s1 = s2 = 0.0; }
     };
 }

@@ -4,15 +4,15 @@ namespace tolo
 {
     void ColourFilters::prepare (double sampleRate)
     {
-        using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+        using Design = juce::dsp::IIR::ArrayCoefficients<double>;
 
         const auto at = [sampleRate] (float hz)
         { return belowNyquist (hz, sampleRate); };
-        const auto gain = [] (float exponent)
-        { return std::pow (10.0f, exponent); };
+        const auto gain = [] (double exponent)
+        { return std::pow (10.0, exponent); };
         const auto sr = sampleRate;
 
-        const std::array<std::array<float, 6>, numRows> designs {
+        const std::array<std::array<double, 6>, numRows> designs {
             Design::makeLowShelf (sr, at (60.0f), 0.7f, gain (0.055f)),
             Design::makeHighShelf (sr, at (10000.0f), 0.7f, gain (-0.05f)),
             Design::makeLowPass (sr, at (4500.0f), 0.70710677f),

@@ -18,7 +18,7 @@ namespace tolo
     {
         sampleRate = newSampleRate;
         lowPassCoefficients = BiquadCoefficients::fromDesign (
-            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass ((double) sampleRate, belowNyquist (lowPassHz, sampleRate), lowPassQ));
+            juce::dsp::IIR::ArrayCoefficients<double>::makeLowPass ((double) sampleRate, belowNyquist (lowPassHz, sampleRate), lowPassQ));
 
         for (auto path : { linkedPath, dualPath })
         {
@@ -35,7 +35,7 @@ namespace tolo
     void SidechainFilters::designHighPass (float frequency) noexcept
     {
         highPassCoefficients = BiquadCoefficients::fromDesign (
-            juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass ((double) sampleRate, belowNyquist (frequency, sampleRate), highPassQ));
+            juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass ((double) sampleRate, belowNyquist (frequency, sampleRate), highPassQ));
         highPassFrequency = frequency;
     }
 

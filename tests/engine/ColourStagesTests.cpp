@@ -214,28 +214,28 @@ TEST (ColourFilters, StayStableAtEverySampleRate)
     }
 }
 
-TEST (Biquad, ComputesExactlyWhatJucesFilterComputes)
+TEST (Biquad, ComputesExactlyWhatJucesDoublePrecisionFilterComputes)
 {
-    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    const std::array<float, 6> designs[] {
-        Design::makeLowShelf (48000.0, 60.0f, 0.7f, 1.135f),
-        Design::makePeakFilter (44100.0, 1500.0f, 0.707f, 1.778f),
-        Design::makeHighPass (96000.0, 15.0f, 0.707f),
-        Design::makeLowPass (8000.0, 3000.0f, 1.0f),
+    using Design = juce::dsp::IIR::ArrayCoefficients<double>;
+    const std::array<double, 6> designs[] {
+        Design::makeLowShelf (48000.0, 60.0, 0.7, 1.135),
+        Design::makePeakFilter (44100.0, 1500.0, 0.707, 1.778),
+        Design::makeHighPass (96000.0, 15.0, 0.707),
+        Design::makeLowPass (8000.0, 3000.0, 1.0),
     };
 
     juce::Random random (8);
 
     for (const auto& design : designs)
     {
-        juce::dsp::IIR::Filter<float> reference (new juce::dsp::IIR::Coefficients<float> (design));
+        juce::dsp::IIR::Filter<double> reference (new juce::dsp::IIR::Coefficients<double> (design));
         const auto coefficients = BiquadCoefficients::fromDesign (design);
         Biquad biquad;
 
         for (int n = 0; n < 20000; ++n)
         {
             const auto x = 2.0f * random.nextFloat() - 1.0f;
-            ASSERT_EQ (biquad.process (coefficients, x), reference.processSample (x)) << n;
+            ASSERT_EQ (biquad.process (coefficients, x), (float) reference.processSample ((double) x)) << n;
         }
     }
 }
