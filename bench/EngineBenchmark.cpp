@@ -4,6 +4,8 @@
 #include "engine/LevelDetector.h"
 #include "support/EngineFixture.h"
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 // Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
 // The engine runs on its own, without a processor or a preset store, so nothing is written to
@@ -87,6 +89,49 @@ namespace
                        { "LPF_SC", 1.0f },
                        { "SafeLimiterMode", 2.0f } },
                      { { "DevV3", 1.0f } });
+    }
+
+    /** Many instances on one thread, as in a mix: each engine processes its block in turn, so
+        every block starts with the caches holding the other engines' state. Reported per frame
+        of one engine, like the single-engine cases. */
+    void manyEngines (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        std::vector<std::unique_ptr<test::EngineFixture>> engines;
+        std::vector<juce::AudioBuffer<float>> blocks;
+
+        for (int i = 0; i < count; ++i)
+        {
+            engines.push_back (std::make_unique<test::EngineFixture>());
+            engines.back()->prepare (2, 48000.0, blockSize);
+            blocks.emplace_back (2, blockSize);
+        }
+
+        const auto& demo = demoSignal();
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            if (position + blockSize > demo.getNumSamples())
+                position = 0;
+
+            for (int i = 0; i < count; ++i)
+            {
+                auto& block = blocks[(size_t) i];
+
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, demo, ch, position, blockSize);
+
+                engines[(size_t) i]->process (block);
+                benchmark::DoNotOptimize (block.getReadPointer (0));
+            }
+
+            position += blockSize;
+        }
+
+        const auto frames = (double) state.iterations() * blockSize * count;
+        state.SetItemsProcessed ((int64_t) frames);
+        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
     /** A preset file's parameter values: the id and value of each PARAM element the engine reads. */
@@ -177,6 +222,7 @@ BENCHMARK (detector);
 BENCHMARK (follower);
 BENCHMARK (defaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingOn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (manyEngines)->Arg (64)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -26,6 +26,8 @@ namespace tolo::lv2host
         "                       atom output) during the first two blocks\n"
         "  --save-state PATH    after the passes, save the plug-in's state (LV2 state, as Turtle)\n"
         "  --restore-state PATH restore a state saved with --save-state before the first block\n"
+        "  --instances N        also create N further instances and report the resident memory\n"
+        "                       each one adds\n"
         "  --keep-denormals     leave the FPU's denormal handling alone (default: flush to zero,\n"
         "                       as audio hosts do)\n"
         "  --help               this text\n";
@@ -100,6 +102,15 @@ namespace tolo::lv2host
             else if (argument == "--values")
             {
                 result.values = true;
+            }
+            else if (argument == "--instances")
+            {
+                const auto instances = parseNumber (nextValue(), "--instances");
+
+                if (instances < 1 || instances > 1000 || instances != (double) (int) instances)
+                    throw HostError (exitCodes::usage, "--instances needs a whole number from 1 to 1000");
+
+                result.instances = (int) instances;
             }
             else if (argument == "--save-state")
             {

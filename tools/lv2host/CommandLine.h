@@ -14,6 +14,7 @@ namespace tolo::lv2host
         bool check = false;
         bool list = false;
         bool values = false;
+        int instances = 0; // further instances whose memory is measured
         bool keepDenormals = false;
         bool help = false;
         std::string wavPath;

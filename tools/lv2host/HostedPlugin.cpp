@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <unistd.h>
 
 namespace tolo::lv2host
 {
@@ -665,6 +666,54 @@ namespace tolo::lv2host
 
         lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
         lilv_state_free (state);
+    }
+
+    namespace
+    {
+        long residentBytes()
+        {
+            long pages = 0, resident = 0;
+
+            if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+            {
+                if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+                    resident = 0;
+
+                std::fclose (statm);
+            }
+
+            return resident * ::sysconf (_SC_PAGESIZE);
+        }
+    }
+
+    double HostedPlugin::residentBytesPerFurtherInstance (int count)
+    {
+        std::vector<LilvInstance*> others;
+        const auto before = residentBytes();
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto* other = lilv_plugin_instantiate (plugin, setup.sampleRate, features.data());
+
+            if (other == nullptr)
+                break;
+
+            lilv_instance_activate (other);
+            others.push_back (other);
+        }
+
+        const auto grown = residentBytes() - before;
+
+        for (auto* other : others)
+        {
+            lilv_instance_deactivate (other);
+            lilv_instance_free (other);
+        }
+
+        if (others.size() != (size_t) count)
+            throw HostError (exitCodes::instantiateFailed, "<" + setup.uri + "> could not be instantiated " + std::to_string (count) + " more times");
+
+        return (double) grown / count;
     }
 
     std::string HostedPlugin::name() const

@@ -110,6 +110,11 @@ namespace tolo::lv2host
         std::string saveState();
         void restoreState (const std::string& turtle);
 
+        /** Creates count further instances beside this one (same world, same features), each
+            instantiated and activated, measures the resident memory they added, frees them and
+            returns that growth per instance in bytes. */
+        double residentBytesPerFurtherInstance (int count);
+
     private:
         struct AtomPort
         {

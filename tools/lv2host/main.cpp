@@ -163,6 +163,13 @@ namespace
             return 0;
         }
 
+        if (commandLine.instances > 0)
+        {
+            const auto perInstance = plugin.residentBytesPerFurtherInstance (commandLine.instances);
+            std::cout << "instances.measured: " << commandLine.instances << "\n"
+                      << "instances.resident_kib_each: " << fixed (perInstance / 1024.0, 1) << "\n";
+        }
+
         if (! commandLine.restoreStatePath.empty())
             plugin.restoreState (readTextFile (commandLine.restoreStatePath));
 
