@@ -4,33 +4,17 @@
 //
 //   tolo_instance_memory [COUNT]     COUNT instances (default 32)
 
+#include "ResidentMemory.h"
 #include "plugin/ToloAudioProcessor.h"
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    long residentBytes()
-    {
-        long pages = 0, resident = 0;
-
-        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-
-            std::fclose (statm);
-        }
-
-        return resident * ::sysconf (_SC_PAGESIZE);
-    }
 }
 
 int main (int argc, char** argv)
@@ -59,12 +43,12 @@ int main (int argc, char** argv)
         // The first instance also brings in what all instances share (fonts, tables, JUCE's
         // singletons), so it is not counted.
         makeOne();
-        const auto before = residentBytes();
+        const auto before = tolo::residentBytes();
 
         for (int i = 0; i < count; ++i)
             makeOne();
 
-        const auto perInstance = (double) (residentBytes() - before) / count;
+        const auto perInstance = (double) (tolo::residentBytes() - before) / count;
         std::cout << "instances: " << count << "\n"
                   << "resident bytes per processor: " << juce::roundToInt (perInstance) << "\n"
                   << "resident KiB per processor: " << juce::String (perInstance / 1024.0, 1) << "\n";

@@ -45,6 +45,17 @@ namespace tolo::lv2host
 
             return value;
         }
+
+        int parseWholeNumber (const std::string& text, const std::string& option, int lowest, int highest)
+        {
+            const auto value = parseNumber (text, option);
+
+            if (value < lowest || value > highest || value != (double) (int) value)
+                throw HostError (exitCodes::usage, option + " needs a whole number from " + std::to_string (lowest)
+                                                       + " to " + std::to_string (highest));
+
+            return (int) value;
+        }
     }
 
     CommandLine parseCommandLine (const std::vector<std::string>& arguments)
@@ -69,12 +80,7 @@ namespace tolo::lv2host
             }
             else if (argument == "--passes")
             {
-                const auto passes = parseNumber (nextValue(), "--passes");
-
-                if (passes < 0 || passes > 10000 || passes != (double) (int) passes)
-                    throw HostError (exitCodes::usage, "--passes needs a whole number from 0 to 10000");
-
-                result.passes = (int) passes;
+                result.passes = parseWholeNumber (nextValue(), argument, 0, 10000);
             }
             else if (argument == "--set")
             {
@@ -105,12 +111,7 @@ namespace tolo::lv2host
             }
             else if (argument == "--instances")
             {
-                const auto instances = parseNumber (nextValue(), "--instances");
-
-                if (instances < 1 || instances > 1000 || instances != (double) (int) instances)
-                    throw HostError (exitCodes::usage, "--instances needs a whole number from 1 to 1000");
-
-                result.instances = (int) instances;
+                result.instances = parseWholeNumber (nextValue(), argument, 1, 1000);
             }
             else if (argument == "--save-state")
             {

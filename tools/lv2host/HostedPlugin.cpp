@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "ResidentMemory.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 namespace tolo::lv2host
 {
@@ -668,28 +668,10 @@ namespace tolo::lv2host
         lilv_state_free (state);
     }
 
-    namespace
-    {
-        long residentBytes()
-        {
-            long pages = 0, resident = 0;
-
-            if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-            {
-                if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-                    resident = 0;
-
-                std::fclose (statm);
-            }
-
-            return resident * ::sysconf (_SC_PAGESIZE);
-        }
-    }
-
     double HostedPlugin::residentBytesPerFurtherInstance (int count)
     {
         std::vector<LilvInstance*> others;
-        const auto before = residentBytes();
+        const auto before = tolo::residentBytes();
 
         for (int i = 0; i < count; ++i)
         {
@@ -702,7 +684,7 @@ namespace tolo::lv2host
             others.push_back (other);
         }
 
-        const auto grown = residentBytes() - before;
+        const auto grown = tolo::residentBytes() - before;
 
         for (auto* other : others)
         {
