@@ -16,8 +16,6 @@ namespace tolo
     public:
         SwitchParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultOn);
 
-        bool get() const noexcept { return value.load() >= 0.5f; }
-
         /** True once after a write that was neither 0 nor 1. Lock-free, so any thread may ask. */
         bool takeOffStepWrite() noexcept { return offStepWrite.exchange (false); }
 

@@ -34,7 +34,6 @@ TEST (SwitchParameter, HoldsOnlyItsTwoPositionsWhateverAHostWrites)
         parameter.setValue (c.written);
 
         EXPECT_EQ (parameter.getValue(), c.held) << "written " << c.written;
-        EXPECT_EQ (parameter.get(), c.held == 1.0f) << "written " << c.written;
         EXPECT_EQ (parameter.takeOffStepWrite(), c.offStep) << "written " << c.written;
         EXPECT_FALSE (parameter.takeOffStepWrite()) << "the flag is taken once, written " << c.written;
     }
