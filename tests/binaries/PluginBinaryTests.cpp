@@ -1,3 +1,4 @@
+#include "support/ChildProcessOutput.h"
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
@@ -13,35 +14,14 @@ namespace
                                            "Limiter Mode", "Knee Mode", "Dual Mono", "DC Threshold", "Compressor Mode",
                                            "Sidechain HPF", "Sidechain LPF", "Mix", "PUSH", "GLOW",
                                            "Input Transformer", "Output Transformer" };
-
-    juce::String run (const juce::StringArray& command)
-    {
-        juce::ChildProcess child;
-
-        if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return "could not start " + command[0];
-
-        auto output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (30000);
-        return output;
-    }
-
-    /** Runs a host tool that reports "key: value" lines and collects them. */
-    juce::StringPairArray runHost (const juce::StringArray& command)
-    {
-        juce::StringPairArray report;
-
-        for (const auto& line : juce::StringArray::fromLines (run (command)))
-            if (line.contains (": "))
-                report.set (line.upToFirstOccurrenceOf (": ", false, false), line.fromFirstOccurrenceOf (": ", false, false));
-
-        return report;
-    }
 }
+
+using tolo::test::outputOf;
+using tolo::test::reportOf;
 
 TEST (PluginBinaries, Vst3LoadsInJucesHostAndProcessesAudio)
 {
-    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "describe", TOLO_VST3_BUNDLE });
+    const auto report = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "describe", TOLO_VST3_BUNDLE });
     ASSERT_TRUE (report.containsKey ("name")) << report.getDescription();
 
     EXPECT_EQ (report["name"], "Tolo");
@@ -74,7 +54,7 @@ TEST (PluginBinaries, Vst3LoadsInJucesHostAndProcessesAudio)
 
 TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
 {
-    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "editor", TOLO_VST3_BUNDLE });
+    const auto report = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "editor", TOLO_VST3_BUNDLE });
 
     EXPECT_EQ (report["editor size"], "832x480") << report.getDescription();
     EXPECT_EQ (report["editor resizable"], "no");
@@ -85,7 +65,7 @@ TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
 // back a position, before and after a state restore, as it does for choices and floats.
 TEST (PluginBinaries, Vst3SwitchesReadBackOnlyTheirPositionsBeforeAndAfterARestore)
 {
-    const auto report = runHost ({ TOLO_VST3HOST_EXECUTABLE, "switches", TOLO_VST3_BUNDLE });
+    const auto report = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "switches", TOLO_VST3_BUNDLE });
     ASSERT_EQ (report["switches"], "5") << report.getDescription();
 
     for (const auto* name : { "Bypass", "Dual Mono", "Sidechain LPF", "Input Transformer", "Output Transformer" })
@@ -95,7 +75,7 @@ TEST (PluginBinaries, Vst3SwitchesReadBackOnlyTheirPositionsBeforeAndAfterAResto
 TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
 {
     // With the system's LV2 specifications in the path, as in any host, so classes resolve.
-    const auto info = run ({ "env", "LV2_PATH=" TOLO_LV2_BUNDLE "/..:/usr/lib/lv2", "lv2info", TOLO_LV2_URI });
+    const auto info = outputOf ({ "env", "LV2_PATH=" TOLO_LV2_BUNDLE "/..:/usr/lib/lv2", "lv2info", TOLO_LV2_URI });
 
     EXPECT_TRUE (info.contains ("Name:              Tolo")) << info;
     EXPECT_TRUE (info.contains ("Class:             Compressor Plugin"));
@@ -136,8 +116,8 @@ TEST (PluginBinaries, Lv2DescriptionPassesTheValidatorButForPropertiesHostsReadO
         GTEST_SKIP() << "lv2_validate needs sord_validate (Debian package sordi)";
 
     const auto bundle = juce::File (TOLO_LV2_BUNDLE);
-    const auto output = run ({ "lv2_validate", bundle.getChildFile ("manifest.ttl").getFullPathName(),
-                               bundle.getChildFile ("dsp.ttl").getFullPathName(), bundle.getChildFile ("ui.ttl").getFullPathName() });
+    const auto output = outputOf ({ "lv2_validate", bundle.getChildFile ("manifest.ttl").getFullPathName(),
+                                    bundle.getChildFile ("dsp.ttl").getFullPathName(), bundle.getChildFile ("ui.ttl").getFullPathName() });
     const auto lines = juce::StringArray::fromLines (output);
     int errors = 0;
 

@@ -1,3 +1,4 @@
+#include "support/ChildProcessOutput.h"
 #include "support/ScopedTestHome.h"
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -12,15 +13,12 @@ extern char** environ;
 
 namespace
 {
+    using tolo::test::outputOf;
+
     /** Whether the display lists a top-level window with this title. */
     bool windowIsShown (const juce::String& title)
     {
-        juce::ChildProcess xwininfo;
-
-        if (! xwininfo.start ("xwininfo -root -tree"))
-            return false;
-
-        return xwininfo.readAllProcessOutput().contains ("\"" + title + "\"");
+        return outputOf ({ "xwininfo", "-root", "-tree" }).contains ("\"" + title + "\"");
     }
 
     /** Waits up to timeoutMs for the child to end; its exit status, or -1 while it runs. */
@@ -69,21 +67,22 @@ namespace
         }
     }
 
-    juce::String output (const juce::StringArray& command)
+    /** Ctrl+C in a terminal: the application should close its window and quit with success.
+        Returns its exit status; one that does not quit in time is killed (status -1). */
+    int quitWithCtrlC (pid_t pid)
     {
-        juce::ChildProcess child;
+        ::kill (pid, SIGINT);
+        const auto status = waitForExit (pid, 15000);
 
-        if (! child.start (command))
-            return {};
+        if (status < 0)
+            stop (pid, SIGKILL);
 
-        const auto text = child.readAllProcessOutput();
-        child.waitForProcessToFinish (5000);
-        return text;
+        return status;
     }
 
     bool jackListsPort (const juce::String& port)
     {
-        return juce::StringArray::fromLines (output ({ "jack_lsp" })).contains (port);
+        return juce::StringArray::fromLines (outputOf ({ "jack_lsp" })).contains (port);
     }
 
     bool waitFor (const std::function<bool()>& condition, int timeoutMs)
@@ -131,30 +130,15 @@ namespace
 
 TEST (Standalone, StartsWithoutASoundCardShowsItsWindowAndQuitsCleanly)
 {
-    char* const arguments[] { const_cast<char*> (TOLO_STANDALONE_EXECUTABLE), nullptr };
-    pid_t pid = 0;
-    ASSERT_EQ (::posix_spawn (&pid, TOLO_STANDALONE_EXECUTABLE, nullptr, nullptr, arguments, environ), 0);
+    const auto pid = spawn ({ TOLO_STANDALONE_EXECUTABLE });
+    ASSERT_GT (pid, 0);
 
-    auto shown = false;
+    EXPECT_TRUE (waitFor ([]
+                          { return windowIsShown ("Tolo"); },
+                          15000))
+        << "no window titled Tolo appeared";
 
-    for (int waited = 0; waited < 15000 && ! shown; waited += 100)
-    {
-        shown = windowIsShown ("Tolo");
-
-        if (! shown)
-            juce::Thread::sleep (100);
-    }
-
-    EXPECT_TRUE (shown) << "no window titled Tolo appeared";
-
-    // Ctrl+C in a terminal: the application closes its window and quits with success.
-    ::kill (pid, SIGINT);
-    const auto status = waitForExit (pid, 15000);
-
-    if (status < 0)
-        ::kill (pid, SIGKILL);
-
-    EXPECT_EQ (status, 0);
+    EXPECT_EQ (quitWithCtrlC (pid), 0);
 }
 
 TEST (Standalone, RunsOnJackAndPassesAudioThroughThePlugIn)
@@ -183,14 +167,11 @@ TEST (Standalone, RunsOnJackAndPassesAudioThroughThePlugIn)
     const auto opened = waitFor ([]
                                  { return jackListsPort ("Tolo:out_2"); },
                                  15000);
-    EXPECT_TRUE (opened) << "the Standalone opened no JACK device: " << output ({ "jack_lsp" });
+    EXPECT_TRUE (opened) << "the Standalone opened no JACK device: " << outputOf ({ "jack_lsp" });
 
     if (opened)
     {
-        juce::StringPairArray report;
-
-        for (const auto& line : juce::StringArray::fromLines (output ({ TOLO_JACK_PROBE_EXECUTABLE, "Tolo", "2" })))
-            report.set (line.upToFirstOccurrenceOf (": ", false, false), line.fromFirstOccurrenceOf (": ", false, false));
+        const auto report = tolo::test::reportOf ({ TOLO_JACK_PROBE_EXECUTABLE, "Tolo", "2" });
 
         // A 0.5-peak sine in, processed audio out: neither silence nor a clipped signal.
         for (const auto* channel : { "received.peak.1", "received.peak.2" })
@@ -201,11 +182,5 @@ TEST (Standalone, RunsOnJackAndPassesAudioThroughThePlugIn)
         }
     }
 
-    ::kill (standalone, SIGINT);
-    const auto status = waitForExit (standalone, 15000);
-
-    if (status < 0)
-        stop (standalone, SIGKILL);
-
-    EXPECT_EQ (status, 0);
+    EXPECT_EQ (quitWithCtrlC (standalone), 0);
 }

@@ -588,13 +588,16 @@ namespace tolo::lv2host
             std::copy (right, right + frames, buffers[mainInputs[1]].begin());
 
         lilv_instance_run (instance, frames);
-
-        for (const auto& port : atomPorts)
-            if (! port.isInput)
-                readAnnouncements (port);
     }
 
-    void HostedPlugin::readAnnouncements (const AtomPort& port)
+    void HostedPlugin::readAnnouncements()
+    {
+        for (const auto& port : atomPorts)
+            if (! port.isInput)
+                readAnnouncementsFrom (port);
+    }
+
+    void HostedPlugin::readAnnouncementsFrom (const AtomPort& port)
     {
         const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (port.storage.data());
 

@@ -100,8 +100,11 @@ namespace tolo::lv2host
         const std::vector<ControlInput>& controlInputs() const { return controls; }
         const std::vector<Parameter>& parameters() const { return params; }
 
-        /** The last value the plug-in announced for each property (patch:Set messages on its atom
-            outputs, read after every block), by property URI. */
+        /** Reads the patch:Set messages the plug-in wrote to its atom outputs in the last block
+            into announcedValues(). Only when asked, so timed runs do no more than a host must. */
+        void readAnnouncements();
+
+        /** The last value the plug-in announced for each property, by property URI. */
         const std::map<std::string, double>& announcedValues() const { return announced; }
 
         /** The plug-in's state (LV2 state interface) as Turtle, and its restoration from such a
@@ -138,7 +141,7 @@ namespace tolo::lv2host
         void instantiate();
         void prepareAtomPorts();
         void forgeMessages (AtomPort&);
-        void readAnnouncements (const AtomPort&);
+        void readAnnouncementsFrom (const AtomPort&);
 
         LilvNode* uriNode (const char* uri);
         float numberOf (const LilvNode* subject, const char* predicate) const;

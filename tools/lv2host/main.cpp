@@ -134,7 +134,10 @@ namespace
     void reportAnnouncedValues (HostedPlugin& plugin, const std::array<std::vector<float>, 2>& input)
     {
         for (int block = 0; block < 2; ++block)
+        {
             plugin.run (input[0].data() + block * blockLength, input[1].data() + block * blockLength, blockLength);
+            plugin.readAnnouncements();
+        }
 
         const auto& announced = plugin.announcedValues();
         std::cout << "announced.count: " << announced.size() << "\n";

@@ -1,6 +1,5 @@
 #include "Lv2TurtleCorrections.h"
 
-#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <stdexcept>
