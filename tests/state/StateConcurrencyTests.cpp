@@ -148,10 +148,11 @@ TEST (StateConcurrency, AudioAndAutomationKeepRunningWhileSlotOperationsHoldTheS
     EXPECT_GE (audioThread.get(), 50);
 
     // Automation on the audio thread still marks the live slot dirty: the audio thread only
-    // flags the change, and the message thread's poll brings the dirty flag up to date.
+    // flags the change, and the message thread's poll brings the dirty flag up to date. The
+    // value is one the loop above never writes (it writes multiples of 0.02), so it is a change.
     processor->captureBaselineFromParameters (0);
     std::async (std::launch::async, [&]
-                { tree.getParameter ("Attack")->setValueNotifyingHost (0.9f); })
+                { tree.getParameter ("Attack")->setValueNotifyingHost (0.99f); })
         .wait();
     EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                             { return processor->dirtyA(); }))
