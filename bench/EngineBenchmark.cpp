@@ -3,13 +3,17 @@
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
 #include "support/EngineFixture.h"
+#include "support/EngineForms.h"
+#include "support/FactoryPresetValues.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 // Cost of the engine per stereo frame at 48 kHz, on the demo groove in 512-sample host blocks.
 // The engine runs on its own, without a processor or a preset store, so nothing is written to
-// the user's folders; the factory presets are read from the source tree.
+// the user's folders; the factory presets are read from the source tree. The exactMaths cases
+// run the engine with the library's maths in place of the approximations, to show what those
+// save.
 
 using namespace tolo;
 
@@ -33,21 +37,13 @@ namespace
         return buffer;
     }
 
-    /** Host parameter values or developer tuning values, each by its ID. */
-    using Settings = std::vector<std::pair<juce::String, float>>;
+    using engineForms::Maths;
+    using engineForms::Settings;
 
+    template<Maths form = Maths::fast>
     void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
-        test::EngineFixture engine;
-
-        for (const auto& [id, value] : parameters)
-            engine.setParameter (id, value);
-
-        for (const auto& [name, value] : tuning)
-            engine.getTuning().setDevValue (name, value);
-
-        engine.prepare (2, 48000.0, blockSize);
-
+        const auto engine = engineForms::makeEngine<form> (parameters, tuning, 2, 48000.0, blockSize);
         const auto& demo = demoSignal();
         juce::AudioBuffer<float> block (2, blockSize);
         int position = 0;
@@ -60,7 +56,7 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, demo, ch, position, blockSize);
 
-            engine.process (block);
+            engine->process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             position += blockSize;
         }
@@ -72,23 +68,26 @@ namespace
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
+    const Settings everythingOnParameters { { "MOD", 1.0f },
+                                            { "EvenSaturation", 100.0f },
+                                            { "OddSaturation", 100.0f },
+                                            { "ratio", 7.0f },
+                                            { "DualMono", 1.0f },
+                                            { "HPF_SC", 91.0f },
+                                            { "LPF_SC", 1.0f },
+                                            { "SafeLimiterMode", 2.0f } };
+    const Settings everythingOnTuning { { "DevV3", 1.0f } };
+
+    template<Maths form>
     void defaults (benchmark::State& state)
     {
-        processDemo (state, {}, {});
+        processDemo<form> (state, {}, {});
     }
 
+    template<Maths form>
     void everythingOn (benchmark::State& state)
     {
-        processDemo (state,
-                     { { "MOD", 1.0f },
-                       { "EvenSaturation", 100.0f },
-                       { "OddSaturation", 100.0f },
-                       { "ratio", 7.0f },
-                       { "DualMono", 1.0f },
-                       { "HPF_SC", 91.0f },
-                       { "LPF_SC", 1.0f },
-                       { "SafeLimiterMode", 2.0f } },
-                     { { "DevV3", 1.0f } });
+        processDemo<form> (state, everythingOnParameters, everythingOnTuning);
     }
 
     /** Many instances on one thread, as in a mix: each engine processes its block in turn, so
@@ -132,19 +131,6 @@ namespace
         const auto frames = (double) state.iterations() * blockSize * count;
         state.SetItemsProcessed ((int64_t) frames);
         state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
-
-    /** A preset file's parameter values: the id and value of each PARAM element the engine reads. */
-    Settings readPresetValues (const juce::File& file)
-    {
-        Settings values;
-
-        if (const auto xml = juce::XmlDocument::parse (file))
-            for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-                if (const auto id = param->getStringAttribute ("id"); test::EngineFixture::hasParameter (id))
-                    values.emplace_back (id, (float) param->getDoubleAttribute ("value"));
-
-        return values;
     }
 
     /** The dynamics stages one by one, per call, on the demo groove's left channel. */
@@ -204,12 +190,9 @@ namespace
     /** One case per factory preset in the source tree. */
     void registerFactoryPresets()
     {
-        auto files = juce::File (TOLO_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.qor");
-        files.sort();
-
-        for (const auto& file : files)
+        for (const auto& file : test::factoryPresetFiles())
         {
-            const auto values = readPresetValues (file);
+            const auto values = test::readPresetParameters (file);
             benchmark::RegisterBenchmark (("preset/" + file.getFileNameWithoutExtension()).toRawUTF8(),
                                           [values] (benchmark::State& state)
                                           { processDemo (state, values, {}); })
@@ -220,8 +203,10 @@ namespace
 
 BENCHMARK (detector);
 BENCHMARK (follower);
-BENCHMARK (defaults)->Unit (benchmark::kMicrosecond);
-BENCHMARK (everythingOn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (defaults<Maths::fast>)->Name ("defaults")->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingOn<Maths::fast>)->Name ("everythingOn")->Unit (benchmark::kMicrosecond);
+BENCHMARK (defaults<Maths::exact>)->Name ("exactMaths/defaults")->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingOn<Maths::exact>)->Name ("exactMaths/everythingOn")->Unit (benchmark::kMicrosecond);
 BENCHMARK (manyEngines)->Arg (64)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

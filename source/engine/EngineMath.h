@@ -1,7 +1,24 @@
 #pragma once
 
+#include "engine/FastTanh.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
+
+/** The approximation the engine computes per sample in place of the library's function. The
+    tests and the benchmark also build the engine with TOLO_EXACT_MATHS set, which takes the
+    library's function instead, to measure what the approximation changes. (The library's expf,
+    logf and powf are as quick as the inlined forms tried here, so the engine calls them directly.) */
+namespace tolo::maths
+{
+    inline float tanh (float x) noexcept
+    {
+#if TOLO_EXACT_MATHS
+        return std::tanh (x);
+#else
+        return fastTanh (x);
+#endif
+    }
+}
 
 /** Small numeric helpers shared by the engine's stages. */
 namespace tolo

@@ -24,7 +24,7 @@ namespace tolo
                                       blended);
 
         const auto saturationDrive = 6.0f * tuning.detectorSaturation + 1.0f;
-        const auto saturated = finiteOr (std::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / juce::jmax (saturationDrive, 1.0f),
+        const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / juce::jmax (saturationDrive, 1.0f),
                                          shaped);
         const auto detected = juce::jmax (finiteOr (shaped + (saturated - shaped) * tuning.detectorSaturation, blended), 0.0f);
 
