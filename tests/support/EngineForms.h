@@ -6,7 +6,7 @@
 #include <vector>
 
 /** The engine in both forms of its maths, side by side in one binary: the plug-in's form with
-    the inlined approximations, and the exact form with the library's functions. The exact form
+    the inlined approximation, and the exact form with the library's functions. The exact form
     is the engine's sources compiled a second time with TOLO_EXACT_MATHS and with the namespace
     tolo renamed (see tests/support/CMakeLists.txt), so the two forms share no type; they meet
     here, in terms of JUCE and the standard library only. */
