@@ -62,10 +62,15 @@ namespace tolo
 
     inline float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 
-    /** x, or fallback when x is NaN or infinite. */
+    /** x, or fallback when x is NaN or infinite. Written as a branch the processor predicts
+        (audio is finite) rather than a select, so the check stays off the chain of dependent
+        steps that every sample's detector and follower run through. */
     inline float finiteOr (float x, float fallback) noexcept
     {
-        return std::isfinite (x) ? x : fallback;
+        if (__builtin_expect (std::isfinite (x), 1))
+            return x;
+
+        return fallback;
     }
 
     /** x with a NaN or infinity replaced by fallback, then clamped to lo..hi. */
