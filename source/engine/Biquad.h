@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
 #include <array>
 
 namespace tolo
@@ -40,5 +41,42 @@ namespace tolo
         }
 
         void reset() noexcept { s1 = s2 = 0.0; }
+    };
+
+    /** A sample of each of the two channels. */
+    using StereoSample = std::array<float, 2>;
+
+    /** Two channels' states of one second-order filter, stepped together in one two-lane register:
+        per lane the same operations in the same order as Biquad, so each channel's result is
+        Biquad's to the bit, at the cost of one channel. */
+    struct StereoBiquad
+    {
+        using Lanes = juce::dsp::SIMDRegister<double>;
+        static_assert (Lanes::size() == 2, "one lane per channel");
+
+        Lanes s1 = Lanes::expand (0.0), s2 = Lanes::expand (0.0);
+
+        Lanes process (const BiquadCoefficients& c, Lanes x) noexcept
+        {
+            const auto y = (x * c.b0) + s1;
+            s1 = (x * c.b1) - (y * c.a1) + s2;
+            s2 = (x * c.b2) - (y * c.a2);
+            return y;
+        }
+
+        void reset() noexcept { s1 = s2 = Lanes::expand (0.0); }
+
+        static Lanes toLanes (StereoSample x) noexcept
+        {
+            alignas (Lanes::SIMDRegisterSize) const double lanes[2] { (double) x[0], (double) x[1] };
+            return Lanes::fromRawArray (lanes);
+        }
+
+        static StereoSample toSample (Lanes x) noexcept
+        {
+            alignas (Lanes::SIMDRegisterSize) double lanes[2];
+            x.copyToRawArray (lanes);
+            return { (float) lanes[0], (float) lanes[1] };
+        }
     };
 }

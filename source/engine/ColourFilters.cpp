@@ -30,9 +30,7 @@ namespace tolo
         for (size_t row = 0; row < designs.size(); ++row)
         {
             coefficients[row] = BiquadCoefficients::fromDesign (designs[row]);
-
-            for (auto& state : states[row])
-                state.reset();
+            states[row].reset();
         }
     }
 }

@@ -5,7 +5,7 @@
 
 namespace tolo
 {
-    /** The fixed tone filters of the colour stages, one instance per channel for each row;
+    /** The fixed tone filters of the colour stages, both channels of a row stepped together;
         the two channels of a row share one set of coefficients. */
     class ColourFilters
     {
@@ -30,14 +30,19 @@ namespace tolo
         /** Designs every row for this rate and clears every filter. */
         void prepare (double sampleRate);
 
-        float process (Row row, int channel, float x) noexcept
+        /** Both channels through the given rows in turn. Between the rows the signal stays in
+            double precision, as in one higher-order filter. */
+        template<typename... Rows>
+        StereoSample process (StereoSample x, Rows... rows) noexcept
         {
-            return states[(size_t) row][(size_t) channel].process (coefficients[(size_t) row], x);
+            auto lanes = StereoBiquad::toLanes (x);
+            ((lanes = states[(size_t) rows].process (coefficients[(size_t) rows], lanes)), ...);
+            return StereoBiquad::toSample (lanes);
         }
 
     private:
         std::array<BiquadCoefficients, numRows> coefficients;
-        std::array<std::array<Biquad, 2>, numRows> states;
+        std::array<StereoBiquad, numRows> states;
     };
 
     /** A design frequency kept safely below Nyquist, so that low sample rates still get stable

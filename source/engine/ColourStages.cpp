@@ -5,10 +5,21 @@ namespace tolo::ColourStages
 {
     using F = ColourFilters;
 
-    float inputTransformer (ColourFilters& filters, int channel, float x, float amount) noexcept
+    namespace
     {
-        const auto shelved = filters.process (F::inputHighShelf10k, channel, filters.process (F::inputLowShelf60, channel, x));
-        return (1.0f - amount) * x + amount * (0.07f * padeTanh (1.7f * shelved) + 0.93f * shelved);
+        /** f applied to each channel's sample. */
+        template<typename Function>
+        StereoSample eachChannel (Function&& f) noexcept
+        {
+            return { f ((size_t) 0), f ((size_t) 1) };
+        }
+    }
+
+    StereoSample inputTransformer (ColourFilters& filters, StereoSample x, float amount) noexcept
+    {
+        const auto shelved = filters.process (x, F::inputLowShelf60, F::inputHighShelf10k);
+        return eachChannel ([&] (size_t i)
+                            { return (1.0f - amount) * x[i] + amount * (0.07f * padeTanh (1.7f * shelved[i]) + 0.93f * shelved[i]); });
     }
 
     float vintageInputShaper (float x, float amount) noexcept
@@ -31,11 +42,15 @@ namespace tolo::ColourStages
         return y + amount * (saturated - y);
     }
 
-    float vintageHarmonics (ColourFilters& filters, int channel, float y, float amount) noexcept
+    StereoSample vintageHarmonics (ColourFilters& filters, StereoSample y, float amount) noexcept
     {
-        const auto clipped = padeTanh (1.1f * y);
-        const auto harmonics = 0.5f * clipped * clipped + 0.7f * clipped;
-        return y + amount * filters.process (F::vintageLowPass4500, channel, harmonics);
+        const auto harmonics = eachChannel ([&] (size_t i)
+                                            {
+                                                const auto clipped = padeTanh (1.1f * y[i]);
+                                                return 0.5f * clipped * clipped + 0.7f * clipped; });
+        const auto filtered = filters.process (harmonics, F::vintageLowPass4500);
+        return eachChannel ([&] (size_t i)
+                            { return y[i] + amount * filtered[i]; });
     }
 
     PushDrive PushDrive::forAmount (float amount) noexcept
@@ -48,13 +63,15 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    float push (ColourFilters& filters, int channel, float y, float amount, const PushDrive& settings, float pushTrim) noexcept
+    StereoSample push (ColourFilters& filters, StereoSample y, float amount, const PushDrive& settings, float pushTrim) noexcept
     {
-        const auto lifted = filters.process (F::pushPeak1500, channel, y);
-        const auto clipped = padeTanh (settings.drive * lifted);
-        const auto biasedClipped = padeTanh (settings.drive * (lifted + settings.bias));
-        const auto saturated = clipped + 0.15f * amount * (settings.norm * (biasedClipped - settings.biasOffset) - clipped);
-        return y + amount * (saturated * pushTrim - y);
+        const auto lifted = filters.process (y, F::pushPeak1500);
+        return eachChannel ([&] (size_t i)
+                            {
+                                const auto clipped = padeTanh (settings.drive * lifted[i]);
+                                const auto biasedClipped = padeTanh (settings.drive * (lifted[i] + settings.bias));
+                                const auto saturated = clipped + 0.15f * amount * (settings.norm * (biasedClipped - settings.biasOffset) - clipped);
+                                return y[i] + amount * (saturated * pushTrim - y[i]); });
     }
 
     float glowHarmonics (float x) noexcept
@@ -92,40 +109,44 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    float glow (ColourFilters& filters, int channel, float y, float amount, const GlowDrive& settings, float glowTrim) noexcept
+    StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings, float glowTrim) noexcept
     {
-        // First drive.
-        auto driven = y;
+        const auto driven = eachChannel ([&] (size_t i)
+                                         {
+                                             // First drive.
+                                             auto d = y[i];
 
-        if (settings.firstDrive > offEpsilon)
-            driven += settings.firstDrive * glowHarmonics (y);
+                                             if (settings.firstDrive > offEpsilon)
+                                                 d += settings.firstDrive * glowHarmonics (y[i]);
 
-        // Bias stage: a small offset through a normalised soft clip.
-        if (settings.biasAmount > 0.0000001f)
-        {
-            const auto biasedClipped = padeTanh (settings.biasDrive * (driven + settings.bias));
-            driven = driven + settings.biasAmount * (settings.biasNorm * (biasedClipped - settings.biasOffset) - driven);
-        }
+                                             // Bias stage: a small offset through a normalised soft clip.
+                                             if (settings.biasAmount > 0.0000001f)
+                                             {
+                                                 const auto biasedClipped = padeTanh (settings.biasDrive * (d + settings.bias));
+                                                 d = d + settings.biasAmount * (settings.biasNorm * (biasedClipped - settings.biasOffset) - d);
+                                             }
 
-        // Second drive.
-        if (settings.secondDrive > offEpsilon)
-            driven += settings.secondDrive * glowHarmonics (driven);
+                                             // Second drive.
+                                             if (settings.secondDrive > offEpsilon)
+                                                 d += settings.secondDrive * glowHarmonics (d);
+
+                                             return d; });
 
         // Tone, blend, and the low lift after it.
-        const auto toned = filters.process (F::glowPeak750, channel,
-                                            filters.process (F::glowLowShelf150, channel,
-                                                             filters.process (F::glowHighShelf9000, channel, driven)));
-        const auto blended = y + settings.blend * (toned * glowTrim - y);
-        const auto lifted = filters.process (F::glowPeak60, channel, blended);
-        return blended + (lifted - blended) * amount;
+        const auto toned = filters.process (driven, F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750);
+        const auto blended = eachChannel ([&] (size_t i)
+                                          { return y[i] + settings.blend * (toned[i] * glowTrim - y[i]); });
+        const auto lifted = filters.process (blended, F::glowPeak60);
+        return eachChannel ([&] (size_t i)
+                            { return blended[i] + (lifted[i] - blended[i]) * amount; });
     }
 
-    float outputTransformer (ColourFilters& filters, int channel, float y, float amount) noexcept
+    StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept
     {
-        const auto filtered = filters.process (F::outputHighShelf1500, channel,
-                                               filters.process (F::outputPeak750, channel,
-                                                                filters.process (F::outputPeak150, channel, y)));
-        const auto shaped = filtered + 0.3f * (padeTanh (1.4f * filtered) - filtered);
-        return (1.0f - amount) * y + amount * shaped;
+        const auto filtered = filters.process (y, F::outputPeak150, F::outputPeak750, F::outputHighShelf1500);
+        return eachChannel ([&] (size_t i)
+                            {
+                                const auto shaped = filtered[i] + 0.3f * (padeTanh (1.4f * filtered[i]) - filtered[i]);
+                                return (1.0f - amount) * y[i] + amount * shaped; });
     }
 }

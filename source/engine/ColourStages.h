@@ -5,12 +5,14 @@
 namespace tolo
 {
     /** The colour stages: memoryless waveshapers around the fixed filters, each blended in by
-        its amount. Callers skip a stage whose amount is not above 0.000001, which leaves its
-        filters' states where they were. */
+        its amount. The stages with filters take both channels at once, so the filters step
+        both in one register; each channel sees exactly what it would alone. Callers skip a
+        stage whose amount is not above 0.000001, which leaves its filters' states where they
+        were. */
     namespace ColourStages
     {
         /** Shelves and a soft transformer curve on the input (amount: the TRAFO1 ramp). */
-        float inputTransformer (ColourFilters& filters, int channel, float x, float amount) noexcept;
+        StereoSample inputTransformer (ColourFilters& filters, StereoSample x, float amount) noexcept;
 
         /** The vintage mode's gentle input saturation. */
         float vintageInputShaper (float x, float amount) noexcept;
@@ -28,7 +30,7 @@ namespace tolo
         float smash (float y, float gain, float amount, float smashTrim) noexcept;
 
         /** Low-passed second and odd harmonics added on top of the signal. */
-        float vintageHarmonics (ColourFilters& filters, int channel, float y, float amount) noexcept;
+        StereoSample vintageHarmonics (ColourFilters& filters, StereoSample y, float amount) noexcept;
 
         /** What PUSH derives from its amount alone: the drive, the bias, the bias's offset
             through the clip and its normalisation. */
@@ -39,8 +41,8 @@ namespace tolo
         };
 
         /** PUSH: a presence-lifted, driven saturation with a little asymmetry for even harmonics. */
-        float push (ColourFilters& filters, int channel, float y, float amount, const PushDrive& settings,
-                    float pushTrim) noexcept;
+        StereoSample push (ColourFilters& filters, StereoSample y, float amount, const PushDrive& settings,
+                           float pushTrim) noexcept;
 
         /** The harmonic generator of GLOW: Chebyshev polynomials of the clamped input, mostly odd
             harmonics with a trace of the second and sixth. */
@@ -59,10 +61,10 @@ namespace tolo
         };
 
         /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift. */
-        float glow (ColourFilters& filters, int channel, float y, float amount, const GlowDrive& settings,
-                    float glowTrim) noexcept;
+        StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings,
+                           float glowTrim) noexcept;
 
         /** Peaks and a shelf with a soft curve on the output (amount: the TRAFO2 ramp). */
-        float outputTransformer (ColourFilters& filters, int channel, float y, float amount) noexcept;
+        StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept;
     }
 }

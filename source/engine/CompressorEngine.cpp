@@ -282,19 +282,24 @@ namespace tolo
             const auto shaperAmount = ColourStages::vintageInputShaperAmount (block.vintage, vintage, blockTuning.shapeMatchMod);
 
             // Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
+            // Each stage takes both channels in turn (the filters step them together); a mono
+            // buffer leaves the second channel silent.
+            StereoSample x {};
+
+            for (int i = 0; i < numChannels; ++i)
+                x[(size_t) i] = inputGain * dryBuffer.getReadPointer (i)[n] * drift.nextGain (i);
+
+            if (inputTransformer > offEpsilon)
+                x = ColourStages::inputTransformer (colour, x, inputTransformer);
+
             std::array<float, 2> preGain {};
 
             for (int i = 0; i < numChannels; ++i)
             {
-                auto x = inputGain * dryBuffer.getReadPointer (i)[n] * drift.nextGain (i);
-
-                if (inputTransformer > offEpsilon)
-                    x = ColourStages::inputTransformer (colour, i, x, inputTransformer);
-
                 if (shaperAmount > offEpsilon)
-                    x = ColourStages::vintageInputShaper (x, shaperAmount);
+                    x[(size_t) i] = ColourStages::vintageInputShaper (x[(size_t) i], shaperAmount);
 
-                preGain[(size_t) i] = x * preGainPad;
+                preGain[(size_t) i] = x[(size_t) i] * preGainPad;
             }
 
             // Detector, followers and the gain computer.
@@ -303,37 +308,43 @@ namespace tolo
             const auto gains = computeGains (levels, preGain, numChannels, linkWeight, in);
 
             // Gain, the output colour stages, output gain, DC filter and the safety limiter.
+            StereoSample y {};
+
             for (int i = 0; i < numChannels; ++i)
             {
                 const auto gain = gains[(size_t) i];
                 blockMinGains[(size_t) i] = juce::jmin (blockMinGains[(size_t) i], juce::jlimit (1e-12f, 1.0f, gain));
-                auto y = preGain[(size_t) i] * gain;
+                y[(size_t) i] = preGain[(size_t) i] * gain;
 
                 if (smash > offEpsilon)
-                    y = ColourStages::smash (y, gain, smash, derived.smashTrim);
+                    y[(size_t) i] = ColourStages::smash (y[(size_t) i], gain, smash, derived.smashTrim);
+            }
 
-                if (vintage > offEpsilon)
-                    y = ColourStages::vintageHarmonics (colour, i, y, vintage);
+            if (vintage > offEpsilon)
+                y = ColourStages::vintageHarmonics (colour, y, vintage);
 
-                if (push > offEpsilon)
-                    y = ColourStages::push (colour, i, y, push, derived.pushDrive, derived.pushTrim);
+            if (push > offEpsilon)
+                y = ColourStages::push (colour, y, push, derived.pushDrive, derived.pushTrim);
 
-                if (glow > offEpsilon)
-                    y = ColourStages::glow (colour, i, y, glow, derived.glowDrive, derived.glowTrim);
+            if (glow > offEpsilon)
+                y = ColourStages::glow (colour, y, glow, derived.glowDrive, derived.glowTrim);
 
-                if (outputTransformer > offEpsilon)
-                    y = ColourStages::outputTransformer (colour, i, y, outputTransformer);
+            if (outputTransformer > offEpsilon)
+                y = ColourStages::outputTransformer (colour, y, outputTransformer);
 
-                y *= outputGain;
-                y = colour.process (ColourFilters::dcHighPass15, i, y);
+            y = colour.process ({ y[0] * outputGain, y[1] * outputGain }, ColourFilters::dcHighPass15);
+
+            for (int i = 0; i < numChannels; ++i)
+            {
+                auto out = y[(size_t) i];
 
                 if (limiter.isRunning())
-                    y = limiter.process (i, y, n);
+                    out = limiter.process (i, out, n);
 
                 if (derived.vintageTrim != 1.0f)
-                    y *= derived.vintageTrim;
+                    out *= derived.vintageTrim;
 
-                channels[i][n] = y;
+                channels[i][n] = out;
             }
         }
     }

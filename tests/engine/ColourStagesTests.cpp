@@ -118,7 +118,7 @@ TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
 
     // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
     const auto out = runSine (1000.0f, 0.001f, [&] (float x)
-                              { return ColourStages::inputTransformer (filters, 0, x, 1.0f); });
+                              { return ColourStages::inputTransformer (filters, { x, 0.0f }, 1.0f)[0]; });
     EXPECT_NEAR (amplitudeAt (out, 1000.0f) / 0.001f, 1.049f, 0.01f);
 }
 
@@ -143,7 +143,7 @@ TEST (ColourStages, PushAtFullDriveClipsAndTrims)
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
     const auto out = runSine (1500.0f, 1.0f, [&] (float x)
-                              { return ColourStages::push (filters, 0, x, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim); });
+                              { return ColourStages::push (filters, { x, 0.0f }, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim)[0]; });
     const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b)
                                                    { return std::abs (a) < std::abs (b); }));
     const auto fundamental = amplitudeAt (out, 1500.0f);
@@ -165,7 +165,7 @@ TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
         const auto o = amounts[i];
         const auto trim = std::pow (10.0f, -0.6f * o);
         const auto out = runSine (200.0f, 0.5f, [&] (float x)
-                                  { return ColourStages::glow (filters, 0, x, o, ColourStages::GlowDrive::forAmount (o, 0.0f), trim); });
+                                  { return ColourStages::glow (filters, { x, 0.0f }, o, ColourStages::GlowDrive::forAmount (o, 0.0f), trim)[0]; });
 
         for (auto v : out)
             ASSERT_TRUE (std::isfinite (v));
@@ -183,7 +183,7 @@ TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
     ColourFilters filters;
     filters.prepare (sampleRate);
     const auto out = runSine (200.0f, 0.3f, [&] (float x)
-                              { return ColourStages::vintageHarmonics (filters, 0, x, 1.0f); });
+                              { return ColourStages::vintageHarmonics (filters, { x, 0.0f }, 1.0f)[0]; });
 
     EXPECT_GT (amplitudeAt (out, 200.0f), 0.3f * 1.2f);
     EXPECT_GT (amplitudeAt (out, 400.0f), 0.001f) << "second harmonic from t squared";
@@ -203,7 +203,7 @@ TEST (ColourFilters, StayStableAtEverySampleRate)
             auto x = random.nextFloat() - 0.5f;
 
             for (int row = 0; row < ColourFilters::numRows; ++row)
-                x = 0.5f * filters.process ((ColourFilters::Row) row, 0, x);
+                x = 0.5f * filters.process ({ x, 0.0f }, (ColourFilters::Row) row)[0];
 
             largest = juce::jmax (largest, std::abs (x));
         }
