@@ -282,8 +282,8 @@ namespace tolo
             const auto shaperAmount = ColourStages::vintageInputShaperAmount (block.vintage, vintage, blockTuning.shapeMatchMod);
 
             // Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
-            // Each stage takes both channels in turn (the filters step them together); a mono
-            // buffer leaves the second channel silent.
+            // The stages with filters take both channels at once, so the filters step them in one
+            // register; a mono buffer feeds the second lane silence, and its results go nowhere.
             StereoSample x {};
 
             for (int i = 0; i < numChannels; ++i)
