@@ -1,10 +1,10 @@
-#include "DemoSignal.h"
+#include "support/DemoGroove.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
 #include "support/EngineFixture.h"
 #include "support/EngineForms.h"
-#include "support/FactoryPresetValues.h"
+#include "support/RenderSettings.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -21,22 +21,6 @@ namespace
 {
     constexpr int blockSize = 512;
 
-    const juce::AudioBuffer<float>& demoSignal()
-    {
-        static const auto buffer = []
-        {
-            const auto demo = tolo::DemoSignal::render();
-            juce::AudioBuffer<float> b (2, (int) demo[0].size());
-
-            for (int ch = 0; ch < 2; ++ch)
-                b.copyFrom (ch, 0, demo[(size_t) ch].data(), b.getNumSamples());
-
-            return b;
-        }();
-
-        return buffer;
-    }
-
     using engineForms::Maths;
     using engineForms::Settings;
 
@@ -44,7 +28,7 @@ namespace
     void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
         const auto engine = engineForms::makeEngine<form> (parameters, tuning, 2, 48000.0, blockSize);
-        const auto& demo = demoSignal();
+        const auto& demo = test::demoGroove();
         juce::AudioBuffer<float> block (2, blockSize);
         int position = 0;
 
@@ -68,16 +52,6 @@ namespace
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    const Settings everythingOnParameters { { "MOD", 1.0f },
-                                            { "EvenSaturation", 100.0f },
-                                            { "OddSaturation", 100.0f },
-                                            { "ratio", 7.0f },
-                                            { "DualMono", 1.0f },
-                                            { "HPF_SC", 91.0f },
-                                            { "LPF_SC", 1.0f },
-                                            { "SafeLimiterMode", 2.0f } };
-    const Settings everythingOnTuning { { "DevV3", 1.0f } };
-
     template<Maths form>
     void defaults (benchmark::State& state)
     {
@@ -87,7 +61,7 @@ namespace
     template<Maths form>
     void everythingOn (benchmark::State& state)
     {
-        processDemo<form> (state, everythingOnParameters, everythingOnTuning);
+        processDemo<form> (state, test::everythingOnParameters, test::everythingOnTuning);
     }
 
     /** Many instances on one thread, as in a mix: each engine processes its block in turn, so
@@ -106,7 +80,7 @@ namespace
             blocks.emplace_back (2, blockSize);
         }
 
-        const auto& demo = demoSignal();
+        const auto& demo = test::demoGroove();
         int position = 0;
 
         for (auto _ : state)
@@ -154,8 +128,8 @@ namespace
     {
         StageInputs s;
         FollowerState path;
-        const auto* samples = demoSignal().getReadPointer (0);
-        const auto length = demoSignal().getNumSamples();
+        const auto* samples = test::demoGroove().getReadPointer (0);
+        const auto length = test::demoGroove().getNumSamples();
         int n = 0;
 
         for (auto _ : state)
@@ -171,8 +145,8 @@ namespace
         StageInputs s;
         const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived };
         FollowerState detectorPath, path;
-        const auto* samples = demoSignal().getReadPointer (0);
-        const auto length = demoSignal().getNumSamples();
+        const auto* samples = test::demoGroove().getReadPointer (0);
+        const auto length = test::demoGroove().getNumSamples();
         std::vector<float> levels ((size_t) length);
 
         for (int i = 0; i < length; ++i)

@@ -1,6 +1,6 @@
-#include "DemoSignal.h"
+#include "support/DemoGroove.h"
 #include "support/EngineForms.h"
-#include "support/FactoryPresetValues.h"
+#include "support/RenderSettings.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -25,9 +25,7 @@ namespace
     std::vector<Setting> settingsToCompare()
     {
         std::vector<Setting> settings {
-            { "everythingOn",
-              { { "MOD", 1.0f }, { "EvenSaturation", 100.0f }, { "OddSaturation", 100.0f }, { "ratio", 7.0f }, { "DualMono", 1.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 1.0f }, { "SafeLimiterMode", 2.0f } },
-              { { "DevV3", 1.0f } } }
+            { "everythingOn", tolo::test::everythingOnParameters, tolo::test::everythingOnTuning }
         };
 
         for (const auto& file : tolo::test::factoryPresetFiles())
@@ -38,26 +36,10 @@ namespace
         return settings;
     }
 
-    const juce::AudioBuffer<float>& demoGroove()
-    {
-        static const auto groove = []
-        {
-            const auto channels = tolo::DemoSignal::render (48000.0);
-            juce::AudioBuffer<float> buffer (2, (int) channels[0].size());
-
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.copyFrom (channel, 0, channels[(size_t) channel].data(), buffer.getNumSamples());
-
-            return buffer;
-        }();
-
-        return groove;
-    }
-
     template<Maths form>
     juce::AudioBuffer<float> render (const Setting& setting, float inputScale)
     {
-        auto input = demoGroove();
+        auto input = tolo::test::demoGroove();
         input.applyGain (inputScale);
         const auto engine = makeEngine<form> (setting.parameters, setting.tuning, 2, 48000.0, 512);
         return engineForms::render (*engine, input, 512);

@@ -1,4 +1,4 @@
-#include "DemoSignal.h"
+#include "support/DemoGroove.h"
 #include "support/EngineFixture.h"
 #include <gtest/gtest.h>
 
@@ -19,13 +19,10 @@ namespace
         of the input scaled by the given factor. */
     juce::AudioBuffer<float> render (const Setting& setting, float startScale)
     {
-        const auto groove = DemoSignal::render (48000.0);
-        const auto frames = (int) groove[0].size();
-        juce::AudioBuffer<float> audio (2, frames);
+        auto audio = demoGroove();
 
         for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < frames; ++n)
-                audio.setSample (channel, n, groove[(size_t) channel][(size_t) n] * (n < 4800 ? startScale : 1.0f));
+            audio.applyGain (channel, 0, 4800, startScale);
 
         EngineFixture fixture;
 
