@@ -3,6 +3,31 @@
 
 namespace tolo
 {
+    namespace
+    {
+        ReleaseShaping computeReleaseShaping (const EngineSmoothers::SmoothedValues& smoothed) noexcept
+        {
+            using S = EngineSmoothers;
+            const auto attackShoulder = smoothed[S::attackShoulder];
+            const auto releaseShoulder = smoothed[S::releaseShoulder];
+            const auto roundness = smoothed[S::lateTailRoundness];
+
+            ReleaseShaping r;
+            r.stageSteepness = 22.0f - (smoothed[S::stageWidth] - 0.01f) * 21.85f / 5.99f;
+            r.attackShoulderStrength = clamp01 ((attackShoulder - 0.05f) / 11.95f);
+            r.attackShoulderExponent = (attackShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
+            r.attackShoulderSeconds = 0.0005f + 0.2495f * smoothed[S::attackShoulderLength];
+            r.releaseShoulderStrength = clamp01 ((releaseShoulder - 0.05f) / 11.95f);
+            r.releaseShoulderExponent = (releaseShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
+            r.releaseShoulderSeconds = 0.001f + 0.599f * smoothed[S::releaseShoulderLength];
+            r.roundnessStrength = clamp01 ((roundness - 0.05f) / 15.95f);
+            r.roundnessExponent = (roundness - 0.05f) * 27.98f / 15.95f + 0.02f;
+            r.lateTailStart = juce::jlimit (0.05f, 0.95f, smoothed[S::lateTailStart]);
+            r.tailWeightScale = (smoothed[S::tailWeight] - 0.05f) * 19.65f / 19.95f + 0.35f;
+            return r;
+        }
+    }
+
     DerivedValues computeDerivedValues (const EngineSmoothers::SmoothedValues& smoothed, float vintageAmount,
                                         const BlockTuning& tuning, float sampleRate) noexcept
     {
@@ -23,6 +48,7 @@ namespace tolo
         d.smashTrim = smash > offEpsilon ? std::pow (10.0f, -0.15f * smash) : 1.0f;
         d.pushDrive = ColourStages::PushDrive::forAmount (push);
         d.glowDrive = ColourStages::GlowDrive::forAmount (glow, vintageAmount);
+        d.releaseShaping = computeReleaseShaping (smoothed);
         return d;
     }
 }

@@ -6,6 +6,18 @@
 
 namespace tolo
 {
+    /** The release's shape as the smoothed tuning sets it: the steepness of the crossfade between
+        the release's two stages, the two shoulders at the start of a release and the rounded
+        late tail. */
+    struct ReleaseShaping
+    {
+        float stageSteepness = 0.0f;
+        float attackShoulderStrength = 0.0f, attackShoulderExponent = 1.0f, attackShoulderSeconds = 0.0f;
+        float releaseShoulderStrength = 0.0f, releaseShoulderExponent = 1.0f, releaseShoulderSeconds = 0.0f;
+        float roundnessStrength = 0.0f, roundnessExponent = 1.0f, lateTailStart = 0.5f;
+        float tailWeightScale = 1.0f; // the late tail's window per second of release
+    };
+
     /** Values the stages need every sample, computed from the smoothed controls. */
     struct DerivedValues
     {
@@ -20,6 +32,7 @@ namespace tolo
         float smashTrim = 1.0f; // -3 dB at full SMASH
         ColourStages::PushDrive pushDrive;
         ColourStages::GlowDrive glowDrive;
+        ReleaseShaping releaseShaping;
     };
 
     DerivedValues computeDerivedValues (const EngineSmoothers::SmoothedValues& smoothed, float vintageAmount,

@@ -95,8 +95,7 @@ namespace tolo
                                          : juce::jmax (block.slowFloorCoefficient, onePoleCoefficient (sampleRate, slowTime));
 
         // Stage weight: slow while far from the target, fast once most of the way there.
-        const auto steepness = 22.0f - (in.get (S::stageWidth) - 0.01f) * 21.85f / 5.99f;
-        const auto stageWeight = 1.0f / (1.0f + std::exp (-steepness * (shapedRemaining - 0.5f)));
+        const auto stageWeight = 1.0f / (1.0f + std::exp (-in.derived.releaseShaping.stageSteepness * (shapedRemaining - 0.5f)));
 
         // Bounce and the step itself.
         path.bounce = block.bounceCoefficient * path.bounce;
@@ -139,51 +138,39 @@ namespace tolo
     float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
                         const DynamicsInputs& in) noexcept
     {
-        using S = EngineSmoothers;
         const auto releaseTime = path.releaseTime;
         const auto releaseSpan = juce::jmax (path.releaseStartEnvelope - target, 0.0f);
 
         if (releaseSpan <= 0.0000001f)
             return clampFinite (proposed, 0.0f, 64.0f, previousEnvelope);
 
-        const auto attackShoulder = in.get (S::attackShoulder);
-        const auto releaseShoulder = in.get (S::releaseShoulder);
-        const auto roundness = in.get (S::lateTailRoundness);
-
-        // Shoulder strengths and window lengths.
-        const auto attackShoulderStrength = clamp01 ((attackShoulder - 0.05f) / 11.95f);
-        const auto releaseShoulderStrength = clamp01 ((releaseShoulder - 0.05f) / 11.95f);
-        const auto roundnessStrength = clamp01 ((roundness - 0.05f) / 15.95f);
-        const auto attackShoulderSeconds = 0.0005f + 0.2495f * in.get (S::attackShoulderLength);
-        const auto releaseShoulderSeconds = 0.001f + 0.599f * in.get (S::releaseShoulderLength);
-        const auto tailSeconds = juce::jmax (((in.get (S::tailWeight) - 0.05f) * 19.65f / 19.95f + 0.35f) * in.block.releaseSeconds,
-                                             0.005f);
+        const auto& shaping = in.derived.releaseShaping;
+        const auto attackShoulderSeconds = shaping.attackShoulderSeconds;
+        const auto releaseShoulderSeconds = shaping.releaseShoulderSeconds;
+        const auto tailSeconds = juce::jmax (shaping.tailWeightScale * in.block.releaseSeconds, 0.005f);
 
         // The first shoulder holds the release up right after the attack, the second after it.
-        if (attackShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds)
+        if (shaping.attackShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds)
         {
             const auto shoulderProgress = clamp01 (releaseTime / juce::jmax (attackShoulderSeconds, 0.00001f));
-            const auto exponent = (attackShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
-            proposed = juce::jmax (proposed, target + 1.8f * attackShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
+            proposed = juce::jmax (proposed, target + 1.8f * shaping.attackShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.attackShoulderExponent));
         }
-        else if (releaseShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds + releaseShoulderSeconds)
+        else if (shaping.releaseShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds + releaseShoulderSeconds)
         {
             const auto shoulderProgress = clamp01 ((releaseTime - attackShoulderSeconds)
                                                    / juce::jmax (releaseShoulderSeconds, 0.00001f));
-            const auto exponent = (releaseShoulder - 0.05f) * 21.98f / 11.95f + 0.02f;
-            proposed = juce::jmax (proposed, target + 2.2f * releaseShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), exponent));
+            proposed = juce::jmax (proposed, target + 2.2f * shaping.releaseShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.releaseShoulderExponent));
         }
 
         // The late tail rounds the end of the release off.
         const auto windowProgress = clamp01 (releaseTime
                                              / juce::jmax (tailSeconds + attackShoulderSeconds + releaseShoulderSeconds, 0.0001f));
-        const auto lateTailStart = juce::jlimit (0.05f, 0.95f, in.get (S::lateTailStart));
+        const auto lateTailStart = shaping.lateTailStart;
 
-        if (roundnessStrength > 0.00001f && windowProgress >= lateTailStart)
+        if (shaping.roundnessStrength > 0.00001f && windowProgress >= lateTailStart)
         {
             const auto lateTailProgress = clamp01 ((windowProgress - lateTailStart) / juce::jmax (1.0f - lateTailStart, 0.02f));
-            const auto exponent = (roundness - 0.05f) * 27.98f / 15.95f + 0.02f;
-            proposed = target + 1.8f * roundnessStrength * releaseSpan * std::pow (juce::jmax (1.0f - lateTailProgress, 0.0f), exponent);
+            proposed = target + 1.8f * shaping.roundnessStrength * releaseSpan * std::pow (juce::jmax (1.0f - lateTailProgress, 0.0f), shaping.roundnessExponent);
         }
 
         // Between the mass target and the previous envelope.
