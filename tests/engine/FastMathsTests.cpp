@@ -1,12 +1,16 @@
+#include "engine/EngineMath.h"
+#include "engine/FastExpDecay.h"
 #include "engine/FastTanh.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace tolo;
 
 namespace
 {
+    /** A stretch of an approximation's input range and the relative error allowed on it. */
     struct Sweep
     {
         const char* name;
@@ -14,20 +18,12 @@ namespace
         bool geometric;
         double maximumRelativeError;
     };
-}
 
-// Against the double-precision tanh over the whole range, swept densely enough (geometrically
-// near zero, where the range spans decades) that every part of each formula's interval is visited.
-TEST (FastTanh, StaysWithinItsBoundOverItsRange)
-{
-    const Sweep sweeps[] {
-        { "the polynomial", 1e-6, 0.3, true, 3e-7 },
-        { "the exponential form", 0.3, 9.0, false, 3e-7 },
-        { "the negative half", -9.0, -1e-6, false, 3e-7 },
-        { "where tanh is 1", 9.0, 100.0, false, 1e-7 },
-    };
-
-    for (const auto& sweep : sweeps)
+    /** Compares an approximation with the double-precision function at every point of a sweep,
+        dense enough (geometric where the range spans decades) to visit every part of each
+        formula's interval, and reports the worst relative error. */
+    void expectWithinBound (const Sweep& sweep, const std::function<float (float)>& approximation,
+                            const std::function<double (double)>& exact)
     {
         constexpr int points = 200001;
         double worst = 0.0;
@@ -38,8 +34,8 @@ TEST (FastTanh, StaysWithinItsBoundOverItsRange)
             const auto t = (double) i / (points - 1);
             const auto x = (float) (sweep.geometric ? sweep.from * std::pow (sweep.to / sweep.from, t)
                                                     : sweep.from + (sweep.to - sweep.from) * t);
-            const auto exact = std::tanh ((double) x);
-            const auto error = std::abs ((double) fastTanh (x) - exact) / std::abs (exact);
+            const auto reference = exact ((double) x);
+            const auto error = std::abs ((double) approximation (x) - reference) / std::abs (reference);
 
             if (error > worst)
             {
@@ -50,16 +46,54 @@ TEST (FastTanh, StaysWithinItsBoundOverItsRange)
 
         EXPECT_LE (worst, sweep.maximumRelativeError) << sweep.name << ", worst at " << worstAt;
     }
+
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+}
+
+TEST (FastTanh, StaysWithinItsBoundOverItsRange)
+{
+    const Sweep sweeps[] {
+        { "the polynomial", 1e-6, 0.3, true, 3e-7 },
+        { "the exponential form", 0.3, 9.0, false, 3e-7 },
+        { "the negative half", -9.0, -1e-6, false, 3e-7 },
+        { "where tanh is 1", 9.0, 100.0, false, 1e-7 },
+    };
+
+    for (const auto& sweep : sweeps)
+        expectWithinBound (sweep, fastTanh, [] (double x)
+                           { return std::tanh (x); });
 }
 
 TEST (FastTanh, IsOddAndSaturates)
 {
-    constexpr auto infinity = std::numeric_limits<float>::infinity();
-
     for (const auto x : { 0.0f, 0.1f, 0.29999f, 0.3f, 1.0f, 8.999f, 9.0f, 50.0f })
         EXPECT_EQ (fastTanh (-x), -fastTanh (x)) << x;
 
     EXPECT_EQ (fastTanh (infinity), 1.0f);
     EXPECT_EQ (fastTanh (-infinity), -1.0f);
     EXPECT_TRUE (std::isnan (fastTanh (std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The arguments a one-pole coefficient takes: from time constants of minutes at 8 kHz up to a
+// single sample, across the switch from the polynomial to the library's exp.
+TEST (FastExpDecay, StaysWithinItsBoundOverItsRange)
+{
+    const Sweep sweeps[] {
+        { "the polynomial", 1e-9, 1.0 / 64.0, true, 2e-7 },
+        { "the library's exp", 1.0 / 64.0, 20.0, true, 2e-7 },
+    };
+
+    for (const auto& sweep : sweeps)
+        expectWithinBound (sweep, fastExpDecay, [] (double x)
+                           { return std::exp (-x); });
+}
+
+TEST (FastExpDecay, KeepsAPoleBelowOneAndAnswersTheEdges)
+{
+    // A coefficient of exactly 1 would freeze a smoother; the longest time the engine sets
+    // (the 1.5 s release at 384 kHz, x = 1.7e-6) must stay below it.
+    EXPECT_LT (onePoleCoefficient (384000.0f, 1.5f), 1.0f);
+    EXPECT_EQ (fastExpDecay (0.0f), 1.0f);
+    EXPECT_EQ (fastExpDecay (infinity), 0.0f);
+    EXPECT_TRUE (std::isnan (fastExpDecay (std::numeric_limits<float>::quiet_NaN())));
 }
