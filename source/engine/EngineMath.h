@@ -4,6 +4,7 @@
 #include "engine/FastTanh.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
+#include <limits>
 
 /** The approximations the engine computes per sample in place of the library's functions. The
     tests and the benchmark also build the engine with TOLO_EXACT_MATHS set, which takes the
@@ -74,12 +75,19 @@ namespace tolo
 
     inline float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 
+    /** std::isfinite as a float comparison (false for NaN): std::isfinite tests the bits, which
+        moves the value to an integer register and back on the chains every sample runs through. */
+    inline bool isFinite (float x) noexcept
+    {
+        return std::abs (x) <= std::numeric_limits<float>::max();
+    }
+
     /** x, or fallback when x is NaN or infinite. Written as a branch the processor predicts
         (audio is finite) rather than a select, so the check stays off the chain of dependent
         steps that every sample's detector and follower run through. */
     inline float finiteOr (float x, float fallback) noexcept
     {
-        if (__builtin_expect (std::isfinite (x), 1))
+        if (__builtin_expect (isFinite (x), 1))
             return x;
 
         return fallback;

@@ -32,7 +32,7 @@ namespace tolo
 
         // Hit density, and the hold loaded on the first attack sample.
         const auto density = juce::jmax (block.hitCoefficient * path.hitDensity, clampedRise);
-        path.hitDensity = (! std::isfinite (density) || density < 0.0f) ? 0.0f : juce::jmin (density, 1.0f);
+        path.hitDensity = (! isFinite (density) || density < 0.0f) ? 0.0f : juce::jmin (density, 1.0f);
 
         if (! path.attackArmed)
             path.holdCounter = block.holdSamples;
@@ -195,8 +195,8 @@ namespace tolo
         path.envelope = clampFinite (path.envelope, 0.0f, 64.0f, level);
         path.releaseStartLevel = clampFinite (path.releaseStartLevel, 0.0f, 64.0f, level);
         path.bounce = clampFinite (path.bounce, -64.0f, 64.0f, 0.0f);
-        path.releaseTime = (! std::isfinite (path.releaseTime) || path.releaseTime < 0.0f) ? 0.0f
-                                                                                           : juce::jmin (path.releaseTime, 60.0f);
+        path.releaseTime = (! isFinite (path.releaseTime) || path.releaseTime < 0.0f) ? 0.0f
+                                                                                      : juce::jmin (path.releaseTime, 60.0f);
         path.releaseStartEnvelope = clampFinite (path.releaseStartEnvelope, 0.0f, 64.0f, path.envelope);
         return path.envelope;
     }

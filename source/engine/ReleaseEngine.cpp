@@ -128,7 +128,7 @@ namespace tolo
         path.bounce = clampFinite (path.bounce, -64.0f, 64.0f, 0.0f);
 
         // Never below the target, never above the previous envelope plus the bounce.
-        if (! std::isfinite (proposed))
+        if (! isFinite (proposed))
             return juce::jlimit (0.0f, 64.0f, previousEnvelope);
 
         const auto result = proposed < target ? target : juce::jmin (previousEnvelope + path.bounce, proposed);
