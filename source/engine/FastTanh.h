@@ -16,8 +16,15 @@ namespace tolo
 
         if (magnitude < 0.3f)
         {
-            const auto x2 = x * x;
-            return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f + x2 * (62.0f / 2835.0f + x2 * (-1382.0f / 155925.0f))))));
+            // Estrin's scheme: three pairs of terms evaluated side by side, so the result waits
+            // on four multiplications in a row instead of Horner's six.
+            const auto u = x * x;
+            const auto u2 = u * u;
+            const auto u4 = u2 * u2;
+            const auto low = 1.0f - u * (1.0f / 3.0f);
+            const auto middle = 2.0f / 15.0f - u * (17.0f / 315.0f);
+            const auto high = 62.0f / 2835.0f - u * (1382.0f / 155925.0f);
+            return x * (low + u2 * middle + u4 * high);
         }
 
         if (! (magnitude < 9.0f))
