@@ -250,51 +250,67 @@ namespace tolo
                                           const BlockParameters& block, const BlockTuning& blockTuning,
                                           bool linkTarget) noexcept
     {
-        using S = EngineSmoothers;
         const auto rate = (float) sampleRate;
-        const auto& vintageRamp = smoothers.getSegment (S::vintage);
-        const auto& linkRamp = smoothers.getSegment (S::link);
-        const auto& inputTransformerRamp = smoothers.getSegment (S::inputTransformer);
-        const auto& outputTransformerRamp = smoothers.getSegment (S::outputTransformer);
+        const auto& vintageRamp = smoothers.getSegment (EngineSmoothers::vintage);
 
         auto derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (0), blockTuning, rate);
         const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived };
+        const SampleLoop loop { block, in, numChannels, linkTarget };
         blockMinGains = { 1.0f, 1.0f };
 
-        for (int n = 0; n < numSamples; ++n)
+        // While the smoothed controls hold still, each stage runs over a stretch of samples before
+        // the next takes it: the short loops let the processor overlap one sample's independent
+        // work with the next one's recursive chains. While they move, stretches are one sample
+        // long, so everything derived from them follows sample by sample. Either way every
+        // sample sees the same operations in the same order.
+        const auto stretch = smoothers.isAnySmootherMoving() || vintageRamp.isMoving() ? 1 : StageChunk::maxLength;
+        StageChunk chunk;
+
+        for (int start = 0; start < numSamples; start += stretch)
         {
-            // Input drift.
-            if (! block.bypass)
-                drift.update (linkTarget);
+            // Unchanged inputs give unchanged results, so the derived values are only recomputed
+            // when a control moves.
+            if (smoothers.advanceSample() || (start > 0 && vintageRamp.isMoving()))
+                derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (start), blockTuning, rate);
 
-            // Smoothed controls and what derives from them; unchanged inputs give unchanged results.
-            if (smoothers.advanceSample() || (n > 0 && vintageRamp.isMoving()))
-                derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (n), blockTuning, rate);
+            chunk.length = juce::jmin (stretch, numSamples - start);
+            runInputStages (loop, start, chunk);
+            runDynamics (loop, start, chunk);
+            runOutputStages (loop, channels, start, chunk);
+        }
+    }
 
-            const auto inputGain = smoothers.get (S::inputGain);
-            const auto outputGain = smoothers.get (S::outputGain);
-            const auto smash = smoothers.get (S::smash);
-            const auto push = smoothers.get (S::push);
-            const auto glow = smoothers.get (S::glow);
-            const auto vintage = vintageRamp.at (n);
+    void CompressorEngine::runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    {
+        using S = EngineSmoothers;
+        const auto& vintageRamp = smoothers.getSegment (S::vintage);
+        const auto& inputTransformerRamp = smoothers.getSegment (S::inputTransformer);
+        const auto inputGain = smoothers.get (S::inputGain);
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto n = start + k;
+
+            if (! loop.block.bypass)
+                drift.update (loop.linkTarget);
+
             const auto inputTransformer = inputTransformerRamp.at (n);
-            const auto outputTransformer = outputTransformerRamp.at (n);
-            const auto shaperAmount = ColourStages::vintageInputShaperAmount (block.vintage, vintage, blockTuning.shapeMatchMod);
+            const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (n),
+                                                                              loop.in.tuning.shapeMatchMod);
 
-            // Input stages: gain and drift, transformer, vintage shaper, then the pre-gain pad.
-            // The stages with filters take both channels at once, so the filters step them in one
-            // register; a mono buffer feeds the second lane silence, and its results go nowhere.
+            // The transformer's filters take both channels at once in one register; a mono
+            // buffer feeds the second lane silence, and its results go nowhere.
             StereoSample x {};
 
-            for (int i = 0; i < numChannels; ++i)
+            for (int i = 0; i < loop.numChannels; ++i)
                 x[(size_t) i] = inputGain * dryBuffer.getReadPointer (i)[n] * drift.nextGain (i);
 
             if (inputTransformer > offEpsilon)
                 x = ColourStages::inputTransformer (colour, x, inputTransformer);
 
-            std::array<float, 2> preGain {};
+            StereoSample preGain {};
 
-            for (int i = 0; i < numChannels; ++i)
+            for (int i = 0; i < loop.numChannels; ++i)
             {
                 if (shaperAmount > offEpsilon)
                     x[(size_t) i] = ColourStages::vintageInputShaper (x[(size_t) i], shaperAmount);
@@ -302,19 +318,48 @@ namespace tolo
                 preGain[(size_t) i] = x[(size_t) i] * preGainPad;
             }
 
-            // Detector, followers and the gain computer.
-            const auto linkWeight = clamp01 (linkRamp.at (n));
-            const auto levels = followLevels (preGain, numChannels, n, linkWeight, in);
-            const auto gains = computeGains (levels, preGain, numChannels, linkWeight, in);
+            chunk.preGain[(size_t) k] = preGain;
+        }
+    }
 
-            // Gain, the output colour stages, output gain, DC filter and the safety limiter.
+    void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    {
+        const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto n = start + k;
+            const auto& preGain = chunk.preGain[(size_t) k];
+            const auto linkWeight = clamp01 (linkRamp.at (n));
+            const auto levels = followLevels (preGain, loop.numChannels, n, linkWeight, loop.in);
+            chunk.gains[(size_t) k] = computeGains (levels, preGain, loop.numChannels, linkWeight, loop.in);
+        }
+    }
+
+    void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
+                                            const StageChunk& chunk) noexcept
+    {
+        using S = EngineSmoothers;
+        const auto& derived = loop.in.derived;
+        const auto& vintageRamp = smoothers.getSegment (S::vintage);
+        const auto& outputTransformerRamp = smoothers.getSegment (S::outputTransformer);
+        const auto outputGain = smoothers.get (S::outputGain);
+        const auto smash = smoothers.get (S::smash);
+        const auto push = smoothers.get (S::push);
+        const auto glow = smoothers.get (S::glow);
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto n = start + k;
+            const auto vintage = vintageRamp.at (n);
+            const auto outputTransformer = outputTransformerRamp.at (n);
             StereoSample y {};
 
-            for (int i = 0; i < numChannels; ++i)
+            for (int i = 0; i < loop.numChannels; ++i)
             {
-                const auto gain = gains[(size_t) i];
+                const auto gain = chunk.gains[(size_t) k][(size_t) i];
                 blockMinGains[(size_t) i] = juce::jmin (blockMinGains[(size_t) i], juce::jlimit (1e-12f, 1.0f, gain));
-                y[(size_t) i] = preGain[(size_t) i] * gain;
+                y[(size_t) i] = chunk.preGain[(size_t) k][(size_t) i] * gain;
 
                 if (smash > offEpsilon)
                     y[(size_t) i] = ColourStages::smash (y[(size_t) i], gain, smash, derived.smashTrim);
@@ -334,7 +379,7 @@ namespace tolo
 
             y = colour.process ({ y[0] * outputGain, y[1] * outputGain }, ColourFilters::dcHighPass15);
 
-            for (int i = 0; i < numChannels; ++i)
+            for (int i = 0; i < loop.numChannels; ++i)
             {
                 auto out = y[(size_t) i];
 

@@ -48,10 +48,39 @@ namespace tolo
             rightPath
         };
 
+        /** What the stages of a stretch of samples share: the block's settings and the values
+            derived from the smoothed controls, which stay the same over the stretch. */
+        struct SampleLoop
+        {
+            const BlockParameters& block;
+            const DynamicsInputs& in;
+            int numChannels;
+            bool linkTarget;
+        };
+
+        /** A stretch of samples between the stages: what the input stages hand on before the
+            gain, and the gains the dynamics compute for it. */
+        struct StageChunk
+        {
+            static constexpr int maxLength = 64;
+            int length = 0;
+            std::array<StereoSample, maxLength> preGain;
+            std::array<StereoSample, maxLength> gains;
+        };
+
         void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;
         void processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept;
         void runSampleLoop (float* const* channels, int numChannels, int numSamples,
                             const BlockParameters& block, const BlockTuning& blockTuning, bool linkTarget) noexcept;
+
+        /** Gain and drift, the input transformer, the vintage shaper and the pre-gain pad. */
+        void runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept;
+
+        /** Detector, followers and the gain computer. */
+        void runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept;
+
+        /** The gain, the output colour stages, output gain, DC filter and the safety limiter. */
+        void runOutputStages (const SampleLoop& loop, float* const* channels, int start, const StageChunk& chunk) noexcept;
 
         /** Detector and followers for one sample: the level per channel, from the linked path,
             the channels' own paths, or a crossfade of both while the link moves. */

@@ -95,6 +95,9 @@ namespace tolo
         /** Moves the ramping per-sample smoothers one sample on; false when none of them moves. */
         bool advanceSample() noexcept;
 
+        /** True when a per-sample smoother moves during the block begun last. */
+        bool isAnySmootherMoving() const noexcept { return numRampingNow > 0; }
+
         /** Moves everything numSamples on at once, for blocks that skip processing. */
         void skip (int numSamples) noexcept;
 
