@@ -14,6 +14,13 @@ namespace tolo
 
         /** Room kept in the dry copy even when the host announces tiny blocks. */
         constexpr int minimumDryBufferLength = 8192;
+
+        /** Whether a ramp is above off anywhere in a stretch of samples, so a stage on it has work
+            there: a ramp is a straight line, so its largest value is at one end. */
+        bool isOnInStretch (const RampSegment& ramp, int start, int length) noexcept
+        {
+            return juce::jmax (ramp.at (start), ramp.at (start + length - 1)) > offEpsilon;
+        }
     }
 
     CompressorEngine::CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
@@ -157,10 +164,17 @@ namespace tolo
         limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
 
-    std::array<float, 2> CompressorEngine::followLevels (const std::array<float, 2>& preGain, int numChannels, int n,
-                                                         float linkWeight, const DynamicsInputs& in) noexcept
+    void CompressorEngine::detectLevels (const StereoSample& preGain, int numChannels, int n, float linkWeight,
+                                         const DynamicsInputs& in, PathDetections& detections) noexcept
     {
-        const auto linkedLevel = [&]
+        const auto detect = [&] (FollowerPath p, float magnitude, float signedSample)
+        {
+            auto& path = followers[(size_t) p];
+            const auto level = detectLevel (path, in.block, in.tuning, magnitude, signedSample);
+            detections[(size_t) p] = { level, signedSample, path.rmsState };
+        };
+
+        if (linkWeight > offEpsilon)
         {
             // The linked detector hears both channels, by default as loud as the louder one.
             const auto left = sidechain.process (SidechainFilters::linkedPath, 0, preGain[0], n);
@@ -168,11 +182,29 @@ namespace tolo
             const auto leftMagnitude = std::abs (left);
             const auto rightMagnitude = std::abs (right);
             const auto louder = leftMagnitude >= rightMagnitude ? left : right;
-            const auto magnitude = linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior);
+            detect (linkedPath, linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior), louder);
+        }
 
-            auto& path = followers[linkedPath];
-            const auto level = detectLevel (path, in.block, in.tuning, magnitude, louder);
-            return followerStep (path, PathKind::linked, level, louder, in);
+        if (linkWeight < onThreshold)
+        {
+            for (int i = 0; i < numChannels; ++i)
+            {
+                const auto filtered = sidechain.process (SidechainFilters::dualPath, i, preGain[(size_t) i], n);
+                detect ((FollowerPath) (leftPath + i), std::abs (filtered), filtered);
+            }
+        }
+    }
+
+    std::array<float, 2> CompressorEngine::followLevels (const PathDetections& detections, int numChannels,
+                                                         float linkWeight, const DynamicsInputs& in) noexcept
+    {
+        // The follower reads the detector's RMS as it was at this sample.
+        const auto follow = [&] (FollowerPath p, PathKind kind)
+        {
+            auto& path = followers[(size_t) p];
+            const auto& detection = detections[(size_t) p];
+            path.rmsState = detection.rms;
+            return followerStep (path, kind, detection.level, detection.signedSample, in);
         };
 
         const auto channelLevels = [&]
@@ -180,12 +212,7 @@ namespace tolo
             std::array<float, 2> levels {};
 
             for (int i = 0; i < numChannels; ++i)
-            {
-                const auto filtered = sidechain.process (SidechainFilters::dualPath, i, preGain[(size_t) i], n);
-                auto& path = followers[(size_t) (leftPath + i)];
-                const auto level = detectLevel (path, in.block, in.tuning, std::abs (filtered), filtered);
-                levels[(size_t) i] = followerStep (path, PathKind::channel, level, filtered, in);
-            }
+                levels[(size_t) i] = follow ((FollowerPath) (leftPath + i), PathKind::channel);
 
             if (numChannels == 1)
                 levels[1] = levels[0];
@@ -197,7 +224,7 @@ namespace tolo
 
         if (linkWeight >= onThreshold)
         {
-            levels[0] = levels[1] = linkedLevel();
+            levels[0] = levels[1] = follow (linkedPath, PathKind::linked);
         }
         else if (linkWeight <= offEpsilon)
         {
@@ -206,7 +233,7 @@ namespace tolo
         else
         {
             // Crossfading between the paths: both run, so each is ready when the fade ends.
-            const auto linked = linkedLevel();
+            const auto linked = follow (linkedPath, PathKind::linked);
             const auto channel = channelLevels();
 
             for (size_t i = 0; i < 2; ++i)
@@ -286,39 +313,47 @@ namespace tolo
         const auto& vintageRamp = smoothers.getSegment (S::vintage);
         const auto& inputTransformerRamp = smoothers.getSegment (S::inputTransformer);
         const auto inputGain = smoothers.get (S::inputGain);
+        auto& signal = chunk.signal;
 
         for (int k = 0; k < chunk.length; ++k)
         {
-            const auto n = start + k;
-
             if (! loop.block.bypass)
                 drift.update (loop.linkTarget);
 
-            const auto inputTransformer = inputTransformerRamp.at (n);
-            const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (n),
-                                                                              loop.in.tuning.shapeMatchMod);
-
-            // The transformer's filters take both channels at once in one register; a mono
-            // buffer feeds the second lane silence, and its results go nowhere.
+            // A mono buffer feeds the second lane silence, and its results go nowhere.
             StereoSample x {};
 
             for (int i = 0; i < loop.numChannels; ++i)
-                x[(size_t) i] = inputGain * dryBuffer.getReadPointer (i)[n] * drift.nextGain (i);
+                x[(size_t) i] = inputGain * dryBuffer.getReadPointer (i)[start + k] * drift.nextGain (i);
 
-            if (inputTransformer > offEpsilon)
-                x = ColourStages::inputTransformer (colour, x, inputTransformer);
+            signal[(size_t) k] = x;
+        }
 
-            StereoSample preGain {};
+        // The transformer's filters take both channels at once in one register.
+        if (isOnInStretch (inputTransformerRamp, start, chunk.length))
+        {
+            for (int k = 0; k < chunk.length; ++k)
+            {
+                const auto inputTransformer = inputTransformerRamp.at (start + k);
 
-            for (int i = 0; i < loop.numChannels; ++i)
+                if (inputTransformer > offEpsilon)
+                    signal[(size_t) k] = ColourStages::inputTransformer (colour, signal[(size_t) k], inputTransformer);
+            }
+        }
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
+                                                                              loop.in.tuning.shapeMatchMod);
+            auto& x = signal[(size_t) k];
+
+            for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
             {
                 if (shaperAmount > offEpsilon)
-                    x[(size_t) i] = ColourStages::vintageInputShaper (x[(size_t) i], shaperAmount);
+                    x[i] = ColourStages::vintageInputShaper (x[i], shaperAmount);
 
-                preGain[(size_t) i] = x[(size_t) i] * preGainPad;
+                x[i] *= preGainPad;
             }
-
-            chunk.preGain[(size_t) k] = preGain;
         }
     }
 
@@ -326,18 +361,25 @@ namespace tolo
     {
         const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
+        // The detectors' chains run over the stretch first, then the followers' and the gain's,
+        // which depend on them but not the other way round.
         for (int k = 0; k < chunk.length; ++k)
         {
             const auto n = start + k;
-            const auto& preGain = chunk.preGain[(size_t) k];
-            const auto linkWeight = clamp01 (linkRamp.at (n));
-            const auto levels = followLevels (preGain, loop.numChannels, n, linkWeight, loop.in);
-            chunk.gains[(size_t) k] = computeGains (levels, preGain, loop.numChannels, linkWeight, loop.in);
+            detectLevels (chunk.signal[(size_t) k], loop.numChannels, n, clamp01 (linkRamp.at (n)), loop.in,
+                          chunk.detections[(size_t) k]);
+        }
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto linkWeight = clamp01 (linkRamp.at (start + k));
+            const auto levels = followLevels (chunk.detections[(size_t) k], loop.numChannels, linkWeight, loop.in);
+            chunk.gains[(size_t) k] = computeGains (levels, chunk.signal[(size_t) k], loop.numChannels, linkWeight, loop.in);
         }
     }
 
     void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
-                                            const StageChunk& chunk) noexcept
+                                            StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& derived = loop.in.derived;
@@ -347,51 +389,67 @@ namespace tolo
         const auto smash = smoothers.get (S::smash);
         const auto push = smoothers.get (S::push);
         const auto glow = smoothers.get (S::glow);
+        auto& signal = chunk.signal;
 
-        for (int k = 0; k < chunk.length; ++k)
+        // Stage by stage over the stretch, each stage in a short loop of its own.
+        const auto eachSample = [&] (auto&& stage)
         {
-            const auto n = start + k;
-            const auto vintage = vintageRamp.at (n);
-            const auto outputTransformer = outputTransformerRamp.at (n);
-            StereoSample y {};
+            for (int k = 0; k < chunk.length; ++k)
+                stage (signal[(size_t) k], k, start + k);
+        };
 
-            for (int i = 0; i < loop.numChannels; ++i)
-            {
-                const auto gain = chunk.gains[(size_t) k][(size_t) i];
-                blockMinGains[(size_t) i] = juce::jmin (blockMinGains[(size_t) i], juce::jlimit (1e-12f, 1.0f, gain));
-                y[(size_t) i] = chunk.preGain[(size_t) k][(size_t) i] * gain;
+        eachSample ([&] (StereoSample& y, int k, int)
+                    {
+                        for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
+                        {
+                            const auto gain = chunk.gains[(size_t) k][i];
+                            blockMinGains[i] = juce::jmin (blockMinGains[i], juce::jlimit (1e-12f, 1.0f, gain));
+                            y[i] *= gain;
 
-                if (smash > offEpsilon)
-                    y[(size_t) i] = ColourStages::smash (y[(size_t) i], gain, smash, derived.smashTrim);
-            }
+                            if (smash > offEpsilon)
+                                y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
+                        } });
 
-            if (vintage > offEpsilon)
-                y = ColourStages::vintageHarmonics (colour, y, vintage);
+        if (isOnInStretch (vintageRamp, start, chunk.length))
+            eachSample ([&] (StereoSample& y, int, int n)
+                        {
+                            const auto vintage = vintageRamp.at (n);
 
-            if (push > offEpsilon)
-                y = ColourStages::push (colour, y, push, derived.pushDrive, derived.pushTrim);
+                            if (vintage > offEpsilon)
+                                y = ColourStages::vintageHarmonics (colour, y, vintage); });
 
-            if (glow > offEpsilon)
-                y = ColourStages::glow (colour, y, glow, derived.glowDrive, derived.glowTrim);
+        if (push > offEpsilon)
+            eachSample ([&] (StereoSample& y, int, int)
+                        { y = ColourStages::push (colour, y, push, derived.pushDrive, derived.pushTrim); });
 
-            if (outputTransformer > offEpsilon)
-                y = ColourStages::outputTransformer (colour, y, outputTransformer);
+        if (glow > offEpsilon)
+            eachSample ([&] (StereoSample& y, int, int)
+                        { y = ColourStages::glow (colour, y, glow, derived.glowDrive, derived.glowTrim); });
 
-            y = colour.process ({ y[0] * outputGain, y[1] * outputGain }, ColourFilters::dcHighPass15);
+        if (isOnInStretch (outputTransformerRamp, start, chunk.length))
+            eachSample ([&] (StereoSample& y, int, int n)
+                        {
+                            const auto outputTransformer = outputTransformerRamp.at (n);
 
-            for (int i = 0; i < loop.numChannels; ++i)
-            {
-                auto out = y[(size_t) i];
+                            if (outputTransformer > offEpsilon)
+                                y = ColourStages::outputTransformer (colour, y, outputTransformer); });
 
-                if (limiter.isRunning())
-                    out = limiter.process (i, out, n);
+        eachSample ([&] (StereoSample& y, int, int n)
+                    {
+                        y = colour.process ({ y[0] * outputGain, y[1] * outputGain }, ColourFilters::dcHighPass15);
 
-                if (derived.vintageTrim != 1.0f)
-                    out *= derived.vintageTrim;
+                        for (int i = 0; i < loop.numChannels; ++i)
+                        {
+                            auto out = y[(size_t) i];
 
-                channels[i][n] = out;
-            }
-        }
+                            if (limiter.isRunning())
+                                out = limiter.process (i, out, n);
+
+                            if (derived.vintageTrim != 1.0f)
+                                out *= derived.vintageTrim;
+
+                            channels[i][n] = out;
+                        } });
     }
 
     void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept

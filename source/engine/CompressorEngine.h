@@ -48,6 +48,14 @@ namespace tolo
             rightPath
         };
 
+        /** What a path's detector measured at one sample, for its follower to take on. */
+        struct Detection
+        {
+            float level = 0.0f, signedSample = 0.0f, rms = 0.0f;
+        };
+
+        using PathDetections = std::array<Detection, 3>;
+
         /** What the stages of a stretch of samples share: the block's settings and the values
             derived from the smoothed controls, which stay the same over the stretch. */
         struct SampleLoop
@@ -58,13 +66,15 @@ namespace tolo
             bool linkTarget;
         };
 
-        /** A stretch of samples between the stages: what the input stages hand on before the
-            gain, and the gains the dynamics compute for it. */
+        /** A stretch of samples between the stages: the signal, which the input stages leave as
+            the detectors hear it and the output stages then process in place, what the
+            detectors measured, and the gains the dynamics compute. */
         struct StageChunk
         {
             static constexpr int maxLength = 64;
             int length = 0;
-            std::array<StereoSample, maxLength> preGain;
+            std::array<StereoSample, maxLength> signal;
+            std::array<PathDetections, maxLength> detections;
             std::array<StereoSample, maxLength> gains;
         };
 
@@ -80,11 +90,16 @@ namespace tolo
         void runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept;
 
         /** The gain, the output colour stages, output gain, DC filter and the safety limiter. */
-        void runOutputStages (const SampleLoop& loop, float* const* channels, int start, const StageChunk& chunk) noexcept;
+        void runOutputStages (const SampleLoop& loop, float* const* channels, int start, StageChunk& chunk) noexcept;
 
-        /** Detector and followers for one sample: the level per channel, from the linked path,
-            the channels' own paths, or a crossfade of both while the link moves. */
-        std::array<float, 2> followLevels (const std::array<float, 2>& preGain, int numChannels, int n, float linkWeight,
+        /** The detectors for one sample: the linked path's, the channels' own, or both while the
+            link moves. */
+        void detectLevels (const StereoSample& preGain, int numChannels, int n, float linkWeight,
+                           const DynamicsInputs& in, PathDetections& detections) noexcept;
+
+        /** The followers for one sample: the level per channel, from the linked path, the
+            channels' own paths, or a crossfade of both while the link moves. */
+        std::array<float, 2> followLevels (const PathDetections& detections, int numChannels, float linkWeight,
                                            const DynamicsInputs& in) noexcept;
 
         /** The smoothed gain per channel for one sample: one shared gain while fully linked,

@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/RenderSettings.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -150,6 +151,70 @@ TEST (BlockFlow, OneSampleBlocksFollowARampSampleBySample)
 
     EXPECT_TRUE (identical (singleSamples, render (blockSize, true)));
     EXPECT_GT (maxDifference (singleSamples, render (1, false)), 0.01f) << "the switch is heard during the fade";
+}
+
+TEST (BlockFlow, TheStagesSoundTheSameOverStretchesAsSampleBySample)
+{
+    // While the smoothed controls hold still, each stage runs over a stretch of up to 64 samples
+    // before the next one takes it; one-sample blocks run everything sample by sample. The audio
+    // must match bit for bit, also while a switch's ramp moves inside the stretches. Ramps are
+    // straight lines over each host block, so the blocks compared here all end where the fades
+    // end (at 51.2 kHz a fade is 1024 steps of exactly 1/1024, see above).
+    constexpr double binaryRate = 51200.0;
+    constexpr int switchAt = 3200;
+
+    struct Case
+    {
+        const char* name;
+        int channels;
+        engineForms::Settings settings, switchedLater;
+    };
+
+    const Case cases[] {
+        { "defaults", 2, {}, {} },
+        { "everything on", 2, everythingOnParameters, {} },
+        { "the link crossfading to dual mono", 2, {}, { { "DualMono", 1.0f } } },
+        { "the transformers fading out", 2, {}, { { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f } } },
+        { "the transformers fading in", 2, { { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f } }, { { "TRAFO1", 1.0f }, { "TRAFO2", 1.0f } } },
+        { "Vintage fading in", 2, {}, { { "MOD", 1.0f } } },
+        { "the limiter fading in", 2, { { "threshold", -40.0f }, { "SafeLimiterMode", 0.0f } }, { { "SafeLimiterMode", 2.0f } } },
+        { "mono with colour", 1, { { "EvenSaturation", 100.0f }, { "OddSaturation", 60.0f } }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto render = [&] (int hostBlockSize)
+        {
+            EngineFixture engine;
+
+            for (const auto& [id, value] : c.settings)
+                engine.setParameter (id, value);
+
+            engine.prepare (c.channels, binaryRate, hostBlockSize);
+            auto audio = makeBursts (c.channels, 3 * switchAt);
+            juce::AudioBuffer<float> before (audio.getArrayOfWritePointers(), c.channels, 0, switchAt);
+            juce::AudioBuffer<float> after (audio.getArrayOfWritePointers(), c.channels, switchAt, 2 * switchAt);
+
+            engine.processInBlocks (before, hostBlockSize);
+
+            for (const auto& [id, value] : c.switchedLater)
+                engine.setParameter (id, value);
+
+            engine.processInBlocks (after, hostBlockSize);
+            return audio;
+        };
+
+        const auto sampleBySample = render (1);
+
+        for (const auto hostBlockSize : { 32, 128 })
+        {
+            const auto inStretches = render (hostBlockSize);
+
+            for (int channel = 0; channel < c.channels; ++channel)
+                EXPECT_TRUE (identical (sampleBySample, inStretches, channel))
+                    << c.name << ", blocks of " << hostBlockSize << ", channel " << channel;
+        }
+    }
 }
 
 TEST (BlockFlow, MixAtZeroGivesBackTheInputExactlyWhileMetersRun)
