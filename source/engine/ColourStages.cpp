@@ -74,21 +74,6 @@ namespace tolo::ColourStages
                                 return y[i] + amount * (saturated * pushTrim - y[i]); });
     }
 
-    float glowHarmonics (float x) noexcept
-    {
-        const auto clamped = juce::jlimit (-1.0f, 1.0f, x);
-        const auto chebyshev2 = 2.0f * clamped * clamped - 1.0f;
-        const auto chebyshev3 = 2.0f * clamped * chebyshev2 - clamped;
-        const auto chebyshev4 = 2.0f * clamped * chebyshev3 - chebyshev2;
-        const auto chebyshev5 = 2.0f * clamped * chebyshev4 - chebyshev3;
-        const auto chebyshev6 = 2.0f * clamped * chebyshev5 - chebyshev4;
-
-        // Fundamental at -18 dB, then harmonics 2, 3, 5 and 6 at -59.8, -39.4, -71 and -95 dB.
-        const auto harmonicSum = 0.125892535f * clamped + 0.00102329f * chebyshev2 + 0.0107151903f * chebyshev3
-                                 + 0.00028184f * chebyshev5 + 0.0000177799993f * chebyshev6;
-        return 1.25f * 3.35f * padeTanh (0.8f * (harmonicSum + 0.1f * (padeTanh (2.0f * clamped) - clamped)));
-    }
-
     GlowDrive GlowDrive::forAmount (float amount, float vintageAmount) noexcept
     {
         GlowDrive settings;
@@ -109,29 +94,37 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings, float glowTrim) noexcept
+    void glowDrive (float* samples, int numSamples, const GlowDrive& settings) noexcept
     {
-        const auto driven = eachChannel ([&] (size_t i)
-                                         {
-                                             // First drive.
-                                             auto d = y[i];
+        // Each step is a loop of its own over the run, which the compiler vectorises; the
+        // settings are copied first, as the samples could otherwise overlap them.
+        const auto firstDrive = settings.firstDrive, secondDrive = settings.secondDrive;
+        const auto biasDrive = settings.biasDrive, bias = settings.bias, biasAmount = settings.biasAmount;
+        const auto biasOffset = settings.biasOffset, biasNorm = settings.biasNorm;
 
-                                             if (settings.firstDrive > offEpsilon)
-                                                 d += settings.firstDrive * glowHarmonics (y[i]);
+        if (firstDrive > offEpsilon)
+            for (int n = 0; n < numSamples; ++n)
+                samples[n] += firstDrive * glowHarmonics (samples[n]);
 
-                                             // Bias stage: a small offset through a normalised soft clip.
-                                             if (settings.biasAmount > 0.0000001f)
-                                             {
-                                                 const auto biasedClipped = padeTanh (settings.biasDrive * (d + settings.bias));
-                                                 d = d + settings.biasAmount * (settings.biasNorm * (biasedClipped - settings.biasOffset) - d);
-                                             }
+        // The bias stage: a small offset through a normalised soft clip.
+        if (biasAmount > 0.0000001f)
+        {
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto d = samples[n];
+                const auto biasedClipped = padeTanh (biasDrive * (d + bias));
+                samples[n] = d + biasAmount * (biasNorm * (biasedClipped - biasOffset) - d);
+            }
+        }
 
-                                             // Second drive.
-                                             if (settings.secondDrive > offEpsilon)
-                                                 d += settings.secondDrive * glowHarmonics (d);
+        if (secondDrive > offEpsilon)
+            for (int n = 0; n < numSamples; ++n)
+                samples[n] += secondDrive * glowHarmonics (samples[n]);
+    }
 
-                                             return d; });
-
+    StereoSample glowTone (ColourFilters& filters, StereoSample y, StereoSample driven, float amount,
+                           const GlowDrive& settings, float glowTrim) noexcept
+    {
         // Tone, blend, and the low lift after it.
         const auto toned = filters.process (driven, F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750);
         const auto blended = eachChannel ([&] (size_t i)
@@ -139,6 +132,13 @@ namespace tolo::ColourStages
         const auto lifted = filters.process (blended, F::glowPeak60);
         return eachChannel ([&] (size_t i)
                             { return blended[i] + (lifted[i] - blended[i]) * amount; });
+    }
+
+    StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings, float glowTrim) noexcept
+    {
+        auto driven = y;
+        glowDrive (driven.data(), (int) driven.size(), settings);
+        return glowTone (filters, y, driven, amount, settings, glowTrim);
     }
 
     StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ColourFilters.h"
+#include "engine/EngineMath.h"
 
 namespace tolo
 {
@@ -45,8 +46,22 @@ namespace tolo
                            float pushTrim) noexcept;
 
         /** The harmonic generator of GLOW: Chebyshev polynomials of the clamped input, mostly odd
-            harmonics with a trace of the second and sixth. */
-        float glowHarmonics (float x) noexcept;
+            harmonics with a trace of the second and sixth. Defined here, so the loops of GLOW's
+            drives take it in and vectorise it. */
+        inline float glowHarmonics (float x) noexcept
+        {
+            const auto clamped = juce::jlimit (-1.0f, 1.0f, x);
+            const auto chebyshev2 = 2.0f * clamped * clamped - 1.0f;
+            const auto chebyshev3 = 2.0f * clamped * chebyshev2 - clamped;
+            const auto chebyshev4 = 2.0f * clamped * chebyshev3 - chebyshev2;
+            const auto chebyshev5 = 2.0f * clamped * chebyshev4 - chebyshev3;
+            const auto chebyshev6 = 2.0f * clamped * chebyshev5 - chebyshev4;
+
+            // Fundamental at -18 dB, then harmonics 2, 3, 5 and 6 at -59.8, -39.4, -71 and -95 dB.
+            const auto harmonicSum = 0.125892535f * clamped + 0.00102329f * chebyshev2 + 0.0107151903f * chebyshev3
+                                     + 0.00028184f * chebyshev5 + 0.0000177799993f * chebyshev6;
+            return 1.25f * 3.35f * padeTanh (0.8f * (harmonicSum + 0.1f * (padeTanh (2.0f * clamped) - clamped)));
+        }
 
         /** What GLOW derives from its amount (and the vintage amount, which deepens the first
             drive): the response of its drives and the bias stage's settings. */
@@ -63,6 +78,15 @@ namespace tolo
         /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift. */
         StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings,
                            float glowTrim) noexcept;
+
+        /** GLOW's first drive, bias stage and second drive over a run of samples in place. They
+            hold no state, so a stretch of samples can be driven ahead of the filters. */
+        void glowDrive (float* samples, int numSamples, const GlowDrive& settings) noexcept;
+
+        /** GLOW's tone filters, blend and 60 Hz lift: y is the stage's input, driven what
+            glowDrive made of it. */
+        StereoSample glowTone (ColourFilters& filters, StereoSample y, StereoSample driven, float amount,
+                               const GlowDrive& settings, float glowTrim) noexcept;
 
         /** Peaks and a shelf with a soft curve on the output (amount: the TRAFO2 ramp). */
         StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept;

@@ -423,8 +423,21 @@ namespace tolo
                         { y = ColourStages::push (colour, y, push, derived.pushDrive, derived.pushTrim); });
 
         if (glow > offEpsilon)
-            eachSample ([&] (StereoSample& y, int, int)
-                        { y = ColourStages::glow (colour, y, glow, derived.glowDrive, derived.glowTrim); });
+        {
+            // GLOW's drives hold no state: both channels of the whole stretch go through them in
+            // one vectorised run before the filters.
+            auto& driven = chunk.driven;
+
+            for (int k = 0; k < chunk.length; ++k)
+                for (size_t i = 0; i < 2; ++i)
+                    driven[2 * (size_t) k + i] = signal[(size_t) k][i];
+
+            ColourStages::glowDrive (driven.data(), 2 * chunk.length, derived.glowDrive);
+            eachSample ([&] (StereoSample& y, int k, int)
+                        {
+                            const StereoSample drivenSample { driven[2 * (size_t) k], driven[2 * (size_t) k + 1] };
+                            y = ColourStages::glowTone (colour, y, drivenSample, glow, derived.glowDrive, derived.glowTrim); });
+        }
 
         if (isOnInStretch (outputTransformerRamp, start, chunk.length))
             eachSample ([&] (StereoSample& y, int, int n)

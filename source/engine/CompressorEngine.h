@@ -76,6 +76,7 @@ namespace tolo
             std::array<StereoSample, maxLength> signal;
             std::array<PathDetections, maxLength> detections;
             std::array<StereoSample, maxLength> gains;
+            std::array<float, 2 * maxLength> driven; // both channels of each sample, side by side
         };
 
         void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;
