@@ -470,22 +470,21 @@ namespace tolo
         const auto& mix = smoothers.getMixSegment();
         blockPeaks = { 0.0f, 0.0f };
 
-        for (int n = 0; n < numSamples; ++n)
+        // Channel by channel, so the mix runs as one plain loop the compiler vectorises.
+        for (int i = 0; i < numChannels; ++i)
         {
-            const auto wetAmount = clamp01 (mix.at (n));
+            const auto* dry = dryBuffer.getReadPointer (i);
+            auto* wet = channels[i];
 
-            for (int i = 0; i < numChannels; ++i)
-            {
-                const auto dry = dryBuffer.getReadPointer (i)[n];
-                auto wet = channels[i][n];
+            if (wetDriftOn)
+                for (int n = 0; n < numSamples; ++n)
+                    wet[n] = wetDrift.process (i, wet[n]);
 
-                if (wetDriftOn)
-                    wet = wetDrift.process (i, wet);
+            for (int n = 0; n < numSamples; ++n)
+                wet[n] = dry[n] + clamp01 (mix.at (n)) * (wet[n] - dry[n]);
 
-                const auto out = dry + wetAmount * (wet - dry);
-                channels[i][n] = out;
-                blockPeaks[(size_t) i] = juce::jmax (blockPeaks[(size_t) i], std::abs (out));
-            }
+            const auto range = juce::FloatVectorOperations::findMinAndMax (wet, numSamples);
+            blockPeaks[(size_t) i] = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
         }
     }
 
