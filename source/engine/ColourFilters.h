@@ -30,15 +30,47 @@ namespace tolo
         /** Designs every row for this rate and clears every filter. */
         void prepare (double sampleRate);
 
-        /** Both channels through the given rows in turn. Between the rows the signal stays in
-            double precision, as in one higher-order filter. */
-        template<typename... Rows>
-        StereoSample process (StereoSample x, Rows... rows) noexcept
+        /** Both channels through some rows in turn, over a run of samples. Between the rows the
+            signal stays in double precision, as in one higher-order filter. The rows'
+            coefficients and states are copied in when the run begins, so the compiler keeps
+            them in registers through the loop rather than storing and reloading each state
+            every sample; the states are written back when the run ends. */
+        template<Row... rows>
+        class Run
         {
-            auto lanes = StereoBiquad::toLanes (x);
-            ((lanes = states[(size_t) rows].process (coefficients[(size_t) rows], lanes)), ...);
-            return StereoBiquad::toSample (lanes);
-        }
+        public:
+            explicit Run (ColourFilters& filtersToRun) noexcept
+                : filters (filtersToRun),
+                  runCoefficients { filtersToRun.coefficients[(size_t) rows]... },
+                  runStates { filtersToRun.states[(size_t) rows]... }
+            {
+            }
+
+            ~Run()
+            {
+                size_t i = 0;
+                ((filters.states[(size_t) rows] = runStates[i++]), ...);
+            }
+
+            Run (const Run&) = delete;
+            Run& operator= (const Run&) = delete;
+
+            /** The run's next sample. */
+            StereoSample process (StereoSample x) noexcept
+            {
+                auto lanes = StereoBiquad::toLanes (x);
+
+                for (size_t i = 0; i < sizeof...(rows); ++i)
+                    lanes = runStates[i].process (runCoefficients[i], lanes);
+
+                return StereoBiquad::toSample (lanes);
+            }
+
+        private:
+            ColourFilters& filters;
+            std::array<BiquadCoefficients, sizeof...(rows)> runCoefficients;
+            std::array<StereoBiquad, sizeof...(rows)> runStates;
+        };
 
     private:
         std::array<BiquadCoefficients, numRows> coefficients;

@@ -15,11 +15,18 @@ namespace tolo::ColourStages
         }
     }
 
-    StereoSample inputTransformer (ColourFilters& filters, StereoSample x, float amount) noexcept
+    void inputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
-        const auto shelved = filters.process (x, F::inputLowShelf60, F::inputHighShelf10k);
-        return eachChannel ([&] (size_t i)
-                            { return (1.0f - amount) * x[i] + amount * (0.07f * padeTanh (1.7f * shelved[i]) + 0.93f * shelved[i]); });
+        F::Run<F::inputLowShelf60, F::inputHighShelf10k> shelves (filters);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& x = samples[n];
+            const auto amount = amounts[n];
+            const auto shelved = shelves.process (x);
+            x = eachChannel ([&] (size_t i)
+                             { return (1.0f - amount) * x[i] + amount * (0.07f * padeTanh (1.7f * shelved[i]) + 0.93f * shelved[i]); });
+        }
     }
 
     float vintageInputShaper (float x, float amount) noexcept
@@ -42,15 +49,21 @@ namespace tolo::ColourStages
         return y + amount * (saturated - y);
     }
 
-    StereoSample vintageHarmonics (ColourFilters& filters, StereoSample y, float amount) noexcept
+    void vintageHarmonics (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
-        const auto harmonics = eachChannel ([&] (size_t i)
-                                            {
-                                                const auto clipped = padeTanh (1.1f * y[i]);
-                                                return 0.5f * clipped * clipped + 0.7f * clipped; });
-        const auto filtered = filters.process (harmonics, F::vintageLowPass4500);
-        return eachChannel ([&] (size_t i)
-                            { return y[i] + amount * filtered[i]; });
+        F::Run<F::vintageLowPass4500> lowPass (filters);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& y = samples[n];
+            const auto harmonics = eachChannel ([&] (size_t i)
+                                                {
+                                                    const auto clipped = padeTanh (1.1f * y[i]);
+                                                    return 0.5f * clipped * clipped + 0.7f * clipped; });
+            const auto filtered = lowPass.process (harmonics);
+            y = eachChannel ([&] (size_t i)
+                             { return y[i] + amounts[n] * filtered[i]; });
+        }
     }
 
     PushDrive PushDrive::forAmount (float amount) noexcept
@@ -63,15 +76,22 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    StereoSample push (ColourFilters& filters, StereoSample y, float amount, const PushDrive& settings, float pushTrim) noexcept
+    void push (ColourFilters& filters, StereoSample* samples, int numSamples, float amount, const PushDrive& settings,
+               float pushTrim) noexcept
     {
-        const auto lifted = filters.process (y, F::pushPeak1500);
-        return eachChannel ([&] (size_t i)
-                            {
-                                const auto clipped = padeTanh (settings.drive * lifted[i]);
-                                const auto biasedClipped = padeTanh (settings.drive * (lifted[i] + settings.bias));
-                                const auto saturated = clipped + 0.15f * amount * (settings.norm * (biasedClipped - settings.biasOffset) - clipped);
-                                return y[i] + amount * (saturated * pushTrim - y[i]); });
+        F::Run<F::pushPeak1500> presence (filters);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& y = samples[n];
+            const auto lifted = presence.process (y);
+            y = eachChannel ([&] (size_t i)
+                             {
+                                 const auto clipped = padeTanh (settings.drive * lifted[i]);
+                                 const auto biasedClipped = padeTanh (settings.drive * (lifted[i] + settings.bias));
+                                 const auto saturated = clipped + 0.15f * amount * (settings.norm * (biasedClipped - settings.biasOffset) - clipped);
+                                 return y[i] + amount * (saturated * pushTrim - y[i]); });
+        }
     }
 
     GlowDrive GlowDrive::forAmount (float amount, float vintageAmount) noexcept
@@ -122,31 +142,46 @@ namespace tolo::ColourStages
                 samples[n] += secondDrive * glowHarmonics (samples[n]);
     }
 
-    StereoSample glowTone (ColourFilters& filters, StereoSample y, StereoSample driven, float amount,
-                           const GlowDrive& settings, float glowTrim) noexcept
+    void glowTone (ColourFilters& filters, StereoSample* samples, const float* driven, int numSamples, float amount,
+                   const GlowDrive& settings, float glowTrim) noexcept
     {
+        F::Run<F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750> tone (filters);
+        F::Run<F::glowPeak60> lowLift (filters);
+
         // Tone, blend, and the low lift after it.
-        const auto toned = filters.process (driven, F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750);
-        const auto blended = eachChannel ([&] (size_t i)
-                                          { return y[i] + settings.blend * (toned[i] * glowTrim - y[i]); });
-        const auto lifted = filters.process (blended, F::glowPeak60);
-        return eachChannel ([&] (size_t i)
-                            { return blended[i] + (lifted[i] - blended[i]) * amount; });
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& y = samples[n];
+            const auto toned = tone.process ({ driven[2 * n], driven[2 * n + 1] });
+            const auto blended = eachChannel ([&] (size_t i)
+                                              { return y[i] + settings.blend * (toned[i] * glowTrim - y[i]); });
+            const auto lifted = lowLift.process (blended);
+            y = eachChannel ([&] (size_t i)
+                             { return blended[i] + (lifted[i] - blended[i]) * amount; });
+        }
     }
 
     StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings, float glowTrim) noexcept
     {
         auto driven = y;
         glowDrive (driven.data(), (int) driven.size(), settings);
-        return glowTone (filters, y, driven, amount, settings, glowTrim);
+        glowTone (filters, &y, driven.data(), 1, amount, settings, glowTrim);
+        return y;
     }
 
-    StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept
+    void outputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
-        const auto filtered = filters.process (y, F::outputPeak150, F::outputPeak750, F::outputHighShelf1500);
-        return eachChannel ([&] (size_t i)
-                            {
-                                const auto shaped = filtered[i] + 0.3f * (padeTanh (1.4f * filtered[i]) - filtered[i]);
-                                return (1.0f - amount) * y[i] + amount * shaped; });
+        F::Run<F::outputPeak150, F::outputPeak750, F::outputHighShelf1500> tone (filters);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& y = samples[n];
+            const auto amount = amounts[n];
+            const auto filtered = tone.process (y);
+            y = eachChannel ([&] (size_t i)
+                             {
+                                 const auto shaped = filtered[i] + 0.3f * (padeTanh (1.4f * filtered[i]) - filtered[i]);
+                                 return (1.0f - amount) * y[i] + amount * shaped; });
+        }
     }
 }

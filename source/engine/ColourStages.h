@@ -7,13 +7,15 @@ namespace tolo
 {
     /** The colour stages: memoryless waveshapers around the fixed filters, each blended in by
         its amount. The stages with filters take both channels at once, so the filters step
-        both in one register; each channel sees exactly what it would alone. Callers skip a
-        stage whose amount is not above 0.000001, which leaves its filters' states where they
-        were. */
+        both in one register; each channel sees exactly what it would alone. They work in place
+        on a run of samples, so their filters' states stay in registers through the run. Callers
+        skip a stage wherever its amount is not above 0.000001, which leaves its filters' states
+        where they were. */
     namespace ColourStages
     {
-        /** Shelves and a soft transformer curve on the input (amount: the TRAFO1 ramp). */
-        StereoSample inputTransformer (ColourFilters& filters, StereoSample x, float amount) noexcept;
+        /** Shelves and a soft transformer curve on the input; amounts: the TRAFO1 ramp at each
+            sample. */
+        void inputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept;
 
         /** The vintage mode's gentle input saturation. */
         float vintageInputShaper (float x, float amount) noexcept;
@@ -30,8 +32,9 @@ namespace tolo
             about -14 dB of gain on. */
         float smash (float y, float gain, float amount, float smashTrim) noexcept;
 
-        /** Low-passed second and odd harmonics added on top of the signal. */
-        StereoSample vintageHarmonics (ColourFilters& filters, StereoSample y, float amount) noexcept;
+        /** Low-passed second and odd harmonics added on top of the signal; amounts: the vintage
+            ramp at each sample. */
+        void vintageHarmonics (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept;
 
         /** What PUSH derives from its amount alone: the drive, the bias, the bias's offset
             through the clip and its normalisation. */
@@ -42,8 +45,8 @@ namespace tolo
         };
 
         /** PUSH: a presence-lifted, driven saturation with a little asymmetry for even harmonics. */
-        StereoSample push (ColourFilters& filters, StereoSample y, float amount, const PushDrive& settings,
-                           float pushTrim) noexcept;
+        void push (ColourFilters& filters, StereoSample* samples, int numSamples, float amount, const PushDrive& settings,
+                   float pushTrim) noexcept;
 
         /** The harmonic generator of GLOW: Chebyshev polynomials of the clamped input, mostly odd
             harmonics with a trace of the second and sixth. Defined here, so the loops of GLOW's
@@ -75,7 +78,8 @@ namespace tolo
             static GlowDrive forAmount (float amount, float vintageAmount) noexcept;
         };
 
-        /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift. */
+        /** GLOW: harmonic drives and a bias stage, tone filters, a blend and a 60 Hz lift, for one
+            sample; a run of samples takes glowDrive and then glowTone. */
         StereoSample glow (ColourFilters& filters, StereoSample y, float amount, const GlowDrive& settings,
                            float glowTrim) noexcept;
 
@@ -83,12 +87,13 @@ namespace tolo
             hold no state, so a stretch of samples can be driven ahead of the filters. */
         void glowDrive (float* samples, int numSamples, const GlowDrive& settings) noexcept;
 
-        /** GLOW's tone filters, blend and 60 Hz lift: y is the stage's input, driven what
-            glowDrive made of it. */
-        StereoSample glowTone (ColourFilters& filters, StereoSample y, StereoSample driven, float amount,
-                               const GlowDrive& settings, float glowTrim) noexcept;
+        /** GLOW's tone filters, blend and 60 Hz lift: samples hold the stage's input, driven
+            (both channels of each sample side by side) what glowDrive made of it. */
+        void glowTone (ColourFilters& filters, StereoSample* samples, const float* driven, int numSamples, float amount,
+                       const GlowDrive& settings, float glowTrim) noexcept;
 
-        /** Peaks and a shelf with a soft curve on the output (amount: the TRAFO2 ramp). */
-        StereoSample outputTransformer (ColourFilters& filters, StereoSample y, float amount) noexcept;
+        /** Peaks and a shelf with a soft curve on the output; amounts: the TRAFO2 ramp at each
+            sample. */
+        void outputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept;
     }
 }

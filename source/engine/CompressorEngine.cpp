@@ -21,6 +21,30 @@ namespace tolo
         {
             return juce::jmax (ramp.at (start), ramp.at (start + length - 1)) > offEpsilon;
         }
+
+        /** Calls stage (first, numSamples, amounts) for each run of the stretch's samples over
+            which a ramp is on, with the ramp's value at each sample of the run in amounts; the
+            samples where it is off are skipped, as the per-sample stages always skipped them. */
+        template<typename Amounts, typename Stage>
+        void forEachRunOn (const RampSegment& ramp, int start, int length, Amounts& amounts, Stage&& stage) noexcept
+        {
+            if (! isOnInStretch (ramp, start, length))
+                return;
+
+            for (int k = 0; k < length;)
+            {
+                while (k < length && ! (ramp.at (start + k) > offEpsilon))
+                    ++k;
+
+                const auto first = k;
+
+                for (; k < length && ramp.at (start + k) > offEpsilon; ++k)
+                    amounts[(size_t) k] = ramp.at (start + k);
+
+                if (k > first)
+                    stage (first, k - first, amounts.data() + first);
+            }
+        }
     }
 
     CompressorEngine::CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
@@ -329,17 +353,8 @@ namespace tolo
             signal[(size_t) k] = x;
         }
 
-        // The transformer's filters take both channels at once in one register.
-        if (isOnInStretch (inputTransformerRamp, start, chunk.length))
-        {
-            for (int k = 0; k < chunk.length; ++k)
-            {
-                const auto inputTransformer = inputTransformerRamp.at (start + k);
-
-                if (inputTransformer > offEpsilon)
-                    signal[(size_t) k] = ColourStages::inputTransformer (colour, signal[(size_t) k], inputTransformer);
-            }
-        }
+        forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                      { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
 
         for (int k = 0; k < chunk.length; ++k)
         {
@@ -410,17 +425,11 @@ namespace tolo
                                 y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
                         } });
 
-        if (isOnInStretch (vintageRamp, start, chunk.length))
-            eachSample ([&] (StereoSample& y, int, int n)
-                        {
-                            const auto vintage = vintageRamp.at (n);
-
-                            if (vintage > offEpsilon)
-                                y = ColourStages::vintageHarmonics (colour, y, vintage); });
+        forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                      { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
 
         if (push > offEpsilon)
-            eachSample ([&] (StereoSample& y, int, int)
-                        { y = ColourStages::push (colour, y, push, derived.pushDrive, derived.pushTrim); });
+            ColourStages::push (colour, signal.data(), chunk.length, push, derived.pushDrive, derived.pushTrim);
 
         if (glow > offEpsilon)
         {
@@ -433,24 +442,20 @@ namespace tolo
                     driven[2 * (size_t) k + i] = signal[(size_t) k][i];
 
             ColourStages::glowDrive (driven.data(), 2 * chunk.length, derived.glowDrive);
-            eachSample ([&] (StereoSample& y, int k, int)
-                        {
-                            const StereoSample drivenSample { driven[2 * (size_t) k], driven[2 * (size_t) k + 1] };
-                            y = ColourStages::glowTone (colour, y, drivenSample, glow, derived.glowDrive, derived.glowTrim); });
+            ColourStages::glowTone (colour, signal.data(), driven.data(), chunk.length, glow, derived.glowDrive, derived.glowTrim);
         }
 
-        if (isOnInStretch (outputTransformerRamp, start, chunk.length))
-            eachSample ([&] (StereoSample& y, int, int n)
-                        {
-                            const auto outputTransformer = outputTransformerRamp.at (n);
+        forEachRunOn (outputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                      { ColourStages::outputTransformer (colour, signal.data() + first, numSamples, amounts); });
 
-                            if (outputTransformer > offEpsilon)
-                                y = ColourStages::outputTransformer (colour, y, outputTransformer); });
+        {
+            ColourFilters::Run<ColourFilters::dcHighPass15> dcFilter (colour);
+            eachSample ([&] (StereoSample& y, int, int)
+                        { y = dcFilter.process ({ y[0] * outputGain, y[1] * outputGain }); });
+        }
 
         eachSample ([&] (StereoSample& y, int, int n)
                     {
-                        y = colour.process ({ y[0] * outputGain, y[1] * outputGain }, ColourFilters::dcHighPass15);
-
                         for (int i = 0; i < loop.numChannels; ++i)
                         {
                             auto out = y[(size_t) i];

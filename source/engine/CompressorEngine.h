@@ -77,6 +77,7 @@ namespace tolo
             std::array<PathDetections, maxLength> detections;
             std::array<StereoSample, maxLength> gains;
             std::array<float, 2 * maxLength> driven; // both channels of each sample, side by side
+            std::array<float, maxLength> amounts; // a ramped stage's amount at each sample
         };
 
         void processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept;

@@ -24,6 +24,16 @@ namespace
         return (float) (2.0 * std::sqrt (re * re + im * im) / (double) signal.size());
     }
 
+    /** One sample through each row in turn, halved after each row so that no
+        row's gain builds up along the chain. */
+    template<ColourFilters::Row... rows>
+    float throughEveryRowHalved (ColourFilters& filters, float x)
+    {
+        static_assert (sizeof...(rows) == ColourFilters::numRows, "every row, once");
+        ((x = 0.5f * ColourFilters::Run<rows> (filters).process ({ x, 0.0f })[0]), ...);
+        return x;
+    }
+
     template<typename Stage>
     std::vector<float> runSine (float frequency, float amplitude, Stage&& stage, int numSamples = 48000)
     {
@@ -118,7 +128,11 @@ TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
 
     // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
     const auto out = runSine (1000.0f, 0.001f, [&] (float x)
-                              { return ColourStages::inputTransformer (filters, { x, 0.0f }, 1.0f)[0]; });
+                              {
+                                  StereoSample y { x, 0.0f };
+                                  const auto amount = 1.0f;
+                                  ColourStages::inputTransformer (filters, &y, 1, &amount);
+                                  return y[0]; });
     EXPECT_NEAR (amplitudeAt (out, 1000.0f) / 0.001f, 1.049f, 0.01f);
 }
 
@@ -143,7 +157,10 @@ TEST (ColourStages, PushAtFullDriveClipsAndTrims)
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
     const auto out = runSine (1500.0f, 1.0f, [&] (float x)
-                              { return ColourStages::push (filters, { x, 0.0f }, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim)[0]; });
+                              {
+                                  StereoSample y { x, 0.0f };
+                                  ColourStages::push (filters, &y, 1, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim);
+                                  return y[0]; });
     const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b)
                                                    { return std::abs (a) < std::abs (b); }));
     const auto fundamental = amplitudeAt (out, 1500.0f);
@@ -183,7 +200,11 @@ TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
     ColourFilters filters;
     filters.prepare (sampleRate);
     const auto out = runSine (200.0f, 0.3f, [&] (float x)
-                              { return ColourStages::vintageHarmonics (filters, { x, 0.0f }, 1.0f)[0]; });
+                              {
+                                  StereoSample y { x, 0.0f };
+                                  const auto amount = 1.0f;
+                                  ColourStages::vintageHarmonics (filters, &y, 1, &amount);
+                                  return y[0]; });
 
     EXPECT_GT (amplitudeAt (out, 200.0f), 0.3f * 1.2f);
     EXPECT_GT (amplitudeAt (out, 400.0f), 0.001f) << "second harmonic from t squared";
@@ -202,8 +223,10 @@ TEST (ColourFilters, StayStableAtEverySampleRate)
         {
             auto x = random.nextFloat() - 0.5f;
 
-            for (int row = 0; row < ColourFilters::numRows; ++row)
-                x = 0.5f * filters.process ({ x, 0.0f }, (ColourFilters::Row) row)[0];
+            using F = ColourFilters;
+            x = throughEveryRowHalved<F::inputLowShelf60, F::inputHighShelf10k, F::vintageLowPass4500, F::pushPeak1500,
+                                      F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750, F::glowPeak60,
+                                      F::outputPeak150, F::outputPeak750, F::outputHighShelf1500, F::dcHighPass15> (filters, x);
 
             largest = juce::jmax (largest, std::abs (x));
         }
