@@ -124,20 +124,32 @@ namespace
         }
     };
 
+    /** The detector over stretches of 64 samples, as the engine runs it. */
     void detector (benchmark::State& state)
     {
+        constexpr int stretch = 64;
         StageInputs s;
         FollowerState path;
         const auto* samples = test::demoGroove().getReadPointer (0);
-        const auto length = test::demoGroove().getNumSamples();
-        int n = 0;
+        const auto numStretches = test::demoGroove().getNumSamples() / stretch;
+        std::vector<float> magnitudes;
+
+        for (int n = 0; n < numStretches * stretch; ++n)
+            magnitudes.push_back (std::abs (samples[n]));
+
+        std::array<float, stretch> levels, rms;
+        int i = 0;
 
         for (auto _ : state)
         {
-            const auto x = samples[n];
-            benchmark::DoNotOptimize (detectLevel (path, s.block, s.tuning, std::abs (x), x));
-            n = (n + 1) % length;
+            const auto first = i * stretch;
+            detectLevels (path, s.block, s.tuning, magnitudes.data() + first, samples + first, stretch, levels.data(), rms.data());
+            benchmark::DoNotOptimize (levels.data());
+            benchmark::ClobberMemory();
+            i = (i + 1) % numStretches;
         }
+
+        state.SetItemsProcessed ((int64_t) state.iterations() * stretch);
     }
 
     void follower (benchmark::State& state)

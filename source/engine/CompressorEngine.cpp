@@ -22,6 +22,26 @@ namespace tolo
             return juce::jmax (ramp.at (start), ramp.at (start + length - 1)) > offEpsilon;
         }
 
+        /** Calls stage (first, numSamples) for each run of consecutive samples k of a stretch
+            for which isIn (k) holds. */
+        template<typename Predicate, typename Stage>
+        void forEachRunWhere (int length, Predicate&& isIn, Stage&& stage) noexcept
+        {
+            for (int k = 0; k < length;)
+            {
+                while (k < length && ! isIn (k))
+                    ++k;
+
+                const auto first = k;
+
+                while (k < length && isIn (k))
+                    ++k;
+
+                if (k > first)
+                    stage (first, k - first);
+            }
+        }
+
         /** Calls stage (first, numSamples, amounts) for each run of the stretch's samples over
             which a ramp is on, with the ramp's value at each sample of the run in amounts; the
             samples where it is off are skipped, as the per-sample stages always skipped them. */
@@ -31,19 +51,16 @@ namespace tolo
             if (! isOnInStretch (ramp, start, length))
                 return;
 
-            for (int k = 0; k < length;)
-            {
-                while (k < length && ! (ramp.at (start + k) > offEpsilon))
-                    ++k;
+            forEachRunWhere (
+                length, [&] (int k)
+                { return ramp.at (start + k) > offEpsilon; },
+                [&] (int first, int numSamples)
+                {
+                    for (int k = first; k < first + numSamples; ++k)
+                        amounts[(size_t) k] = ramp.at (start + k);
 
-                const auto first = k;
-
-                for (; k < length && ramp.at (start + k) > offEpsilon; ++k)
-                    amounts[(size_t) k] = ramp.at (start + k);
-
-                if (k > first)
-                    stage (first, k - first, amounts.data() + first);
-            }
+                    stage (first, numSamples, amounts.data() + first);
+                });
         }
     }
 
@@ -188,17 +205,24 @@ namespace tolo
         limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
 
-    void CompressorEngine::detectLevels (const StereoSample& preGain, int numChannels, int n, float linkWeight,
-                                         const DynamicsInputs& in, PathDetections& detections) noexcept
+    bool CompressorEngine::isPathRunning (FollowerPath path, int numChannels, float linkWeight) noexcept
     {
-        const auto detect = [&] (FollowerPath p, float magnitude, float signedSample)
+        if (path == linkedPath)
+            return linkWeight > offEpsilon;
+
+        return linkWeight < onThreshold && path - leftPath < numChannels;
+    }
+
+    void CompressorEngine::feedDetectors (const StereoSample& preGain, int numChannels, int n, float linkWeight,
+                                          const DynamicsInputs& in, StageChunk::Detections* detections, int k) noexcept
+    {
+        const auto feed = [&] (FollowerPath p, float magnitude, float signedSample)
         {
-            auto& path = followers[(size_t) p];
-            const auto level = detectLevel (path, in.block, in.tuning, magnitude, signedSample);
-            detections[(size_t) p] = { level, signedSample, path.rmsState };
+            detections[(size_t) p].magnitudes[(size_t) k] = magnitude;
+            detections[(size_t) p].signedSamples[(size_t) k] = signedSample;
         };
 
-        if (linkWeight > offEpsilon)
+        if (isPathRunning (linkedPath, numChannels, linkWeight))
         {
             // The linked detector hears both channels, by default as loud as the louder one.
             const auto left = sidechain.process (SidechainFilters::linkedPath, 0, preGain[0], n);
@@ -206,29 +230,29 @@ namespace tolo
             const auto leftMagnitude = std::abs (left);
             const auto rightMagnitude = std::abs (right);
             const auto louder = leftMagnitude >= rightMagnitude ? left : right;
-            detect (linkedPath, linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior), louder);
+            feed (linkedPath, linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior), louder);
         }
 
-        if (linkWeight < onThreshold)
+        for (int i = 0; i < numChannels; ++i)
         {
-            for (int i = 0; i < numChannels; ++i)
+            if (isPathRunning ((FollowerPath) (leftPath + i), numChannels, linkWeight))
             {
                 const auto filtered = sidechain.process (SidechainFilters::dualPath, i, preGain[(size_t) i], n);
-                detect ((FollowerPath) (leftPath + i), std::abs (filtered), filtered);
+                feed ((FollowerPath) (leftPath + i), std::abs (filtered), filtered);
             }
         }
     }
 
-    std::array<float, 2> CompressorEngine::followLevels (const PathDetections& detections, int numChannels,
+    std::array<float, 2> CompressorEngine::followLevels (const StageChunk& chunk, int k, int numChannels,
                                                          float linkWeight, const DynamicsInputs& in) noexcept
     {
         // The follower reads the detector's RMS as it was at this sample.
         const auto follow = [&] (FollowerPath p, PathKind kind)
         {
             auto& path = followers[(size_t) p];
-            const auto& detection = detections[(size_t) p];
-            path.rmsState = detection.rms;
-            return followerStep (path, kind, detection.level, detection.signedSample, in);
+            const auto& detections = chunk.detections[(size_t) p];
+            path.rmsState = detections.rmsLevels[(size_t) k];
+            return followerStep (path, kind, detections.levels[(size_t) k], detections.signedSamples[(size_t) k], in);
         };
 
         const auto channelLevels = [&]
@@ -376,19 +400,36 @@ namespace tolo
     {
         const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
-        // The detectors' chains run over the stretch first, then the followers' and the gain's,
-        // which depend on them but not the other way round.
+        const auto linkWeightAt = [&] (int k)
+        { return clamp01 (linkRamp.at (start + k)); };
+
+        // The detectors run over the stretch first, then the followers and the gain, which
+        // depend on them but not the other way round. Each path's detector runs over the
+        // samples where the path runs (all of them unless the link moves).
         for (int k = 0; k < chunk.length; ++k)
+            feedDetectors (chunk.signal[(size_t) k], loop.numChannels, start + k, linkWeightAt (k),
+                           loop.in, chunk.detections.data(), k);
+
+        for (const auto p : { linkedPath, leftPath, rightPath })
         {
-            const auto n = start + k;
-            detectLevels (chunk.signal[(size_t) k], loop.numChannels, n, clamp01 (linkRamp.at (n)), loop.in,
-                          chunk.detections[(size_t) k]);
+            auto& detections = chunk.detections[(size_t) p];
+
+            forEachRunWhere (
+                chunk.length, [&] (int k)
+                { return isPathRunning (p, loop.numChannels, linkWeightAt (k)); },
+                [&] (int first, int numSamples)
+                {
+                    const auto at = (size_t) first;
+                    detectLevels (followers[(size_t) p], loop.in.block, loop.in.tuning,
+                                  &detections.magnitudes[at], &detections.signedSamples[at], numSamples,
+                                  &detections.levels[at], &detections.rmsLevels[at]);
+                });
         }
 
         for (int k = 0; k < chunk.length; ++k)
         {
-            const auto linkWeight = clamp01 (linkRamp.at (start + k));
-            const auto levels = followLevels (chunk.detections[(size_t) k], loop.numChannels, linkWeight, loop.in);
+            const auto linkWeight = linkWeightAt (k);
+            const auto levels = followLevels (chunk, k, loop.numChannels, linkWeight, loop.in);
             chunk.gains[(size_t) k] = computeGains (levels, chunk.signal[(size_t) k], loop.numChannels, linkWeight, loop.in);
         }
     }

@@ -48,14 +48,6 @@ namespace tolo
             rightPath
         };
 
-        /** What a path's detector measured at one sample, for its follower to take on. */
-        struct Detection
-        {
-            float level = 0.0f, signedSample = 0.0f, rms = 0.0f;
-        };
-
-        using PathDetections = std::array<Detection, 3>;
-
         /** What the stages of a stretch of samples share: the block's settings and the values
             derived from the smoothed controls, which stay the same over the stretch. */
         struct SampleLoop
@@ -72,9 +64,17 @@ namespace tolo
         struct StageChunk
         {
             static constexpr int maxLength = 64;
+
+            /** What one path's detector hears over the stretch, and what it measures there for
+                the path's follower to take on sample by sample. */
+            struct Detections
+            {
+                std::array<float, maxLength> magnitudes, signedSamples, levels, rmsLevels;
+            };
+
             int length = 0;
             std::array<StereoSample, maxLength> signal;
-            std::array<PathDetections, maxLength> detections;
+            std::array<Detections, 3> detections; // one per follower path
             std::array<StereoSample, maxLength> gains;
             std::array<float, 2 * maxLength> driven; // both channels of each sample, side by side
             std::array<float, maxLength> amounts; // a ramped stage's amount at each sample
@@ -94,14 +94,18 @@ namespace tolo
         /** The gain, the output colour stages, output gain, DC filter and the safety limiter. */
         void runOutputStages (const SampleLoop& loop, float* const* channels, int start, StageChunk& chunk) noexcept;
 
-        /** The detectors for one sample: the linked path's, the channels' own, or both while the
-            link moves. */
-        void detectLevels (const StereoSample& preGain, int numChannels, int n, float linkWeight,
-                           const DynamicsInputs& in, PathDetections& detections) noexcept;
+        /** Whether a path's detector and follower run at a link weight: the linked path's
+            while the link is not fully off, the channels' own while it is not fully on. */
+        static bool isPathRunning (FollowerPath path, int numChannels, float linkWeight) noexcept;
 
-        /** The followers for one sample: the level per channel, from the linked path, the
-            channels' own paths, or a crossfade of both while the link moves. */
-        std::array<float, 2> followLevels (const PathDetections& detections, int numChannels, float linkWeight,
+        /** The sidechain filters for sample k of the stretch (sample n of the block): what each
+            running path's detector hears there. */
+        void feedDetectors (const StereoSample& preGain, int numChannels, int n, float linkWeight,
+                            const DynamicsInputs& in, StageChunk::Detections* detections, int k) noexcept;
+
+        /** The followers for sample k of the stretch: the level per channel, from the linked
+            path, the channels' own paths, or a crossfade of both while the link moves. */
+        std::array<float, 2> followLevels (const StageChunk& chunk, int k, int numChannels, float linkWeight,
                                            const DynamicsInputs& in) noexcept;
 
         /** The smoothed gain per channel for one sample: one shared gain while fully linked,

@@ -8,7 +8,8 @@ namespace tolo
     struct FollowerState
     {
         float envelope = 0.0f; // follower output, linear level 0..64
-        float rmsState = 0.0f;
+        float meanSquareState = 0.0f; // the detector's RMS memory
+        float rmsState = 0.0f; // its root at the sample the follower is on
         float memoryState = 0.0f;
         float massState = 0.0f;
         float peakHold = 0.0f;

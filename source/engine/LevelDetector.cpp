@@ -3,35 +3,95 @@
 
 namespace tolo
 {
-    float detectLevel (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                       float magnitude, float signedSample) noexcept
+    namespace
     {
-        const auto rectified = signedSample >= 0.0f ? magnitude * (1.0f + tuning.detectorAsym)
-                                                    : magnitude * juce::jmax (1.0f - tuning.detectorAsym, 0.1f);
+        /** The longest stretch worked on at once; longer ones are taken in pieces. */
+        constexpr int maxPiece = 64;
 
-        const auto rmsCoefficient = block.detectorCoefficient;
-        const auto meanSquare = rectified * rectified * (1.0f - rmsCoefficient)
-                                + path.rmsState * path.rmsState * rmsCoefficient;
-        path.rmsState = clampFinite (std::sqrt (juce::jmax (meanSquare, 0.0f)), 0.0f, 64.0f, rectified);
+        void detectPiece (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+                          const float* magnitudes, const float* signedSamples, int numSamples,
+                          float* levels, float* rmsLevels) noexcept
+        {
+            float rectified[maxPiece], blended[maxPiece], detected[maxPiece];
 
-        const auto blended = finiteOr (path.rmsState * block.rmsWeight * block.weightNorm
-                                           + rectified * block.peakWeight * block.weightNorm,
-                                       0.0f);
+            // The settings, copied so the loops need not reread them after every store.
+            const auto positiveWeight = 1.0f + tuning.detectorAsym;
+            const auto negativeWeight = juce::jmax (1.0f - tuning.detectorAsym, 0.1f);
+            const auto rmsCoefficient = block.detectorCoefficient;
+            const auto rmsWeight = block.rmsWeight * block.weightNorm;
+            const auto peakWeight = block.peakWeight * block.weightNorm;
+            const auto shape = tuning.detectorShape;
+            const auto saturation = tuning.detectorSaturation;
+            const auto saturationDrive = 6.0f * saturation + 1.0f;
+            const auto saturationNorm = juce::jmax (saturationDrive, 1.0f);
+            const auto memoryCoefficient = block.memoryCoefficient;
+            const auto memory = tuning.detectorMemory;
 
-        const auto shaped = finiteOr (tuning.detectorShape == 1.0f
-                                          ? juce::jmax (blended, 0.000001f)
-                                          : std::pow (juce::jmax (blended, 0.000001f), tuning.detectorShape),
-                                      blended);
+            for (int n = 0; n < numSamples; ++n)
+                rectified[n] = magnitudes[n] * (signedSamples[n] >= 0.0f ? positiveWeight : negativeWeight);
 
-        const auto saturationDrive = 6.0f * tuning.detectorSaturation + 1.0f;
-        const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / juce::jmax (saturationDrive, 1.0f),
-                                         shaped);
-        const auto detected = juce::jmax (finiteOr (shaped + (saturated - shaped) * tuning.detectorSaturation, blended), 0.0f);
+            // The mean square is the RMS memory; its root is taken outside the chain from one
+            // sample to the next. A non-finite mean square restarts from the rectified level.
+            auto meanSquare = path.meanSquareState;
 
-        const auto held = juce::jmax ((path.memoryState - detected) * block.memoryCoefficient + detected, detected);
-        path.memoryState = clampFinite (held, 0.0f, 64.0f, detected);
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto r = rectified[n];
+                meanSquare = clampFinite (r * r * (1.0f - rmsCoefficient) + meanSquare * rmsCoefficient, 0.0f, 64.0f * 64.0f, r * r);
+                rmsLevels[n] = meanSquare;
+            }
 
-        const auto level = detected + juce::jmax (path.memoryState - detected, 0.0f) * tuning.detectorMemory;
-        return clampFinite (level, 0.0f, 64.0f, rectified);
+            path.meanSquareState = meanSquare;
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                rmsLevels[n] = juce::jmin (std::sqrt (rmsLevels[n]), 64.0f);
+                blended[n] = finiteOr (rmsLevels[n] * rmsWeight + rectified[n] * peakWeight, 0.0f);
+            }
+
+            // The shaping curve and the saturation; a shape of 1 leaves the level as it is.
+            if (shape == 1.0f)
+            {
+                for (int n = 0; n < numSamples; ++n)
+                    detected[n] = juce::jmax (blended[n], 0.000001f);
+            }
+            else
+            {
+                for (int n = 0; n < numSamples; ++n)
+                    detected[n] = finiteOr (std::pow (juce::jmax (blended[n], 0.000001f), shape), blended[n]);
+            }
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto shaped = detected[n];
+                const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / saturationNorm, shaped);
+                detected[n] = juce::jmax (finiteOr (shaped + (saturated - shaped) * saturation, blended[n]), 0.0f);
+            }
+
+            // The memory jumps up at once and decays; the level lies between it and the detection.
+            auto memoryState = path.memoryState;
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto d = detected[n];
+                memoryState = clampFinite (juce::jmax ((memoryState - d) * memoryCoefficient + d, d), 0.0f, 64.0f, d);
+                levels[n] = clampFinite (d + juce::jmax (memoryState - d, 0.0f) * memory, 0.0f, 64.0f, rectified[n]);
+            }
+
+            path.memoryState = memoryState;
+            path.rmsState = rmsLevels[numSamples - 1];
+        }
+    }
+
+    void detectLevels (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+                       const float* magnitudes, const float* signedSamples, int numSamples,
+                       float* levels, float* rmsLevels) noexcept
+    {
+        for (int first = 0; first < numSamples; first += maxPiece)
+        {
+            const auto length = juce::jmin (maxPiece, numSamples - first);
+            detectPiece (path, block, tuning, magnitudes + first, signedSamples + first, length,
+                         levels + first, rmsLevels + first);
+        }
     }
 }

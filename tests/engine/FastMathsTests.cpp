@@ -1,4 +1,5 @@
 #include "engine/EngineMath.h"
+#include "engine/FastExp2.h"
 #include "engine/FastExpDecay.h"
 #include "engine/FastTanh.h"
 #include <gtest/gtest.h>
@@ -72,6 +73,24 @@ TEST (FastTanh, IsOddAndSaturates)
     EXPECT_EQ (fastTanh (infinity), 1.0f);
     EXPECT_EQ (fastTanh (-infinity), -1.0f);
     EXPECT_TRUE (std::isnan (fastTanh (std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST (FastExp2, StaysWithinItsBoundOverItsRange)
+{
+    const Sweep sweeps[] {
+        { "what fastTanh asks for", 2.0 * 0.3 / std::log (2.0), 2.0 * 9.0 / std::log (2.0), false, 3e-7 },
+        { "the whole domain", -125.9, 126.9, false, 3e-7 },
+    };
+
+    for (const auto& sweep : sweeps)
+        expectWithinBound (sweep, fastExp2, [] (double x)
+                           { return std::exp2 (x); });
+}
+
+TEST (FastExp2, GivesWholePowersOfTwoExactly)
+{
+    for (const auto power : { -125, -64, -1, 0, 1, 2, 23, 64, 126 })
+        EXPECT_EQ (fastExp2 ((float) power), std::ldexp (1.0f, power)) << power;
 }
 
 // The arguments a one-pole coefficient takes: from time constants of minutes at 8 kHz up to a

@@ -133,6 +133,53 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
     }
 }
 
+TEST (LevelDetector, AStretchMeasuresWhatSampleBySampleMeasures)
+{
+    // The detector works through a stretch stage by stage; each sample must still see what it
+    // would see alone, across the pieces a long stretch is cut into and whatever the settings.
+    const std::pair<DevTuning::Id, float> settings[] {
+        { DevTuning::DevDetectorShape, 1.0f },
+        { DevTuning::DevDetectorShape, 2.5f },
+        { DevTuning::DevDetectorSaturation, 0.5f },
+        { DevTuning::DevDetectorMemory, 0.0f },
+        { DevTuning::DevDetectorAsym, 1.0f },
+    };
+
+    std::vector<float> samples (200);
+    juce::Random random (11);
+
+    for (auto& x : samples)
+        x = 3.0f * (random.nextFloat() - 0.5f);
+
+    samples[70] = infinity;
+
+    for (const auto& [index, value] : settings)
+    {
+        test::DynamicsFixture f;
+        f.devTuning.set (index, value);
+        f.refresh();
+
+        std::vector<float> magnitudes, levels (samples.size()), rms (samples.size());
+
+        for (const auto x : samples)
+            magnitudes.push_back (std::abs (x));
+
+        FollowerState stretchPath, samplePath;
+        detectLevels (stretchPath, f.block, f.tuning, magnitudes.data(), samples.data(), (int) samples.size(),
+                      levels.data(), rms.data());
+
+        for (size_t n = 0; n < samples.size(); ++n)
+        {
+            ASSERT_EQ (detectLevel (samplePath, f.block, f.tuning, magnitudes[n], samples[n]), levels[n])
+                << DevTuning::entries[(size_t) index].name << " " << value << ", sample " << n;
+            ASSERT_EQ (samplePath.rmsState, rms[n]) << "sample " << n;
+        }
+
+        EXPECT_EQ (stretchPath.meanSquareState, samplePath.meanSquareState);
+        EXPECT_EQ (stretchPath.memoryState, samplePath.memoryState);
+    }
+}
+
 TEST (LevelDetector, LinkMagnitudeGoesFromTheMeanToBeyondTheLouderChannel)
 {
     const struct
