@@ -495,20 +495,16 @@ namespace tolo
                         { y = dcFilter.process ({ y[0] * outputGain, y[1] * outputGain }); });
         }
 
-        eachSample ([&] (StereoSample& y, int, int n)
-                    {
-                        for (int i = 0; i < loop.numChannels; ++i)
-                        {
-                            auto out = y[(size_t) i];
+        for (int i = 0; i < loop.numChannels; ++i)
+            for (int k = 0; k < chunk.length; ++k)
+                channels[i][start + k] = signal[(size_t) k][(size_t) i];
 
-                            if (limiter.isRunning())
-                                out = limiter.process (i, out, n);
+        if (limiter.isRunning())
+            limiter.process (channels, loop.numChannels, start, chunk.length);
 
-                            if (derived.vintageTrim != 1.0f)
-                                out *= derived.vintageTrim;
-
-                            channels[i][n] = out;
-                        } });
+        if (derived.vintageTrim != 1.0f)
+            for (int i = 0; i < loop.numChannels; ++i)
+                juce::FloatVectorOperations::multiply (channels[i] + start, derived.vintageTrim, chunk.length);
     }
 
     void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept

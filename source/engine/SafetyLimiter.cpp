@@ -33,11 +33,10 @@ namespace tolo
         coefficientRamp = coefficient;
     }
 
-    float SafetyLimiter::process (int channel, float y, int n) noexcept
+    float SafetyLimiter::limitSample (float& gain, float y, int n) const noexcept
     {
         const auto cr = coefficientRamp.at (n);
         const auto w = clamp01 (onRamp.at (n));
-        auto& gain = gains[(size_t) channel];
 
         const auto a = std::abs (y);
         const auto target = a > threshold ? threshold / juce::jmax (a, 1e-20f) : 1.0f;
@@ -56,6 +55,25 @@ namespace tolo
             return y + w * (limited - y);
 
         return y;
+    }
+
+    float SafetyLimiter::process (int channel, float y, int n) noexcept
+    {
+        return limitSample (gains[(size_t) channel], y, n);
+    }
+
+    void SafetyLimiter::process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
+    {
+        for (int i = 0; i < numChannels; ++i)
+        {
+            auto gain = gains[(size_t) i];
+            auto* samples = channels[i];
+
+            for (int n = startSample; n < startSample + numSamples; ++n)
+                samples[n] = limitSample (gain, samples[n], n);
+
+            gains[(size_t) i] = gain;
+        }
     }
 
     void SafetyLimiter::endLatchIfFadedOut (int blockMode, bool fadeOutOver) noexcept

@@ -40,6 +40,10 @@ namespace tolo
         /** One sample of a channel, at sample n of the block. */
         float process (int channel, float y, int n) noexcept;
 
+        /** The channels' samples startSample to startSample + numSamples of the block, in place;
+            each channel's gain stays in a register through the run. */
+        void process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
+
         /** End of a block: once "Off" was asked for and the fade-out is over, the limiter stops. */
         void endLatchIfFadedOut (int blockMode, bool fadeOutOver) noexcept;
 
@@ -47,6 +51,9 @@ namespace tolo
 
     private:
         void computeCoefficient (double sampleRate) noexcept;
+
+        /** One sample at sample n of the block through a channel whose gain is gain. */
+        float limitSample (float& gain, float y, int n) const noexcept;
 
         int latchedMode = safe;
         int coefficientMode = safe;
