@@ -169,19 +169,27 @@ namespace tolo::ColourStages
         return y;
     }
 
-    void outputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
+    void output (ColourFilters& filters, StereoSample* samples, int numSamples, const float* transformerAmounts,
+                 float outputGain) noexcept
     {
-        F::Run<F::outputPeak150, F::outputPeak750, F::outputHighShelf1500> tone (filters);
+        F::Run<F::outputPeak150, F::outputPeak750, F::outputHighShelf1500> transformer (filters);
+        F::Run<F::dcHighPass15> dcFilter (filters);
 
         for (int n = 0; n < numSamples; ++n)
         {
             auto& y = samples[n];
-            const auto amount = amounts[n];
-            const auto filtered = tone.process (y);
-            y = eachChannel ([&] (size_t i)
-                             {
-                                 const auto shaped = filtered[i] + 0.3f * (padeTanh (1.4f * filtered[i]) - filtered[i]);
-                                 return (1.0f - amount) * y[i] + amount * shaped; });
+            const auto amount = transformerAmounts[n];
+
+            if (amount > offEpsilon)
+            {
+                const auto filtered = transformer.process (y);
+                y = eachChannel ([&] (size_t i)
+                                 {
+                                     const auto shaped = filtered[i] + 0.3f * (padeTanh (1.4f * filtered[i]) - filtered[i]);
+                                     return (1.0f - amount) * y[i] + amount * shaped; });
+            }
+
+            y = dcFilter.process ({ y[0] * outputGain, y[1] * outputGain });
         }
     }
 }

@@ -92,8 +92,11 @@ namespace tolo
         void glowTone (ColourFilters& filters, StereoSample* samples, const float* driven, int numSamples, float amount,
                        const GlowDrive& settings, float glowTrim) noexcept;
 
-        /** Peaks and a shelf with a soft curve on the output; amounts: the TRAFO2 ramp at each
-            sample. */
-        void outputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept;
+        /** The end of the chain: the output transformer (peaks and a shelf with a soft curve)
+            wherever its amount is on (transformerAmounts: the TRAFO2 ramp at each sample), then
+            the output gain and the 15 Hz DC filter on every sample. In one loop, the DC filter's
+            chain from sample to sample overlaps the transformer's instead of waiting after it. */
+        void output (ColourFilters& filters, StereoSample* samples, int numSamples, const float* transformerAmounts,
+                     float outputGain) noexcept;
     }
 }

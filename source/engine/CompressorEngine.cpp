@@ -448,23 +448,20 @@ namespace tolo
         auto& signal = chunk.signal;
 
         // Stage by stage over the stretch, each stage in a short loop of its own.
-        const auto eachSample = [&] (auto&& stage)
+        for (int k = 0; k < chunk.length; ++k)
         {
-            for (int k = 0; k < chunk.length; ++k)
-                stage (signal[(size_t) k], k, start + k);
-        };
+            auto& y = signal[(size_t) k];
 
-        eachSample ([&] (StereoSample& y, int k, int)
-                    {
-                        for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
-                        {
-                            const auto gain = chunk.gains[(size_t) k][i];
-                            blockMinGains[i] = juce::jmin (blockMinGains[i], juce::jlimit (1e-12f, 1.0f, gain));
-                            y[i] *= gain;
+            for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
+            {
+                const auto gain = chunk.gains[(size_t) k][i];
+                blockMinGains[i] = juce::jmin (blockMinGains[i], juce::jlimit (1e-12f, 1.0f, gain));
+                y[i] *= gain;
 
-                            if (smash > offEpsilon)
-                                y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
-                        } });
+                if (smash > offEpsilon)
+                    y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
+            }
+        }
 
         forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
                       { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
@@ -486,14 +483,10 @@ namespace tolo
             ColourStages::glowTone (colour, signal.data(), driven.data(), chunk.length, glow, derived.glowDrive, derived.glowTrim);
         }
 
-        forEachRunOn (outputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
-                      { ColourStages::outputTransformer (colour, signal.data() + first, numSamples, amounts); });
+        for (int k = 0; k < chunk.length; ++k)
+            chunk.amounts[(size_t) k] = outputTransformerRamp.at (start + k);
 
-        {
-            ColourFilters::Run<ColourFilters::dcHighPass15> dcFilter (colour);
-            eachSample ([&] (StereoSample& y, int, int)
-                        { y = dcFilter.process ({ y[0] * outputGain, y[1] * outputGain }); });
-        }
+        ColourStages::output (colour, signal.data(), chunk.length, chunk.amounts.data(), outputGain);
 
         for (int i = 0; i < loop.numChannels; ++i)
             for (int k = 0; k < chunk.length; ++k)
