@@ -414,16 +414,22 @@ namespace tolo
         {
             auto& detections = chunk.detections[(size_t) p];
 
-            forEachRunWhere (
-                chunk.length, [&] (int k)
-                { return isPathRunning (p, loop.numChannels, linkWeightAt (k)); },
-                [&] (int first, int numSamples)
-                {
-                    const auto at = (size_t) first;
-                    detectLevels (followers[(size_t) p], loop.in.block, loop.in.tuning,
-                                  &detections.magnitudes[at], &detections.signedSamples[at], numSamples,
-                                  &detections.levels[at], &detections.rmsLevels[at]);
-                });
+            const auto runsAt = [&] (int k)
+            { return isPathRunning (p, loop.numChannels, linkWeightAt (k)); };
+
+            const auto detect = [&] (int first, int numSamples)
+            {
+                const auto at = (size_t) first;
+                detectLevels (followers[(size_t) p], loop.in.block, loop.in.tuning,
+                              &detections.magnitudes[at], &detections.signedSamples[at], numSamples,
+                              &detections.levels[at], &detections.rmsLevels[at]);
+            };
+
+            // While the link holds still, a path runs over the whole stretch or not at all.
+            if (linkRamp.isMoving())
+                forEachRunWhere (chunk.length, runsAt, detect);
+            else if (runsAt (0))
+                detect (0, chunk.length);
         }
 
         for (int k = 0; k < chunk.length; ++k)
