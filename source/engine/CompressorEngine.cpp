@@ -213,33 +213,40 @@ namespace tolo
         return linkWeight < onThreshold && path - leftPath < numChannels;
     }
 
-    void CompressorEngine::feedDetectors (const StereoSample& preGain, int numChannels, int n, float linkWeight,
-                                          const DynamicsInputs& in, StageChunk::Detections* detections, int k) noexcept
+    void CompressorEngine::feedDetector (FollowerPath path, const SampleLoop& loop, int start, StageChunk& chunk,
+                                         int first, int numSamples) noexcept
     {
-        const auto feed = [&] (FollowerPath p, float magnitude, float signedSample)
+        auto& detections = chunk.detections[(size_t) path];
+        const auto filtering = sidechain.isFiltering();
+
+        const auto heard = [&] (SidechainFilters::Path sidechainPath, size_t channel, int k)
         {
-            detections[(size_t) p].magnitudes[(size_t) k] = magnitude;
-            detections[(size_t) p].signedSamples[(size_t) k] = signedSample;
+            const auto x = chunk.signal[(size_t) k][channel];
+            return filtering ? sidechain.process (sidechainPath, (int) channel, x, start + k) : x;
         };
 
-        if (isPathRunning (linkedPath, numChannels, linkWeight))
+        for (int k = first; k < first + numSamples; ++k)
         {
-            // The linked detector hears both channels, by default as loud as the louder one.
-            const auto left = sidechain.process (SidechainFilters::linkedPath, 0, preGain[0], n);
-            const auto right = sidechain.process (SidechainFilters::linkedPath, 1, preGain[1], n);
-            const auto leftMagnitude = std::abs (left);
-            const auto rightMagnitude = std::abs (right);
-            const auto louder = leftMagnitude >= rightMagnitude ? left : right;
-            feed (linkedPath, linkMagnitude (leftMagnitude, rightMagnitude, in.tuning.stereoLinkBehavior), louder);
-        }
+            float magnitude, signedSample;
 
-        for (int i = 0; i < numChannels; ++i)
-        {
-            if (isPathRunning ((FollowerPath) (leftPath + i), numChannels, linkWeight))
+            if (path == linkedPath)
             {
-                const auto filtered = sidechain.process (SidechainFilters::dualPath, i, preGain[(size_t) i], n);
-                feed ((FollowerPath) (leftPath + i), std::abs (filtered), filtered);
+                // The linked detector hears both channels, by default as loud as the louder one.
+                const auto left = heard (SidechainFilters::linkedPath, 0, k);
+                const auto right = heard (SidechainFilters::linkedPath, 1, k);
+                const auto leftMagnitude = std::abs (left);
+                const auto rightMagnitude = std::abs (right);
+                magnitude = linkMagnitude (leftMagnitude, rightMagnitude, loop.in.tuning.stereoLinkBehavior);
+                signedSample = leftMagnitude >= rightMagnitude ? left : right;
             }
+            else
+            {
+                signedSample = heard (SidechainFilters::dualPath, (size_t) (path - leftPath), k);
+                magnitude = std::abs (signedSample);
+            }
+
+            detections.magnitudes[(size_t) k] = magnitude;
+            detections.signedSamples[(size_t) k] = signedSample;
         }
     }
 
@@ -380,20 +387,25 @@ namespace tolo
         forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
                       { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
 
-        for (int k = 0; k < chunk.length; ++k)
+        const auto shaperRuns = loop.block.vintage ? isOnInStretch (vintageRamp, start, chunk.length)
+                                                   : loop.in.tuning.shapeMatchMod;
+
+        if (shaperRuns)
         {
-            const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
-                                                                              loop.in.tuning.shapeMatchMod);
-            auto& x = signal[(size_t) k];
-
-            for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
+            for (int k = 0; k < chunk.length; ++k)
             {
-                if (shaperAmount > offEpsilon)
-                    x[i] = ColourStages::vintageInputShaper (x[i], shaperAmount);
+                const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
+                                                                                  loop.in.tuning.shapeMatchMod);
 
-                x[i] *= preGainPad;
+                if (shaperAmount > offEpsilon)
+                    for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
+                        signal[(size_t) k][i] = ColourStages::vintageInputShaper (signal[(size_t) k][i], shaperAmount);
             }
         }
+
+        for (int k = 0; k < chunk.length; ++k)
+            for (auto& channel : signal[(size_t) k])
+                channel *= preGainPad;
     }
 
     void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
@@ -404,12 +416,8 @@ namespace tolo
         { return clamp01 (linkRamp.at (start + k)); };
 
         // The detectors run over the stretch first, then the followers and the gain, which
-        // depend on them but not the other way round. Each path's detector runs over the
-        // samples where the path runs (all of them unless the link moves).
-        for (int k = 0; k < chunk.length; ++k)
-            feedDetectors (chunk.signal[(size_t) k], loop.numChannels, start + k, linkWeightAt (k),
-                           loop.in, chunk.detections.data(), k);
-
+        // depend on them but not the other way round. Each path's sidechain and detector run
+        // over the samples where the path runs (all of them unless the link moves).
         for (const auto p : { linkedPath, leftPath, rightPath })
         {
             auto& detections = chunk.detections[(size_t) p];
@@ -419,6 +427,8 @@ namespace tolo
 
             const auto detect = [&] (int first, int numSamples)
             {
+                feedDetector (p, loop, start, chunk, first, numSamples);
+
                 const auto at = (size_t) first;
                 detectLevels (followers[(size_t) p], loop.in.block, loop.in.tuning,
                               &detections.magnitudes[at], &detections.signedSamples[at], numSamples,

@@ -98,10 +98,10 @@ namespace tolo
             while the link is not fully off, the channels' own while it is not fully on. */
         static bool isPathRunning (FollowerPath path, int numChannels, float linkWeight) noexcept;
 
-        /** The sidechain filters for sample k of the stretch (sample n of the block): what each
-            running path's detector hears there. */
-        void feedDetectors (const StereoSample& preGain, int numChannels, int n, float linkWeight,
-                            const DynamicsInputs& in, StageChunk::Detections* detections, int k) noexcept;
+        /** What a path's detector hears over samples first to first + numSamples of the
+            stretch: its sidechain filters' output, for the linked path from both channels. */
+        void feedDetector (FollowerPath path, const SampleLoop& loop, int start, StageChunk& chunk,
+                           int first, int numSamples) noexcept;
 
         /** The followers for sample k of the stretch: the level per channel, from the linked
             path, the channels' own paths, or a crossfade of both while the link moves. */

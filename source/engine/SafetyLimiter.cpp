@@ -33,44 +33,54 @@ namespace tolo
         coefficientRamp = coefficient;
     }
 
-    float SafetyLimiter::limitSample (float& gain, float y, int n) const noexcept
+    float SafetyLimiter::limitSample (float& gain, float y, float release, float on) const noexcept
     {
-        const auto cr = coefficientRamp.at (n);
-        const auto w = clamp01 (onRamp.at (n));
-
         const auto a = std::abs (y);
         const auto target = a > threshold ? threshold / juce::jmax (a, 1e-20f) : 1.0f;
 
         if (gain > target)
             gain = target; // instant attack
         else
-            gain = (1.0f - cr) * target + cr * gain; // release toward the target
+            gain = (1.0f - release) * target + release * gain; // release toward the target
 
         const auto limited = juce::jlimit (-ceiling, ceiling, gain * y);
 
-        if (w >= onThreshold)
+        if (on >= onThreshold)
             return limited;
 
-        if (w > offEpsilon || onRamp.isMoving())
-            return y + w * (limited - y);
+        if (on > offEpsilon || onRamp.isMoving())
+            return y + on * (limited - y);
 
         return y;
     }
 
     float SafetyLimiter::process (int channel, float y, int n) noexcept
     {
-        return limitSample (gains[(size_t) channel], y, n);
+        return limitSample (gains[(size_t) channel], y, coefficientRamp.at (n), clamp01 (onRamp.at (n)));
     }
 
     void SafetyLimiter::process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
     {
+        // Ramps that hold still, as they nearly always do, are read once for the whole run.
+        const auto steady = ! onRamp.isMoving() && ! coefficientRamp.isMoving();
+        const auto steadyCoefficient = coefficientRamp.at (startSample);
+        const auto steadyOn = clamp01 (onRamp.at (startSample));
+
         for (int i = 0; i < numChannels; ++i)
         {
             auto gain = gains[(size_t) i];
             auto* samples = channels[i];
 
-            for (int n = startSample; n < startSample + numSamples; ++n)
-                samples[n] = limitSample (gain, samples[n], n);
+            if (steady)
+            {
+                for (int n = startSample; n < startSample + numSamples; ++n)
+                    samples[n] = limitSample (gain, samples[n], steadyCoefficient, steadyOn);
+            }
+            else
+            {
+                for (int n = startSample; n < startSample + numSamples; ++n)
+                    samples[n] = limitSample (gain, samples[n], coefficientRamp.at (n), clamp01 (onRamp.at (n)));
+            }
 
             gains[(size_t) i] = gain;
         }

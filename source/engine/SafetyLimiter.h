@@ -52,8 +52,8 @@ namespace tolo
     private:
         void computeCoefficient (double sampleRate) noexcept;
 
-        /** One sample at sample n of the block through a channel whose gain is gain. */
-        float limitSample (float& gain, float y, int n) const noexcept;
+        /** One sample through a channel whose gain is gain, with the ramps' values at it: the release coefficient and how far the limiter is on. */
+        float limitSample (float& gain, float y, float release, float on) const noexcept;
 
         int latchedMode = safe;
         int coefficientMode = safe;

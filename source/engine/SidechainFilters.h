@@ -33,6 +33,9 @@ namespace tolo
             off and not moving is not run at all, so its state waits for it to come back on. */
         float process (Path path, int channel, float x, int n) noexcept;
 
+        /** Whether either filter runs in this block; if not, process gives back every sample as it is. */
+        bool isFiltering() const noexcept { return highPassActive || lowPassActive; }
+
         float getHighPassFrequency() const noexcept { return highPassFrequency; }
 
     private:
