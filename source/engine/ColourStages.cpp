@@ -29,26 +29,6 @@ namespace tolo::ColourStages
         }
     }
 
-    float vintageInputShaper (float x, float amount) noexcept
-    {
-        return x + amount * 0.35f * (padeTanh (1.25f * x) - x);
-    }
-
-    float smash (float y, float gain, float amount, float smashTrim) noexcept
-    {
-        const auto depth = clamp01 (1.25f * (1.0f - clamp01 (gain)));
-
-        if (depth <= offEpsilon)
-            return y;
-
-        const auto drive = 1.0f + 4.25f * depth;
-        const auto bias = 0.02f + 0.088f * depth;
-        const auto biasOffset = padeTanh3 (drive * bias);
-        const auto clipped = padeTanh3 (drive * (y + bias));
-        const auto saturated = (y + depth * (clipped - biasOffset - y)) * smashTrim;
-        return y + amount * (saturated - y);
-    }
-
     void vintageHarmonics (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
         F::Run<F::vintageLowPass4500> lowPass (filters);

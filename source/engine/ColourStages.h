@@ -17,8 +17,12 @@ namespace tolo
             sample. */
         void inputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept;
 
-        /** The vintage mode's gentle input saturation. */
-        float vintageInputShaper (float x, float amount) noexcept;
+        /** The vintage mode's gentle input saturation. Defined here, as it runs once per
+            sample and channel. */
+        inline float vintageInputShaper (float x, float amount) noexcept
+        {
+            return x + amount * 0.35f * (padeTanh (1.25f * x) - x);
+        }
 
         /** How much of the input shaper runs: the fading vintage amount while the mode is
             Vintage, so switching to Classic stops it at once rather than with the 20 ms fade;
@@ -29,8 +33,21 @@ namespace tolo
         }
 
         /** Saturation that grows with the gain reduction: nothing without reduction, full from
-            about -14 dB of gain on. */
-        float smash (float y, float gain, float amount, float smashTrim) noexcept;
+            about -14 dB of gain on. Defined here, as it runs once per sample and channel. */
+        inline float smash (float y, float gain, float amount, float smashTrim) noexcept
+        {
+            const auto depth = clamp01 (1.25f * (1.0f - clamp01 (gain)));
+
+            if (depth <= offEpsilon)
+                return y;
+
+            const auto drive = 1.0f + 4.25f * depth;
+            const auto bias = 0.02f + 0.088f * depth;
+            const auto biasOffset = padeTanh3 (drive * bias);
+            const auto clipped = padeTanh3 (drive * (y + bias));
+            const auto saturated = (y + depth * (clipped - biasOffset - y)) * smashTrim;
+            return y + amount * (saturated - y);
+        }
 
         /** Low-passed second and odd harmonics added on top of the signal; amounts: the vintage
             ramp at each sample. */

@@ -528,8 +528,7 @@ namespace tolo
             auto* wet = channels[i];
 
             if (wetDriftOn)
-                for (int n = 0; n < numSamples; ++n)
-                    wet[n] = wetDrift.process (i, wet[n]);
+                wetDrift.process (i, wet, numSamples);
 
             for (int n = 0; n < numSamples; ++n)
                 wet[n] = dry[n] + clamp01 (mix.at (n)) * (wet[n] - dry[n]);

@@ -31,4 +31,10 @@ namespace tolo
         const auto v = tableValue (channel, phase);
         return biasedSaturate (x, 1.008f + 0.004f * v, 0.0012f * v, 0.01f);
     }
+
+    void WetDrift::process (int channel, float* samples, int numSamples) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = process (channel, samples[n]);
+    }
 }

@@ -14,6 +14,9 @@ namespace tolo
     public:
         float process (int channel, float x) noexcept;
 
+        /** A run of one channel's samples in place. */
+        void process (int channel, float* samples, int numSamples) noexcept;
+
         std::uint32_t getPhase (int channel) const noexcept { return phases[(std::size_t) channel]; }
 
         /** The modulation value (-1..1) the table gives at a phase. */
