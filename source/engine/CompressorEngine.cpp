@@ -387,6 +387,7 @@ namespace tolo
         forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
                       { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
 
+        // The vintage input shaper, over stretches where it runs, then the pre-gain pad.
         const auto shaperRuns = loop.block.vintage ? isOnInStretch (vintageRamp, start, chunk.length)
                                                    : loop.in.tuning.shapeMatchMod;
 
