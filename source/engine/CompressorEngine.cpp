@@ -409,7 +409,9 @@ namespace tolo
                 channel *= preGainPad;
     }
 
-    void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    // Flattened: the per-sample steps defined in this file (the followers' and the gain's
+    // bookkeeping) are inlined into its loops, which saves a call or two per sample and path.
+    [[gnu::flatten]] void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
     {
         const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
