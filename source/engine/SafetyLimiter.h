@@ -52,7 +52,8 @@ namespace tolo
     private:
         void computeCoefficient (double sampleRate) noexcept;
 
-        /** One sample through a channel whose gain is gain, with the ramps' values at it: the release coefficient and how far the limiter is on. */
+        /** One sample through a channel whose gain is gain, with the ramps' values at it: the
+            release coefficient and how far the limiter is switched on. */
         float limitSample (float& gain, float y, float release, float on) const noexcept;
 
         int latchedMode = safe;
