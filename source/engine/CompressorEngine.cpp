@@ -387,16 +387,20 @@ namespace tolo
         forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
                       { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
 
-        // The vintage input shaper, over stretches where it runs, then the pre-gain pad.
-        const auto shaperRuns = loop.block.vintage ? isOnInStretch (vintageRamp, start, chunk.length)
-                                                   : loop.in.tuning.shapeMatchMod;
+        // The vintage input shaper, over stretches where it runs, then the pre-gain pad. Its
+        // amount is the vintage ramp or a constant, so it runs somewhere in a stretch only if it
+        // does at one end.
+        const auto shaperAmountAt = [&] (int k)
+        {
+            return ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
+                                                           loop.in.tuning.shapeMatchMod);
+        };
 
-        if (shaperRuns)
+        if (juce::jmax (shaperAmountAt (0), shaperAmountAt (chunk.length - 1)) > offEpsilon)
         {
             for (int k = 0; k < chunk.length; ++k)
             {
-                const auto shaperAmount = ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
-                                                                                  loop.in.tuning.shapeMatchMod);
+                const auto shaperAmount = shaperAmountAt (k);
 
                 if (shaperAmount > offEpsilon)
                     for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
