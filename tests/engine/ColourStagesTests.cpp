@@ -34,6 +34,18 @@ namespace
         return x;
     }
 
+    constexpr float fullAmount = 1.0f;
+
+    /** x on the left channel, the right one silent, through a stage that works on runs of
+        samples: the left channel's result. */
+    template<typename RunStage>
+    float throughLeftChannel (float x, RunStage&& stage)
+    {
+        StereoSample y { x, 0.0f };
+        stage (&y);
+        return y[0];
+    }
+
     template<typename Stage>
     std::vector<float> runSine (float frequency, float amplitude, Stage&& stage, int numSamples = 48000)
     {
@@ -128,11 +140,8 @@ TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
 
     // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
     const auto out = runSine (1000.0f, 0.001f, [&] (float x)
-                              {
-                                  StereoSample y { x, 0.0f };
-                                  const auto amount = 1.0f;
-                                  ColourStages::inputTransformer (filters, &y, 1, &amount);
-                                  return y[0]; });
+                              { return throughLeftChannel (x, [&] (StereoSample* y)
+                                                           { ColourStages::inputTransformer (filters, y, 1, &fullAmount); }); });
     EXPECT_NEAR (amplitudeAt (out, 1000.0f) / 0.001f, 1.049f, 0.01f);
 }
 
@@ -157,10 +166,8 @@ TEST (ColourStages, PushAtFullDriveClipsAndTrims)
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
     const auto out = runSine (1500.0f, 1.0f, [&] (float x)
-                              {
-                                  StereoSample y { x, 0.0f };
-                                  ColourStages::push (filters, &y, 1, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim);
-                                  return y[0]; });
+                              { return throughLeftChannel (x, [&] (StereoSample* y)
+                                                           { ColourStages::push (filters, y, 1, 1.0f, ColourStages::PushDrive::forAmount (1.0f), pushTrim); }); });
     const auto peak = std::abs (*std::max_element (out.begin(), out.end(), [] (float a, float b)
                                                    { return std::abs (a) < std::abs (b); }));
     const auto fundamental = amplitudeAt (out, 1500.0f);
@@ -200,11 +207,8 @@ TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
     ColourFilters filters;
     filters.prepare (sampleRate);
     const auto out = runSine (200.0f, 0.3f, [&] (float x)
-                              {
-                                  StereoSample y { x, 0.0f };
-                                  const auto amount = 1.0f;
-                                  ColourStages::vintageHarmonics (filters, &y, 1, &amount);
-                                  return y[0]; });
+                              { return throughLeftChannel (x, [&] (StereoSample* y)
+                                                           { ColourStages::vintageHarmonics (filters, y, 1, &fullAmount); }); });
 
     EXPECT_GT (amplitudeAt (out, 200.0f), 0.3f * 1.2f);
     EXPECT_GT (amplitudeAt (out, 400.0f), 0.001f) << "second harmonic from t squared";
