@@ -40,7 +40,8 @@ namespace tolo
         d.releaseActivation = juce::jlimit (0.0f, 2.0f, smoothed[EngineSmoothers::releaseActivation] - 0.8f * releaseShape);
         d.compressionEven = juce::jlimit (0.0f, 6.0f, releaseShape + tuning.compressionEven + 0.1f * vintageAmount);
         d.compressionOdd = juce::jlimit (0.0f, 6.0f, tuning.compressionOdd + 0.20000005f * releaseShape);
-        d.attackAsymmetry = juce::jlimit (0.0f, 0.6f, tuning.attackAsym + 0.18f + 0.2f * releaseShape);
+        const auto attackAsymmetry = juce::jlimit (0.0f, 0.6f, tuning.attackAsym + 0.18f + 0.2f * releaseShape);
+        d.attackPowers = { NearOnePower (1.0f + attackAsymmetry), NearOnePower (juce::jmax (1.0f - attackAsymmetry, 0.35f)) };
         d.massCoefficient = std::exp (-1.0f / (sampleRate * juce::jmax (0.002f, 0.001f * smoothed[EngineSmoothers::massTauMs])));
         d.pushTrim = std::pow (10.0f, -0.5f * push);
         d.glowTrim = std::pow (10.0f, -0.6f * glow);

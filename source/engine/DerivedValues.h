@@ -3,6 +3,7 @@
 #include "engine/BlockParameters.h"
 #include "engine/ColourStages.h"
 #include "engine/EngineSmoothers.h"
+#include "engine/NearOnePower.h"
 
 namespace tolo
 {
@@ -24,7 +25,9 @@ namespace tolo
         float releaseActivation = 1.0f;
         float compressionEven = 1.0f;
         float compressionOdd = 1.0f;
-        float attackAsymmetry = 0.2f;
+        // The attack coefficient's power: positive half-waves attack a little faster than
+        // negative ones. Index 0 for a sample at or above zero, 1 below it.
+        std::array<NearOnePower, 2> attackPowers { NearOnePower (1.2f), NearOnePower (0.8f) };
         float massCoefficient = 0.0f;
         float pushTrim = 1.0f; // -10 dB at full PUSH
         float glowTrim = 1.0f; // -12 dB at full GLOW

@@ -42,9 +42,8 @@ namespace tolo
         const auto jumpWeight = tuning.attackCurve == 1.0f ? clampedRise : std::pow (clampedRise, tuning.attackCurve);
         auto coefficient = jumpWeight * ((1.0f - tuning.attackBlend) * block.attackFastCoefficient + tuning.attackBlend * block.attackSlowCoefficient)
                            + (1.0f - jumpWeight) * block.attackFastCoefficient;
-        const auto asymmetry = in.derived.attackAsymmetry;
-        coefficient = std::pow (juce::jlimit (0.00001f, 0.99999f, coefficient),
-                                signedSample >= 0.0f ? 1.0f + asymmetry : juce::jmax (1.0f - asymmetry, 0.35f));
+        const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
+        coefficient = power (juce::jlimit (0.00001f, 0.99999f, coefficient));
 
         path.attackArmed = true;
 

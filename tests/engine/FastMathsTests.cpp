@@ -2,6 +2,7 @@
 #include "engine/FastExp2.h"
 #include "engine/FastExpDecay.h"
 #include "engine/FastTanh.h"
+#include "engine/NearOnePower.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -115,4 +116,32 @@ TEST (FastExpDecay, KeepsAPoleBelowOneAndAnswersTheEdges)
     EXPECT_EQ (fastExpDecay (0.0f), 1.0f);
     EXPECT_EQ (fastExpDecay (infinity), 0.0f);
     EXPECT_TRUE (std::isnan (fastExpDecay (std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The exponents an attack coefficient is raised to (0.35 to 1.6), and either side of them; the
+// bases from the clamp's 0.99999 down, across the switch from the series to the library's pow.
+TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
+{
+    const Sweep sweeps[] {
+        { "the series", 1.0 - 1.0 / 16.0, 0.99999, false, 3e-7 },
+        { "the library's pow", 0.00001, 1.0 - 1.0 / 16.0, true, 3e-7 },
+    };
+
+    for (const auto exponent : { 0.1f, 0.35f, 0.8f, 1.0f, 1.2f, 1.6f, 2.0f })
+    {
+        SCOPED_TRACE (exponent);
+        const NearOnePower power (exponent);
+
+        for (const auto& sweep : sweeps)
+            expectWithinBound (sweep, power, [exponent] (double x)
+                               { return std::pow (x, (double) exponent); });
+    }
+}
+
+TEST (NearOnePower, LeavesABaseUnchangedAtExponentOne)
+{
+    const NearOnePower identity (1.0f);
+
+    for (const auto base : { 0.00001f, 0.5f, 0.9375f, 0.99f, 0.999999f, 1.0f })
+        EXPECT_EQ (identity (base), base) << base;
 }
