@@ -1,5 +1,6 @@
 #include "engine/ColourStages.h"
 #include "engine/EngineMath.h"
+#include "engine/TargetClones.h"
 
 namespace tolo::ColourStages
 {
@@ -15,7 +16,7 @@ namespace tolo::ColourStages
         }
     }
 
-    void inputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
+    TOLO_TARGET_CLONES void inputTransformer (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
         F::Run<F::inputLowShelf60, F::inputHighShelf10k> shelves (filters);
 
@@ -29,7 +30,7 @@ namespace tolo::ColourStages
         }
     }
 
-    void vintageHarmonics (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
+    TOLO_TARGET_CLONES void vintageHarmonics (ColourFilters& filters, StereoSample* samples, int numSamples, const float* amounts) noexcept
     {
         F::Run<F::vintageLowPass4500> lowPass (filters);
 
@@ -56,8 +57,8 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    void push (ColourFilters& filters, StereoSample* samples, int numSamples, float amount, const PushDrive& settings,
-               float pushTrim) noexcept
+    TOLO_TARGET_CLONES void push (ColourFilters& filters, StereoSample* samples, int numSamples, float amount, const PushDrive& settings,
+                                  float pushTrim) noexcept
     {
         F::Run<F::pushPeak1500> presence (filters);
 
@@ -94,7 +95,7 @@ namespace tolo::ColourStages
         return settings;
     }
 
-    void glowDrive (float* samples, int numSamples, const GlowDrive& settings) noexcept
+    TOLO_TARGET_CLONES void glowDrive (float* samples, int numSamples, const GlowDrive& settings) noexcept
     {
         // Each step is a loop of its own over the run, which the compiler vectorises; the
         // settings are copied first, as the samples could otherwise overlap them.
@@ -122,8 +123,8 @@ namespace tolo::ColourStages
                 samples[n] += secondDrive * glowHarmonics (samples[n]);
     }
 
-    void glowTone (ColourFilters& filters, StereoSample* samples, const float* driven, int numSamples, float amount,
-                   const GlowDrive& settings, float glowTrim) noexcept
+    TOLO_TARGET_CLONES void glowTone (ColourFilters& filters, StereoSample* samples, const float* driven, int numSamples, float amount,
+                                      const GlowDrive& settings, float glowTrim) noexcept
     {
         F::Run<F::glowHighShelf9000, F::glowLowShelf150, F::glowPeak750> tone (filters);
         F::Run<F::glowPeak60> lowLift (filters);
@@ -149,8 +150,8 @@ namespace tolo::ColourStages
         return y;
     }
 
-    void output (ColourFilters& filters, StereoSample* samples, int numSamples, const float* transformerAmounts,
-                 float outputGain) noexcept
+    TOLO_TARGET_CLONES void output (ColourFilters& filters, StereoSample* samples, int numSamples, const float* transformerAmounts,
+                                    float outputGain) noexcept
     {
         F::Run<F::outputPeak150, F::outputPeak750, F::outputHighShelf1500> transformer (filters);
         F::Run<F::dcHighPass15> dcFilter (filters);

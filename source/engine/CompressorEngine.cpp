@@ -4,6 +4,7 @@
 #include "engine/EnvelopeFollower.h"
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -362,7 +363,7 @@ namespace tolo
         }
     }
 
-    void CompressorEngine::runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    TOLO_TARGET_CLONES void CompressorEngine::runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& vintageRamp = smoothers.getSegment (S::vintage);
@@ -415,7 +416,7 @@ namespace tolo
 
     // Flattened: the per-sample steps defined in this file (the followers' and the gain's
     // bookkeeping) are inlined into its loops, which saves a call or two per sample and path.
-    [[gnu::flatten]] void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    TOLO_TARGET_CLONES [[gnu::flatten]] void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
     {
         const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
@@ -457,8 +458,8 @@ namespace tolo
         }
     }
 
-    void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
-                                            StageChunk& chunk) noexcept
+    TOLO_TARGET_CLONES void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
+                                                               StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& derived = loop.in.derived;
@@ -523,7 +524,7 @@ namespace tolo
                 juce::FloatVectorOperations::multiply (channels[i] + start, derived.vintageTrim, chunk.length);
     }
 
-    void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept
+    TOLO_TARGET_CLONES void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept
     {
         const auto& mix = smoothers.getMixSegment();
         blockPeaks = { 0.0f, 0.0f };

@@ -1,10 +1,11 @@
 #include "engine/EnvelopeFollower.h"
 #include "engine/EngineMath.h"
 #include "engine/ReleaseEngine.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
-    float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept
+    TOLO_TARGET_CLONES float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept
     {
         using S = EngineSmoothers;
         const auto thresholdLin = in.block.thresholdLin;
@@ -20,7 +21,7 @@ namespace tolo
         return juce::jmin (juce::jmax (path.envelope, level), target);
     }
 
-    float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
+    TOLO_TARGET_CLONES float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
     {
         const auto& tuning = in.tuning;
         const auto& block = in.block;
@@ -181,7 +182,7 @@ namespace tolo
         }
     }
 
-    float followerStep (FollowerState& path, PathKind kind, float level, float signedSample, const DynamicsInputs& in) noexcept
+    TOLO_TARGET_CLONES float followerStep (FollowerState& path, PathKind kind, float level, float signedSample, const DynamicsInputs& in) noexcept
     {
         const auto hold = path.holdCounter > 0 && level <= path.envelope;
 

@@ -1,5 +1,6 @@
 #include "engine/GainComputer.h"
 #include "engine/EngineMath.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -16,8 +17,8 @@ namespace tolo
         return clampFinite (db, -120.0f, 60.0f, block.thresholdDb);
     }
 
-    float computeGain (float levelDb, float polaritySample, const DynamicsConstants& block,
-                       float compressionEven, float compressionOdd) noexcept
+    TOLO_TARGET_CLONES float computeGain (float levelDb, float polaritySample, const DynamicsConstants& block,
+                                          float compressionEven, float compressionOdd) noexcept
     {
         const auto kneeWidth = block.kneeWidth;
         const auto ratio = block.ratio;
@@ -48,7 +49,7 @@ namespace tolo
         return reduction == 0.0f ? 1.0f : std::pow (10.0f, -reduction / 20.0f);
     }
 
-    float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept
+    TOLO_TARGET_CLONES float smoothGain (float previous, float target, const DynamicsConstants& block) noexcept
     {
         const auto safePrevious = clampFinite (previous, minimumGain, 1.0f, minimumGain);
         const auto safeTarget = clampFinite (target, minimumGain, 1.0f, safePrevious);

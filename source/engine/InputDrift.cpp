@@ -1,4 +1,5 @@
 #include "engine/InputDrift.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -39,7 +40,7 @@ namespace tolo
         return 1.0f + (random.nextFloat() - 0.5f) * depth;
     }
 
-    void InputDrift::update (bool linked) noexcept
+    TOLO_TARGET_CLONES void InputDrift::update (bool linked) noexcept
     {
         if (countdown > 0)
         {

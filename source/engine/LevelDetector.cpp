@@ -1,5 +1,6 @@
 #include "engine/LevelDetector.h"
 #include "engine/EngineMath.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -8,9 +9,9 @@ namespace tolo
         /** The longest stretch worked on at once; longer ones are taken in pieces. */
         constexpr int maxPiece = 64;
 
-        void detectPiece (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                          const float* magnitudes, const float* signedSamples, int numSamples,
-                          float* levels, float* rmsLevels) noexcept
+        TOLO_TARGET_CLONES void detectPiece (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+                                             const float* magnitudes, const float* signedSamples, int numSamples,
+                                             float* levels, float* rmsLevels) noexcept
         {
             float rectified[maxPiece], blended[maxPiece], detected[maxPiece];
 
@@ -83,9 +84,9 @@ namespace tolo
         }
     }
 
-    void detectLevels (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                       const float* magnitudes, const float* signedSamples, int numSamples,
-                       float* levels, float* rmsLevels) noexcept
+    TOLO_TARGET_CLONES void detectLevels (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+                                          const float* magnitudes, const float* signedSamples, int numSamples,
+                                          float* levels, float* rmsLevels) noexcept
     {
         for (int first = 0; first < numSamples; first += maxPiece)
         {

@@ -1,5 +1,6 @@
 #include "engine/ReleaseEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -29,8 +30,8 @@ namespace tolo
         }
     }
 
-    float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
-                       float candidate, float grDepth, const DynamicsInputs& in) noexcept
+    TOLO_TARGET_CLONES float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
+                                          float candidate, float grDepth, const DynamicsInputs& in) noexcept
     {
         using S = EngineSmoothers;
         const auto& tuning = in.tuning;
@@ -135,8 +136,8 @@ namespace tolo
         return clampFinite (result, 0.0f, 64.0f, previousEnvelope);
     }
 
-    float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
-                        const DynamicsInputs& in) noexcept
+    TOLO_TARGET_CLONES float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
+                                           const DynamicsInputs& in) noexcept
     {
         const auto releaseTime = path.releaseTime;
         const auto releaseSpan = juce::jmax (path.releaseStartEnvelope - target, 0.0f);

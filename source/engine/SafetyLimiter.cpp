@@ -1,5 +1,6 @@
 #include "engine/SafetyLimiter.h"
 #include "engine/EngineMath.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -59,7 +60,7 @@ namespace tolo
         return limitSample (gains[(size_t) channel], y, coefficientRamp.at (n), clamp01 (onRamp.at (n)));
     }
 
-    void SafetyLimiter::process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
+    TOLO_TARGET_CLONES void SafetyLimiter::process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
     {
         // Ramps that hold still, as they nearly always do, are read once for the whole run.
         const auto steady = ! onRamp.isMoving() && ! coefficientRamp.isMoving();

@@ -2,6 +2,7 @@
 #include "engine/ColourFilters.h"
 #include "engine/EngineMath.h"
 #include "core/SidechainHpfCoding.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -58,7 +59,7 @@ namespace tolo
         lowPassActive = lpfOn.isMoving() || lpfOn.start > offEpsilon;
     }
 
-    float SidechainFilters::process (Path path, int channel, float x, int n) noexcept
+    TOLO_TARGET_CLONES float SidechainFilters::process (Path path, int channel, float x, int n) noexcept
     {
         if (highPassActive)
         {

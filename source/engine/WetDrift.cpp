@@ -1,6 +1,7 @@
 #include "engine/WetDrift.h"
 #include "engine/EngineMath.h"
 #include "engine/WetDriftTables.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -32,7 +33,7 @@ namespace tolo
         return biasedSaturate (x, 1.008f + 0.004f * v, 0.0012f * v, 0.01f);
     }
 
-    void WetDrift::process (int channel, float* samples, int numSamples) noexcept
+    TOLO_TARGET_CLONES void WetDrift::process (int channel, float* samples, int numSamples) noexcept
     {
         for (int n = 0; n < numSamples; ++n)
             samples[n] = process (channel, samples[n]);

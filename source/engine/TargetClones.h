@@ -1,0 +1,13 @@
+#pragma once
+
+/** Marks a function the engine runs for every sample: the compiler builds it twice, once for
+    any x86-64 processor and once for those with AVX2 and FMA (almost every one made since
+    2013), and the loader picks the one the processor can run. The second form fuses each
+    multiply with its add and needs no register copies, which makes the sample loops about a
+    tenth cheaper; its results differ from the first's by rounding only. Elsewhere the function
+    is built once as usual. */
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+    #define TOLO_TARGET_CLONES [[gnu::target_clones ("arch=x86-64-v3", "default")]]
+#else
+    #define TOLO_TARGET_CLONES
+#endif
