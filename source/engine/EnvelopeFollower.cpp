@@ -5,7 +5,7 @@
 
 namespace tolo
 {
-    TOLO_TARGET_CLONES float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept
+    float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept
     {
         using S = EngineSmoothers;
         const auto thresholdLin = in.block.thresholdLin;
@@ -21,7 +21,7 @@ namespace tolo
         return juce::jmin (juce::jmax (path.envelope, level), target);
     }
 
-    TOLO_TARGET_CLONES float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
+    float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
     {
         const auto& tuning = in.tuning;
         const auto& block = in.block;
@@ -182,7 +182,9 @@ namespace tolo
         }
     }
 
-    TOLO_TARGET_CLONES float followerStep (FollowerState& path, PathKind kind, float level, float signedSample, const DynamicsInputs& in) noexcept
+    // Flattened: the attack, the mass target and the release branch's bookkeeping are inlined
+    // into each of its builds.
+    TOLO_TARGET_CLONES [[gnu::flatten]] float followerStep (FollowerState& path, PathKind kind, float level, float signedSample, const DynamicsInputs& in) noexcept
     {
         const auto hold = path.holdCounter > 0 && level <= path.envelope;
 
