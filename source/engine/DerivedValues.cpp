@@ -24,6 +24,9 @@ namespace tolo
             r.roundnessExponent = (roundness - 0.05f) * 27.98f / 15.95f + 0.02f;
             r.lateTailStart = juce::jlimit (0.05f, 0.95f, smoothed[S::lateTailStart]);
             r.tailWeightScale = (smoothed[S::tailWeight] - 0.05f) * 19.65f / 19.95f + 0.35f;
+            r.inverseAttackShoulderSeconds = 1.0f / juce::jmax (r.attackShoulderSeconds, 0.00001f);
+            r.inverseReleaseShoulderSeconds = 1.0f / juce::jmax (r.releaseShoulderSeconds, 0.00001f);
+            r.inverseLateTailSpan = 1.0f / juce::jmax (1.0f - r.lateTailStart, 0.02f);
             return r;
         }
     }

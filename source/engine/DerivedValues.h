@@ -17,6 +17,10 @@ namespace tolo
         float releaseShoulderStrength = 0.0f, releaseShoulderExponent = 1.0f, releaseShoulderSeconds = 0.0f;
         float roundnessStrength = 0.0f, roundnessExponent = 1.0f, lateTailStart = 0.5f;
         float tailWeightScale = 1.0f; // the late tail's window per second of release
+
+        // Reciprocals of the shoulders' lengths and of the late tail's share of its window,
+        // which the release divides by every sample.
+        float inverseAttackShoulderSeconds = 0.0f, inverseReleaseShoulderSeconds = 0.0f, inverseLateTailSpan = 2.0f;
     };
 
     /** Values the stages need every sample, computed from the smoothed controls. */

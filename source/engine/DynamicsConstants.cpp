@@ -11,6 +11,8 @@ namespace tolo
 
         c.thresholdDb = block.thresholdDb;
         c.thresholdLin = block.thresholdLin;
+        c.inverseThreshold = 1.0f / juce::jmax (block.thresholdLin, 0.000001f);
+        c.inverseDepthSpan = 1.0f / juce::jmax (2.0f * block.thresholdLin, 0.000001f);
         c.attackSeconds = block.attackSeconds;
         c.releaseSeconds = block.releaseSeconds;
         c.releasePosition = block.releasePosition;
@@ -27,14 +29,20 @@ namespace tolo
         c.hitCoefficient = onePoleCoefficient (sampleRate, juce::jmax (0.00001f, 0.005f + tuning.hitDensityMemory * 1.195f / 3.0f));
         c.peakHoldCoefficient = onePoleCoefficient (sampleRate, 0.012f);
         c.bounceCoefficient = onePoleCoefficient (sampleRate, 0.035f);
-        c.attackFastCoefficient = onePoleCoefficient (sampleRate, juce::jmax (0.00001f, 0.18f * block.attackSeconds));
-        c.attackSlowCoefficient = onePoleCoefficient (sampleRate, juce::jmax (0.00001f, block.attackSeconds * (3.0f * tuning.attackBlend + 1.2f)));
+        // 1 − e^−x, computed as such: it keeps the small distances' digits that 1 − e^−x would lose.
+        const auto attackDistance = [sampleRate] (float seconds)
+        { return -std::expm1 (-1.0f / (sampleRate * juce::jmax (0.00001f, seconds))); };
+        const auto fastDistance = attackDistance (0.18f * block.attackSeconds);
+        const auto slowDistance = attackDistance (block.attackSeconds * (3.0f * tuning.attackBlend + 1.2f));
+        c.attackFastDistance = fastDistance;
+        c.attackJumpDistance = tuning.attackBlend * (slowDistance - fastDistance);
         c.releaseCoefficient = onePoleCoefficient (sampleRate, block.releaseSeconds);
         c.holdSamples = roundHalfToEven (0.001f * tuning.attackHoldMs * sampleRate);
 
         // Release engine stage floors: 10 ms and 12 ms.
         c.fastFloorCoefficient = onePoleCoefficient (sampleRate, 0.01f);
         c.slowFloorCoefficient = onePoleCoefficient (sampleRate, 0.012f);
+        c.inverseTailSpan = 1.0f / juce::jmax (1.0f - tuning.tailStart, 0.0001f);
 
         c.gainAttackCoefficient = onePoleCoefficient (sampleRate, juce::jmax (block.attackSeconds, 0.000001f));
         c.gainReleaseCoefficient = onePoleCoefficient (sampleRate, juce::jmax (block.releaseSeconds, 0.000001f));

@@ -30,6 +30,12 @@ namespace tolo
         float secondsPerSample = 1.0f / 48000.0f;
 
         float thresholdDb = -10.0f, thresholdLin = 0.316227766f;
+
+        // Divisors the followers use every sample, as reciprocals: a multiply costs a fraction of
+        // a division. The threshold is never below -50 dB, so the guards against a zero
+        // threshold never act.
+        float inverseThreshold = 1.0f / 0.316227766f; // over the threshold
+        float inverseDepthSpan = 0.5f / 0.316227766f; // over twice the threshold
         float attackSeconds = 0.0f, releaseSeconds = 0.0f, releasePosition = 0.0f;
         bool vintage = false;
 
@@ -39,11 +45,17 @@ namespace tolo
 
         // Envelope follower.
         float hitCoefficient = 0.0f, peakHoldCoefficient = 0.0f, bounceCoefficient = 0.0f;
-        float attackFastCoefficient = 0.0f, attackSlowCoefficient = 0.0f, releaseCoefficient = 0.0f;
+        float releaseCoefficient = 0.0f;
+
+        // The attack coefficient as its distance below 1: the fast coefficient's, and how far a
+        // full jump moves it toward the blend of the fast and the slow one. Kept as distances,
+        // so that each sample needs one multiply-add to place its coefficient between them.
+        float attackFastDistance = 1.0f, attackJumpDistance = 0.0f;
         int holdSamples = 0;
 
         // Release engine.
         float fastFloorCoefficient = 0.0f, slowFloorCoefficient = 0.0f;
+        float inverseTailSpan = 1.0f; // over the part of the release the tail takes
 
         // Gain computer.
         float gainAttackCoefficient = 0.0f, gainReleaseCoefficient = 0.0f;

@@ -10,7 +10,7 @@ namespace tolo
         using S = EngineSmoothers;
         const auto thresholdLin = in.block.thresholdLin;
 
-        auto depth = (path.envelope - thresholdLin) / juce::jmax (2.0f * thresholdLin, 1e-9f);
+        auto depth = (path.envelope - thresholdLin) * in.block.inverseDepthSpan;
         depth = (0.85f * in.get (S::massDepth) + 0.15f) * clamp01 (depth);
 
         const auto target = level + in.get (S::detectorBlend) * (juce::jlimit (0.0f, 3.0f, depth) * in.get (S::massAmount) * juce::jmax (path.massState - level, 0.0f) + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
@@ -28,7 +28,8 @@ namespace tolo
 
         // Ripple damping, and how big a jump this is relative to the level.
         const auto dampedLevel = (1.0f - tuning.attackRippleDamp) * level + tuning.attackRippleDamp * path.rmsState;
-        const auto rise = (dampedLevel - path.envelope) / juce::jmax (dampedLevel, 0.000001f);
+        // As a multiply by the reciprocal, which does not wait for the envelope.
+        const auto rise = (dampedLevel - path.envelope) * (1.0f / juce::jmax (dampedLevel, 0.000001f));
         const auto clampedRise = rise < 0.0f ? 0.0f : juce::jmin (rise, 1.0f);
 
         // Hit density, and the hold loaded on the first attack sample.
@@ -41,10 +42,9 @@ namespace tolo
         // Small rises use the fast coefficient, big jumps lean toward the slow one;
         // positive half-waves attack a little faster than negative ones.
         const auto jumpWeight = tuning.attackCurve == 1.0f ? clampedRise : std::pow (clampedRise, tuning.attackCurve);
-        auto coefficient = jumpWeight * ((1.0f - tuning.attackBlend) * block.attackFastCoefficient + tuning.attackBlend * block.attackSlowCoefficient)
-                           + (1.0f - jumpWeight) * block.attackFastCoefficient;
+        const auto distance = juce::jlimit (0.00001f, 0.99999f, block.attackFastDistance + jumpWeight * block.attackJumpDistance);
         const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
-        coefficient = power (juce::jlimit (0.00001f, 0.99999f, coefficient));
+        const auto coefficient = power.ofDistanceBelowOne (distance);
 
         path.attackArmed = true;
 
@@ -80,7 +80,7 @@ namespace tolo
 
             // Depth above the threshold, the floor, and the start of a new release.
             const auto thresholdLin = block.thresholdLin;
-            const auto grDepth = clamp01 ((path.envelope - thresholdLin) / juce::jmax (2.0f * thresholdLin, 0.000001f));
+            const auto grDepth = clamp01 ((path.envelope - thresholdLin) * block.inverseDepthSpan);
             const auto target = massTarget (path, level, in);
             const auto firstSample = ! path.inRelease;
 
@@ -111,7 +111,7 @@ namespace tolo
 
                 if (releasePosition > 0.000001f)
                 {
-                    const auto thresholdFraction = clamp01 (path.envelope / thresholdLin);
+                    const auto thresholdFraction = clamp01 (path.envelope * block.inverseThreshold);
                     const auto releaseSeconds = block.releaseSeconds
                                                 * (1.0f - releasePosition
                                                    + releasePosition * (0.85f + 0.149999976f * thresholdFraction));
@@ -161,7 +161,7 @@ namespace tolo
             const auto thresholdLin = in.block.thresholdLin;
 
             decayMass (path, level, in.derived.massCoefficient);
-            const auto riseDepth = clamp01 ((level - thresholdLin) / juce::jmax (thresholdLin, 0.000001f));
+            const auto riseDepth = clamp01 ((level - thresholdLin) * in.block.inverseThreshold);
             path.peakHold = juce::jlimit (0.0f, 64.0f, level);
 
             if (hold)

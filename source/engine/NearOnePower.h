@@ -6,13 +6,12 @@
 namespace tolo
 {
     /** base^exponent for a fixed exponent, as a one-pole coefficient raised to a power needs it:
-        such bases lie just below 1.
+        such bases lie just below 1, and are best given by their distance u = 1 − base.
 
-        For u = 1 − base below 1/16 it sums the binomial series of (1 − u)^exponent to u^5, its
-        terms worked out once per exponent; for the exponents 0 to 2 the remainder there is below
-        3e-9, so the result is the power to float rounding, without a call and in five
-        multiply-adds. Other bases take the library's pow, as does the engine built with TOLO_EXACT_MATHS. Worst
-        relative error: 3e-7. */
+        For u below 1/16 it sums the binomial series of (1 − u)^exponent to u^5, its terms worked
+        out once per exponent; for the exponents 0 to 2 the remainder there is below 3e-9, so the
+        result is the power to float rounding, without a call. Other bases take the library's
+        pow, as does the engine built with TOLO_EXACT_MATHS. Worst relative error: 3e-7. */
     class NearOnePower
     {
     public:
@@ -31,20 +30,38 @@ namespace tolo
 
         float operator() (float base) const noexcept
         {
-#if TOLO_EXACT_MATHS
-            return std::pow (base, exponent);
-#else
+#if ! TOLO_EXACT_MATHS
             // Exact for bases from 1/2 up: both are floats within a factor of two of each other.
             const auto u = 1.0f - base;
 
-            if (u >= 0.0f && u < 1.0f / 16.0f)
-                return 1.0f + u * (terms[0] + u * (terms[1] + u * (terms[2] + u * (terms[3] + u * terms[4]))));
-
-            return std::pow (base, exponent);
+            if (isInSeriesRange (u))
+                return series (u);
 #endif
+            return std::pow (base, exponent);
+        }
+
+        /** (1 − u)^exponent. */
+        float ofDistanceBelowOne (float u) const noexcept
+        {
+#if ! TOLO_EXACT_MATHS
+            if (isInSeriesRange (u))
+                return series (u);
+#endif
+            return std::pow (1.0f - u, exponent);
         }
 
     private:
+        static bool isInSeriesRange (float u) noexcept { return u >= 0.0f && u < 1.0f / 16.0f; }
+
+        // In pairs of terms (Estrin's scheme), so that three multiply-adds follow one another
+        // rather than five.
+        float series (float u) const noexcept
+        {
+            const auto u2 = u * u;
+            const auto upper = (terms[1] + terms[2] * u) + u2 * (terms[3] + terms[4] * u);
+            return (1.0f + terms[0] * u) + u2 * upper;
+        }
+
         float exponent;
         std::array<float, 5> terms {};
     };

@@ -62,7 +62,7 @@ namespace tolo
         const auto couplingFactor = 1.0f + 0.6f * tuning.attackReleaseCoupling * hitDensity
                                     + 0.45f * tuning.grDepthCoupling * grDepth;
         const auto levelFactor = (1.0f - releasePosition
-                                  + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope / block.thresholdLin)))
+                                  + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope * block.inverseThreshold)))
                                  * juce::jmax (1.0f / couplingFactor, 0.3f);
         const auto skew = in.get (S::asymSkew);
         const auto polarityScale = signedSample >= 0.0f ? 1.0f + skew : juce::jmax (1.0f - skew, 0.35f);
@@ -80,8 +80,7 @@ namespace tolo
         const auto clampedProgress = clamp01 (releaseProgress);
         const auto tailProgress = clampedProgress <= tuning.tailStart
                                       ? 0.0f
-                                      : clamp01 ((clampedProgress - tuning.tailStart)
-                                                 / juce::jmax (1.0f - tuning.tailStart, 0.0001f));
+                                      : clamp01 ((clampedProgress - tuning.tailStart) * block.inverseTailSpan);
         const auto curvedTailProgress = powUnlessOne (tailProgress, tuning.tailCurvature);
 
         // Slow stage.
@@ -153,13 +152,12 @@ namespace tolo
         // The first shoulder holds the release up right after the attack, the second after it.
         if (shaping.attackShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds)
         {
-            const auto shoulderProgress = clamp01 (releaseTime / juce::jmax (attackShoulderSeconds, 0.00001f));
+            const auto shoulderProgress = clamp01 (releaseTime * shaping.inverseAttackShoulderSeconds);
             proposed = juce::jmax (proposed, target + 1.8f * shaping.attackShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.attackShoulderExponent));
         }
         else if (shaping.releaseShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds + releaseShoulderSeconds)
         {
-            const auto shoulderProgress = clamp01 ((releaseTime - attackShoulderSeconds)
-                                                   / juce::jmax (releaseShoulderSeconds, 0.00001f));
+            const auto shoulderProgress = clamp01 ((releaseTime - attackShoulderSeconds) * shaping.inverseReleaseShoulderSeconds);
             proposed = juce::jmax (proposed, target + 2.2f * shaping.releaseShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.releaseShoulderExponent));
         }
 
@@ -170,7 +168,7 @@ namespace tolo
 
         if (shaping.roundnessStrength > 0.00001f && windowProgress >= lateTailStart)
         {
-            const auto lateTailProgress = clamp01 ((windowProgress - lateTailStart) / juce::jmax (1.0f - lateTailStart, 0.02f));
+            const auto lateTailProgress = clamp01 ((windowProgress - lateTailStart) * shaping.inverseLateTailSpan);
             proposed = target + 1.8f * shaping.roundnessStrength * releaseSpan * std::pow (juce::jmax (1.0f - lateTailProgress, 0.0f), shaping.roundnessExponent);
         }
 

@@ -141,7 +141,9 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
     const auto result = attackStep (path, level, level, riseDepth, in);
 
     const auto y = 0.35f * level; // ripple damping toward the (silent) RMS state
-    const auto blend = 0.3f * f.block.attackFastCoefficient + 0.7f * f.block.attackSlowCoefficient;
+    const auto coefficient = [&] (float seconds)
+    { return std::exp (-1.0f / (f.sampleRate * seconds)); };
+    const auto blend = 0.3f * coefficient (0.18f * f.block.attackSeconds) + 0.7f * coefficient (f.block.attackSeconds * (3.0f * 0.7f + 1.2f));
     const auto k = std::pow (blend, 1.0f + 0.2f); // positive half-wave, asymmetry 0.02 + 0.18
     const auto aim = y + (1.0f + 0.35f * 0.8f) * 0.03f * y;
 

@@ -135,6 +135,19 @@ TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
         for (const auto& sweep : sweeps)
             expectWithinBound (sweep, power, [exponent] (double x)
                                { return std::pow (x, (double) exponent); });
+
+        // The same powers from the distance below 1, down to the smallest an attack coefficient has.
+        const Sweep distances[] {
+            { "the series from a distance", 1e-9, 1.0 / 16.0, true, 3e-7 },
+            { "the library's pow from a distance", 1.0 / 16.0, 0.99999, false, 3e-7 },
+        };
+
+        for (const auto& sweep : distances)
+            expectWithinBound (
+                sweep, [&power] (float u)
+                { return power.ofDistanceBelowOne (u); },
+                [exponent] (double u)
+                { return std::pow (1.0 - u, (double) exponent); });
     }
 }
 
