@@ -8,9 +8,9 @@ namespace tolo::ColourStages
 
     namespace
     {
-        /** f applied to each channel's sample. */
+        /** f applied to each channel's sample. Always inlined, into each build of its callers. */
         template<typename Function>
-        StereoSample eachChannel (Function&& f) noexcept
+        [[gnu::always_inline]] inline StereoSample eachChannel (Function&& f) noexcept
         {
             return { f ((size_t) 0), f ((size_t) 1) };
         }
