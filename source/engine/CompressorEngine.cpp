@@ -218,36 +218,43 @@ namespace tolo
                                          int first, int numSamples) noexcept
     {
         auto& detections = chunk.detections[(size_t) path];
-        const auto filtering = sidechain.isFiltering();
 
-        const auto heard = [&] (SidechainFilters::Path sidechainPath, size_t channel, int k)
+        // What a channel's sidechain passes over the run: the run copied out of the stretch and
+        // filtered in place.
+        const auto heard = [&] (SidechainFilters::Path sidechainPath, size_t channel, std::array<float, StageChunk::maxLength>& run)
         {
-            const auto x = chunk.signal[(size_t) k][channel];
-            return filtering ? sidechain.process (sidechainPath, (int) channel, x, start + k) : x;
+            for (int k = 0; k < numSamples; ++k)
+                run[(size_t) k] = chunk.signal[(size_t) (first + k)][channel];
+
+            if (sidechain.isFiltering())
+                sidechain.process (sidechainPath, (int) channel, run.data(), start + first, numSamples);
         };
 
-        for (int k = first; k < first + numSamples; ++k)
+        std::array<float, StageChunk::maxLength> left, right;
+
+        if (path == linkedPath)
         {
-            float magnitude, signedSample;
+            // The linked detector hears both channels, by default as loud as the louder one.
+            heard (SidechainFilters::linkedPath, 0, left);
+            heard (SidechainFilters::linkedPath, 1, right);
 
-            if (path == linkedPath)
+            for (int k = 0; k < numSamples; ++k)
             {
-                // The linked detector hears both channels, by default as loud as the louder one.
-                const auto left = heard (SidechainFilters::linkedPath, 0, k);
-                const auto right = heard (SidechainFilters::linkedPath, 1, k);
-                const auto leftMagnitude = std::abs (left);
-                const auto rightMagnitude = std::abs (right);
-                magnitude = linkMagnitude (leftMagnitude, rightMagnitude, loop.in.tuning.stereoLinkBehavior);
-                signedSample = leftMagnitude >= rightMagnitude ? left : right;
+                const auto leftMagnitude = std::abs (left[(size_t) k]);
+                const auto rightMagnitude = std::abs (right[(size_t) k]);
+                detections.magnitudes[(size_t) (first + k)] = linkMagnitude (leftMagnitude, rightMagnitude, loop.in.tuning.stereoLinkBehavior);
+                detections.signedSamples[(size_t) (first + k)] = leftMagnitude >= rightMagnitude ? left[(size_t) k] : right[(size_t) k];
             }
-            else
-            {
-                signedSample = heard (SidechainFilters::dualPath, (size_t) (path - leftPath), k);
-                magnitude = std::abs (signedSample);
-            }
+        }
+        else
+        {
+            heard (SidechainFilters::dualPath, (size_t) (path - leftPath), left);
 
-            detections.magnitudes[(size_t) k] = magnitude;
-            detections.signedSamples[(size_t) k] = signedSample;
+            for (int k = 0; k < numSamples; ++k)
+            {
+                detections.magnitudes[(size_t) (first + k)] = std::abs (left[(size_t) k]);
+                detections.signedSamples[(size_t) (first + k)] = left[(size_t) k];
+            }
         }
     }
 

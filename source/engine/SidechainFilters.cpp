@@ -59,24 +59,38 @@ namespace tolo
         lowPassActive = lpfOn.isMoving() || lpfOn.start > offEpsilon;
     }
 
-    TOLO_TARGET_CLONES float SidechainFilters::process (Path path, int channel, float x, int n) noexcept
+    TOLO_TARGET_CLONES void SidechainFilters::process (Path path, int channel, float* samples, int startSample,
+                                                       int numSamples) noexcept
     {
-        if (highPassActive)
-        {
-            const auto a = highPassOn.at (n);
+        // Both filters in one loop, their states in registers: the low-pass's step on a sample
+        // overlaps the high-pass's on the next.
+        auto highPassFilter = highPass[path][channel], lowPassFilter = lowPass[path][channel];
+        const auto highPassMoving = highPassOn.isMoving(), lowPassMoving = lowPassOn.isMoving();
 
-            if (a > offEpsilon || highPassOn.isMoving())
-                x = x + (highPass[path][channel].process (highPassCoefficients, x) - x) * a;
+        for (int k = 0; k < numSamples; ++k)
+        {
+            auto x = samples[k];
+
+            if (highPassActive)
+            {
+                const auto a = highPassOn.at (startSample + k);
+
+                if (a > offEpsilon || highPassMoving)
+                    x = x + (highPassFilter.process (highPassCoefficients, x) - x) * a;
+            }
+
+            if (lowPassActive)
+            {
+                const auto a = lowPassOn.at (startSample + k);
+
+                if (a > offEpsilon || lowPassMoving)
+                    x = x + (lowPassFilter.process (lowPassCoefficients, x) - x) * a;
+            }
+
+            samples[k] = x;
         }
 
-        if (lowPassActive)
-        {
-            const auto a = lowPassOn.at (n);
-
-            if (a > offEpsilon || lowPassOn.isMoving())
-                x = x + (lowPass[path][channel].process (lowPassCoefficients, x) - x) * a;
-        }
-
-        return x;
+        highPass[path][channel] = highPassFilter;
+        lowPass[path][channel] = lowPassFilter;
     }
 }

@@ -29,9 +29,17 @@ namespace tolo
         /** Sets the on/off ramps of the block that is about to run. */
         void setSwitches (const RampSegment& hpfOn, const RampSegment& lpfOn) noexcept;
 
-        /** One sample of a channel of a path, at sample n of the block. A filter whose switch is
-            off and not moving is not run at all, so its state waits for it to come back on. */
-        float process (Path path, int channel, float x, int n) noexcept;
+        /** A run of a channel of a path in place, from sample startSample of the block. A filter
+            whose switch is off and not moving is not run at all, so its state waits for it to
+            come back on. */
+        void process (Path path, int channel, float* samples, int startSample, int numSamples) noexcept;
+
+        /** One sample of a channel of a path, at sample n of the block. */
+        float process (Path path, int channel, float x, int n) noexcept
+        {
+            process (path, channel, &x, n, 1);
+            return x;
+        }
 
         /** Whether either filter runs in this block; if not, process gives back every sample as it is. */
         bool isFiltering() const noexcept { return highPassActive || lowPassActive; }
