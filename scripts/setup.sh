@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Tolo: the compiler tool chain,
 # JUCE and the system libraries it links (JACK among them), the test and benchmark libraries, the
-# LV2 tools, a JACK server for the Standalone's test, an X server for editor tests, Node.js for
-# the fonts, and the fonts themselves. Safe to run again: it only installs what is missing and
+# LV2 tools, a JACK server for the Standalone's test, an X server for editor tests, an emulator
+# of an older processor for the engine's tests, Node.js for the fonts, and the fonts themselves. Safe to run again: it only installs what is missing and
 # never asks a question.
 set -euo pipefail
 
@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev lv2-dev sordi xvfb xauth x11-utils
     clang clang-format libclang-rt-14-dev
+    qemu-user
 )
 
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
