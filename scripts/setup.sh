@@ -2,8 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks to build and test Tolo: the compiler tool chain,
 # JUCE and the system libraries it links (JACK among them), the test and benchmark libraries, the
 # LV2 tools, a JACK server for the Standalone's test, an X server for editor tests, an emulator
-# of an older processor for the engine's tests, Node.js for the fonts, and the fonts themselves. Safe to run again: it only installs what is missing and
-# never asks a question.
+# of an older processor for the engine's tests, Node.js for the fonts, and the fonts themselves.
+# Safe to run again: it only installs what is missing and never asks a question.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
