@@ -5,8 +5,9 @@
 
 namespace tolo
 {
-    /** base^exponent for a fixed exponent, as a one-pole coefficient raised to a power needs it:
-        such bases lie just below 1, and are best given by their distance u = 1 − base.
+    /** (1 − u)^exponent for a fixed exponent, as a one-pole coefficient raised to a power needs
+        it: such coefficients lie just below 1, and their distance u below 1 is known more exactly
+        than the coefficient itself.
 
         For u below 1/16 it sums the binomial series of (1 − u)^exponent to u^5, its terms worked
         out once per exponent; for the exponents 0 to 2 the remainder there is below 3e-9, so the
@@ -26,18 +27,6 @@ namespace tolo
                 term *= -((double) exponent - (double) k) / (double) (k + 1);
                 terms[k] = (float) term;
             }
-        }
-
-        float operator() (float base) const noexcept
-        {
-#if ! TOLO_EXACT_MATHS
-            // Exact for bases from 1/2 up: both are floats within a factor of two of each other.
-            const auto u = 1.0f - base;
-
-            if (isInSeriesRange (u))
-                return series (u);
-#endif
-            return std::pow (base, exponent);
         }
 
         /** (1 − u)^exponent. */

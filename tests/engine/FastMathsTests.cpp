@@ -119,12 +119,13 @@ TEST (FastExpDecay, KeepsAPoleBelowOneAndAnswersTheEdges)
 }
 
 // The exponents an attack coefficient is raised to (0.35 to 1.6), and either side of them; the
-// bases from the clamp's 0.99999 down, across the switch from the series to the library's pow.
+// distances below 1 from the smallest an attack coefficient has up to the clamp's 0.99999, across
+// the switch from the series to the library's pow.
 TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
 {
     const Sweep sweeps[] {
-        { "the series", 1.0 - 1.0 / 16.0, 0.99999, false, 3e-7 },
-        { "the library's pow", 0.00001, 1.0 - 1.0 / 16.0, true, 3e-7 },
+        { "the series", 1e-9, 1.0 / 16.0, true, 3e-7 },
+        { "the library's pow", 1.0 / 16.0, 0.99999, false, 3e-7 },
     };
 
     for (const auto exponent : { 0.1f, 0.35f, 0.8f, 1.0f, 1.2f, 1.6f, 2.0f })
@@ -133,16 +134,6 @@ TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
         const NearOnePower power (exponent);
 
         for (const auto& sweep : sweeps)
-            expectWithinBound (sweep, power, [exponent] (double x)
-                               { return std::pow (x, (double) exponent); });
-
-        // The same powers from the distance below 1, down to the smallest an attack coefficient has.
-        const Sweep distances[] {
-            { "the series from a distance", 1e-9, 1.0 / 16.0, true, 3e-7 },
-            { "the library's pow from a distance", 1.0 / 16.0, 0.99999, false, 3e-7 },
-        };
-
-        for (const auto& sweep : distances)
             expectWithinBound (
                 sweep, [&power] (float u)
                 { return power.ofDistanceBelowOne (u); },
@@ -151,10 +142,10 @@ TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
     }
 }
 
-TEST (NearOnePower, LeavesABaseUnchangedAtExponentOne)
+TEST (NearOnePower, IsOneMinusTheDistanceAtExponentOne)
 {
     const NearOnePower identity (1.0f);
 
-    for (const auto base : { 0.00001f, 0.5f, 0.9375f, 0.99f, 0.999999f, 1.0f })
-        EXPECT_EQ (identity (base), base) << base;
+    for (const auto u : { 0.0f, 1e-7f, 0.01f, 0.0625f, 0.5f, 0.99999f })
+        EXPECT_EQ (identity.ofDistanceBelowOne (u), 1.0f - u) << u;
 }
