@@ -486,7 +486,7 @@ namespace tolo
             for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
             {
                 const auto gain = chunk.gains[(size_t) k][i];
-                blockMinGains[i] = juce::jmin (blockMinGains[i], juce::jlimit (1e-12f, 1.0f, gain));
+                blockMinGains[i] = juce::jmin (blockMinGains[i], limit (1e-12f, 1.0f, gain));
                 y[i] *= gain;
 
                 if (smash > offEpsilon)

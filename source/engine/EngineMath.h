@@ -36,10 +36,18 @@ namespace tolo::maths
 /** Small numeric helpers shared by the engine's stages. */
 namespace tolo
 {
+    /** juce::jlimit's result for every x, NaN and signed zeros included, written as a min and a
+        max, which the processor does in one instruction each; jlimit's nested comparison
+        compiles to branches and selects. */
+    inline float limit (float lo, float hi, float x) noexcept
+    {
+        return juce::jmax (juce::jmin (x, hi), lo);
+    }
+
     /** A rational approximation of tanh, exact at 0 and smooth up to its clamp at ±2.7. */
     inline float padeTanh (float x) noexcept
     {
-        const auto y = juce::jlimit (-2.7f, 2.7f, x);
+        const auto y = limit (-2.7f, 2.7f, x);
         const auto y2 = y * y;
         return y * (27.0f + y2) / (27.0f + 9.0f * y2 + 0.000001f);
     }
@@ -47,7 +55,7 @@ namespace tolo
     /** A harder-reaching variant of padeTanh for the SMASH stage: clamped at ±3, exactly odd. */
     inline float padeTanh3 (float x) noexcept
     {
-        const auto y = juce::jlimit (-3.0f, 3.0f, x);
+        const auto y = limit (-3.0f, 3.0f, x);
         const auto y2 = y * y;
         return y * (27.0f + y2) / (27.0f + 9.0f * y2);
     }
@@ -73,7 +81,7 @@ namespace tolo
         return juce::Decibels::gainToDecibels (gain, floorDb);
     }
 
-    inline float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
+    inline float clamp01 (float x) noexcept { return limit (0.0f, 1.0f, x); }
 
     /** std::isfinite as a float comparison (false for NaN): std::isfinite tests the bits, which
         moves the value to an integer register and back on the chains every sample runs through. */
@@ -96,7 +104,7 @@ namespace tolo
     /** x with a NaN or infinity replaced by fallback, then clamped to lo..hi. */
     inline float clampFinite (float x, float lo, float hi, float fallback) noexcept
     {
-        return juce::jlimit (lo, hi, finiteOr (x, fallback));
+        return limit (lo, hi, finiteOr (x, fallback));
     }
 
     /** exp (-1 / (sampleRate * seconds)): the pole of a one-pole smoother with that time constant. */

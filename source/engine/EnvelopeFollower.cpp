@@ -13,7 +13,7 @@ namespace tolo
         auto depth = (path.envelope - thresholdLin) * in.block.inverseDepthSpan;
         depth = (0.85f * in.get (S::massDepth) + 0.15f) * clamp01 (depth);
 
-        const auto target = level + in.get (S::detectorBlend) * (juce::jlimit (0.0f, 3.0f, depth) * in.get (S::massAmount) * juce::jmax (path.massState - level, 0.0f) + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
+        const auto target = level + in.get (S::detectorBlend) * (limit (0.0f, 3.0f, depth) * in.get (S::massAmount) * juce::jmax (path.massState - level, 0.0f) + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
 
         if (level > target)
             return level;
@@ -42,7 +42,7 @@ namespace tolo
         // Small rises use the fast coefficient, big jumps lean toward the slow one;
         // positive half-waves attack a little faster than negative ones.
         const auto jumpWeight = tuning.attackCurve == 1.0f ? clampedRise : std::pow (clampedRise, tuning.attackCurve);
-        const auto distance = juce::jlimit (0.00001f, 0.99999f, block.attackFastDistance + jumpWeight * block.attackJumpDistance);
+        const auto distance = limit (0.00001f, 0.99999f, block.attackFastDistance + jumpWeight * block.attackJumpDistance);
         const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
         const auto coefficient = power.ofDistanceBelowOne (distance);
 
@@ -162,7 +162,7 @@ namespace tolo
 
             decayMass (path, level, in.derived.massCoefficient);
             const auto riseDepth = clamp01 ((level - thresholdLin) * in.block.inverseThreshold);
-            path.peakHold = juce::jlimit (0.0f, 64.0f, level);
+            path.peakHold = limit (0.0f, 64.0f, level);
 
             if (hold)
             {

@@ -45,7 +45,7 @@ namespace tolo
         const auto sampleRate = block.sampleRate;
 
         // Split point, slow weight and, on the first sample, the reference level and bounce.
-        const auto splitPoint = juce::jlimit (0.001f, 0.999f, variantConstants.stageSplitOffset + in.get (S::stageSplit));
+        const auto splitPoint = limit (0.001f, 0.999f, variantConstants.stageSplitOffset + in.get (S::stageSplit));
         const auto slowWeight = in.get (S::tailWeight) * variantConstants.slowScale;
         const auto distance = previousEnvelope - target;
         const auto excess = juce::jmax (distance, 0.0f);
@@ -109,9 +109,9 @@ namespace tolo
         proposed = juce::jmax (bloomLevel, proposed);
 
         // Drag and floor pull back toward the previous envelope.
-        const auto drag = juce::jlimit (0.0f, 0.985f, curvedTailProgress * tuning.tailDrag);
-        const auto floor = juce::jlimit (0.0f, 0.985f,
-                                         releaseProgress * tuning.releaseFloorDrag + curvedTailProgress * tuning.tailFloor);
+        const auto drag = limit (0.0f, 0.985f, curvedTailProgress * tuning.tailDrag);
+        const auto floor = limit (0.0f, 0.985f,
+                                  releaseProgress * tuning.releaseFloorDrag + curvedTailProgress * tuning.tailFloor);
         proposed = (1.0f - drag) * proposed + drag * previousEnvelope;
         proposed = (1.0f - floor) * proposed + floor * previousEnvelope;
 
@@ -129,7 +129,7 @@ namespace tolo
 
         // Never below the target, never above the previous envelope plus the bounce.
         if (! isFinite (proposed))
-            return juce::jlimit (0.0f, 64.0f, previousEnvelope);
+            return limit (0.0f, 64.0f, previousEnvelope);
 
         const auto result = proposed < target ? target : juce::jmin (previousEnvelope + path.bounce, proposed);
         return clampFinite (result, 0.0f, 64.0f, previousEnvelope);

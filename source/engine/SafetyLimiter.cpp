@@ -44,7 +44,7 @@ namespace tolo
         else
             gain = (1.0f - release) * target + release * gain; // release toward the target
 
-        const auto limited = juce::jlimit (-ceiling, ceiling, gain * y);
+        const auto limited = limit (-ceiling, ceiling, gain * y);
 
         if (on >= onThreshold)
             return limited;
