@@ -60,31 +60,44 @@ namespace tolo
         return limitSample (gains[(size_t) channel], y, coefficientRamp.at (n), clamp01 (onRamp.at (n)));
     }
 
+    template<int numChannels, typename Ramps>
+    void SafetyLimiter::limitRun (float* const* channels, int startSample, int numSamples, Ramps&& rampsAt) noexcept
+    {
+        // The channels' gains are independent chains from one sample to the next; stepped in
+        // one loop, the processor runs them side by side.
+        auto runGains = gains;
+
+        for (int n = startSample; n < startSample + numSamples; ++n)
+        {
+            const auto [release, on] = rampsAt (n);
+
+            for (int i = 0; i < numChannels; ++i)
+                channels[i][n] = limitSample (runGains[(size_t) i], channels[i][n], release, on);
+        }
+
+        gains = runGains;
+    }
+
     TOLO_TARGET_CLONES void SafetyLimiter::process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
     {
         // Ramps that hold still, as they nearly always do, are read once for the whole run.
         const auto steady = ! onRamp.isMoving() && ! coefficientRamp.isMoving();
-        const auto steadyCoefficient = coefficientRamp.at (startSample);
-        const auto steadyOn = clamp01 (onRamp.at (startSample));
+        const auto steadyRamps = std::pair { coefficientRamp.at (startSample), clamp01 (onRamp.at (startSample)) };
 
-        for (int i = 0; i < numChannels; ++i)
+        const auto run = [&] (auto rampsAt)
         {
-            auto gain = gains[(size_t) i];
-            auto* samples = channels[i];
+            if (numChannels == 2)
+                limitRun<2> (channels, startSample, numSamples, rampsAt);
+            else if (numChannels == 1)
+                limitRun<1> (channels, startSample, numSamples, rampsAt);
+        };
 
-            if (steady)
-            {
-                for (int n = startSample; n < startSample + numSamples; ++n)
-                    samples[n] = limitSample (gain, samples[n], steadyCoefficient, steadyOn);
-            }
-            else
-            {
-                for (int n = startSample; n < startSample + numSamples; ++n)
-                    samples[n] = limitSample (gain, samples[n], coefficientRamp.at (n), clamp01 (onRamp.at (n)));
-            }
-
-            gains[(size_t) i] = gain;
-        }
+        if (steady)
+            run ([&] (int)
+                 { return steadyRamps; });
+        else
+            run ([this] (int n)
+                 { return std::pair { coefficientRamp.at (n), clamp01 (onRamp.at (n)) }; });
     }
 
     void SafetyLimiter::endLatchIfFadedOut (int blockMode, bool fadeOutOver) noexcept

@@ -56,6 +56,11 @@ namespace tolo
             release coefficient and how far the limiter is switched on. */
         float limitSample (float& gain, float y, float release, float on) const noexcept;
 
+        /** The channels of a run, in place; rampsAt (n) gives the release coefficient and how
+            far the limiter is switched on at sample n. */
+        template<int numChannels, typename Ramps>
+        void limitRun (float* const* channels, int startSample, int numSamples, Ramps&& rampsAt) noexcept;
+
         int latchedMode = safe;
         int coefficientMode = safe;
         double coefficientRate = 0.0;
