@@ -143,7 +143,7 @@ namespace
         for (auto _ : state)
         {
             const auto first = i * stretch;
-            detectLevels (path, s.block, s.tuning, magnitudes.data() + first, samples + first, stretch, levels.data(), rms.data());
+            detectLevels ({ path, magnitudes.data() + first, samples + first, levels.data(), rms.data() }, s.block, s.tuning, stretch);
             benchmark::DoNotOptimize (levels.data());
             benchmark::ClobberMemory();
             i = (i + 1) % numStretches;

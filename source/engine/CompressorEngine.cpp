@@ -433,28 +433,51 @@ namespace tolo
         // The detectors run over the stretch first, then the followers and the gain, which
         // depend on them but not the other way round. Each path's sidechain and detector run
         // over the samples where the path runs (all of them unless the link moves).
-        for (const auto p : { linkedPath, leftPath, rightPath })
+        const auto runOf = [&] (FollowerPath p, int first) -> DetectorRun
         {
             auto& detections = chunk.detections[(size_t) p];
+            const auto at = (size_t) first;
+            return { followers[(size_t) p], &detections.magnitudes[at], &detections.signedSamples[at],
+                     &detections.levels[at], &detections.rmsLevels[at] };
+        };
 
-            const auto runsAt = [&] (int k)
-            { return isPathRunning (p, loop.numChannels, linkWeightAt (k)); };
+        const auto runsAt = [&] (FollowerPath p, int k)
+        { return isPathRunning (p, loop.numChannels, linkWeightAt (k)); };
 
-            const auto detect = [&] (int first, int numSamples)
+        const auto detect = [&] (FollowerPath p, int first, int numSamples)
+        {
+            feedDetector (p, loop, start, chunk, first, numSamples);
+            detectLevels (runOf (p, first), loop.in.block, loop.in.tuning, numSamples);
+        };
+
+        if (linkRamp.isMoving())
+        {
+            for (const auto p : { linkedPath, leftPath, rightPath })
+                forEachRunWhere (
+                    chunk.length, [&] (int k)
+                    { return runsAt (p, k); },
+                    [&] (int first, int numSamples)
+                    { detect (p, first, numSamples); });
+        }
+        else
+        {
+            // While the link holds still, a path runs over the whole stretch or not at all, and
+            // the two channels' detectors step together.
+            if (runsAt (linkedPath, 0))
+                detect (linkedPath, 0, chunk.length);
+
+            if (runsAt (leftPath, 0) && runsAt (rightPath, 0))
             {
-                feedDetector (p, loop, start, chunk, first, numSamples);
-
-                const auto at = (size_t) first;
-                detectLevels (followers[(size_t) p], loop.in.block, loop.in.tuning,
-                              &detections.magnitudes[at], &detections.signedSamples[at], numSamples,
-                              &detections.levels[at], &detections.rmsLevels[at]);
-            };
-
-            // While the link holds still, a path runs over the whole stretch or not at all.
-            if (linkRamp.isMoving())
-                forEachRunWhere (chunk.length, runsAt, detect);
-            else if (runsAt (0))
-                detect (0, chunk.length);
+                feedDetector (leftPath, loop, start, chunk, 0, chunk.length);
+                feedDetector (rightPath, loop, start, chunk, 0, chunk.length);
+                detectLevels (runOf (leftPath, 0), runOf (rightPath, 0), loop.in.block, loop.in.tuning, chunk.length);
+            }
+            else
+            {
+                for (const auto p : { leftPath, rightPath })
+                    if (runsAt (p, 0))
+                        detect (p, 0, chunk.length);
+            }
         }
 
         for (int k = 0; k < chunk.length; ++k)

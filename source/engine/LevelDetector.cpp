@@ -23,127 +23,185 @@ namespace tolo
             return sane;
         }
 
-        TOLO_TARGET_CLONES void detectPiece (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                                             const float* magnitudes, const float* signedSamples, int numSamples,
-                                             float* levels, float* rmsLevels) noexcept
+        /** The detector's settings for a block, copied so the loops need not reread them after
+            every store. */
+        struct DetectorSettings
         {
-            float rectified[maxPiece], blended[maxPiece], detected[maxPiece];
+            DetectorSettings (const DynamicsConstants& block, const BlockTuning& tuning) noexcept
+                : positiveWeight (1.0f + tuning.detectorAsym),
+                  negativeWeight (juce::jmax (1.0f - tuning.detectorAsym, 0.1f)),
+                  rmsCoefficient (block.detectorCoefficient),
+                  rmsWeight (block.rmsWeight * block.weightNorm),
+                  peakWeight (block.peakWeight * block.weightNorm),
+                  shape (tuning.detectorShape),
+                  saturation (tuning.detectorSaturation),
+                  saturationDrive (6.0f * saturation + 1.0f),
+                  saturationNorm (juce::jmax (saturationDrive, 1.0f)),
+                  memoryCoefficient (block.memoryCoefficient),
+                  memory (tuning.detectorMemory)
+            {
+            }
 
-            // The settings, copied so the loops need not reread them after every store.
-            const auto positiveWeight = 1.0f + tuning.detectorAsym;
-            const auto negativeWeight = juce::jmax (1.0f - tuning.detectorAsym, 0.1f);
-            const auto rmsCoefficient = block.detectorCoefficient;
-            const auto rmsWeight = block.rmsWeight * block.weightNorm;
-            const auto peakWeight = block.peakWeight * block.weightNorm;
-            const auto shape = tuning.detectorShape;
-            const auto saturation = tuning.detectorSaturation;
-            const auto saturationDrive = 6.0f * saturation + 1.0f;
-            const auto saturationNorm = juce::jmax (saturationDrive, 1.0f);
-            const auto memoryCoefficient = block.memoryCoefficient;
-            const auto memory = tuning.detectorMemory;
+            float positiveWeight, negativeWeight, rmsCoefficient, rmsWeight, peakWeight, shape, saturation,
+                saturationDrive, saturationNorm, memoryCoefficient, memory;
+        };
 
-            for (int n = 0; n < numSamples; ++n)
-                rectified[n] = magnitudes[n] * (signedSamples[n] >= 0.0f ? positiveWeight : negativeWeight);
+        /** Some paths' detectors over a piece of the same samples' positions, at first. Each path
+            goes through the operations it would go through alone, stage by stage; the stages
+            that carry a state from one sample to the next step every path in one loop, so that
+            the paths' chains run side by side. */
+        template<size_t numPaths>
+        [[gnu::always_inline]] inline void detectPiece (const std::array<DetectorRun, numPaths>& runs,
+                                                        const DetectorSettings& s, int first, int numSamples) noexcept
+        {
+            float rectified[numPaths][maxPiece], blended[numPaths][maxPiece], detected[numPaths][maxPiece];
+            std::array<float*, numPaths> rmsLevels, levels;
+
+            for (size_t p = 0; p < numPaths; ++p)
+            {
+                rmsLevels[p] = runs[p].rmsLevels + first;
+                levels[p] = runs[p].levels + first;
+                const auto* magnitudes = runs[p].magnitudes + first;
+                const auto* signedSamples = runs[p].signedSamples + first;
+
+                for (int n = 0; n < numSamples; ++n)
+                    rectified[p][n] = magnitudes[n] * (signedSamples[n] >= 0.0f ? s.positiveWeight : s.negativeWeight);
+            }
 
             // The mean square is the RMS memory; its root is taken outside the chain from one
             // sample to the next. A non-finite mean square restarts from the rectified level.
             // With every level of the piece sane, a step from a mean square within its range can
             // neither go below zero nor stop being finite, so only the ceiling is left to check:
             // the same result in one comparison on the chain instead of four.
-            auto meanSquare = path.meanSquareState;
             constexpr auto maxMeanSquare = 64.0f * 64.0f;
+            std::array<float, numPaths> meanSquares;
+            auto meanSquaresAreSane = true;
 
-            if (meanSquare >= 0.0f && meanSquare <= maxMeanSquare && areAllSane (rectified, numSamples))
+            for (size_t p = 0; p < numPaths; ++p)
+            {
+                meanSquares[p] = runs[p].path.meanSquareState;
+                meanSquaresAreSane &= meanSquares[p] >= 0.0f && meanSquares[p] <= maxMeanSquare && areAllSane (rectified[p], numSamples);
+            }
+
+            const auto meanSquareStep = [&s] (float meanSquare, float r)
+            { return r * r * (1.0f - s.rmsCoefficient) + meanSquare * s.rmsCoefficient; };
+
+            const auto stepMeanSquares = [&] (auto&& checkedStep)
             {
                 for (int n = 0; n < numSamples; ++n)
                 {
-                    const auto r = rectified[n];
-                    meanSquare = juce::jmin (r * r * (1.0f - rmsCoefficient) + meanSquare * rmsCoefficient, maxMeanSquare);
-                    rmsLevels[n] = meanSquare;
+                    for (size_t p = 0; p < numPaths; ++p)
+                    {
+                        meanSquares[p] = checkedStep (meanSquares[p], rectified[p][n]);
+                        rmsLevels[p][n] = meanSquares[p];
+                    }
                 }
-            }
+            };
+
+            if (meanSquaresAreSane)
+                stepMeanSquares ([&] (float meanSquare, float r)
+                                 { return juce::jmin (meanSquareStep (meanSquare, r), maxMeanSquare); });
             else
+                stepMeanSquares ([&] (float meanSquare, float r)
+                                 { return clampFinite (meanSquareStep (meanSquare, r), 0.0f, maxMeanSquare, r * r); });
+
+            for (size_t p = 0; p < numPaths; ++p)
             {
+                runs[p].path.meanSquareState = meanSquares[p];
+
                 for (int n = 0; n < numSamples; ++n)
                 {
-                    const auto r = rectified[n];
-                    meanSquare = clampFinite (r * r * (1.0f - rmsCoefficient) + meanSquare * rmsCoefficient, 0.0f, maxMeanSquare, r * r);
-                    rmsLevels[n] = meanSquare;
+                    rmsLevels[p][n] = juce::jmin (std::sqrt (rmsLevels[p][n]), 64.0f);
+                    blended[p][n] = finiteOr (rmsLevels[p][n] * s.rmsWeight + rectified[p][n] * s.peakWeight, 0.0f);
                 }
-            }
 
-            path.meanSquareState = meanSquare;
+                // The shaping curve and the saturation; a shape of 1 leaves the level as it is.
+                if (s.shape == 1.0f)
+                {
+                    for (int n = 0; n < numSamples; ++n)
+                        detected[p][n] = juce::jmax (blended[p][n], 0.000001f);
+                }
+                else
+                {
+                    for (int n = 0; n < numSamples; ++n)
+                        detected[p][n] = finiteOr (std::pow (juce::jmax (blended[p][n], 0.000001f), s.shape), blended[p][n]);
+                }
 
-            for (int n = 0; n < numSamples; ++n)
-            {
-                rmsLevels[n] = juce::jmin (std::sqrt (rmsLevels[n]), 64.0f);
-                blended[n] = finiteOr (rmsLevels[n] * rmsWeight + rectified[n] * peakWeight, 0.0f);
-            }
-
-            // The shaping curve and the saturation; a shape of 1 leaves the level as it is.
-            if (shape == 1.0f)
-            {
                 for (int n = 0; n < numSamples; ++n)
-                    detected[n] = juce::jmax (blended[n], 0.000001f);
-            }
-            else
-            {
-                for (int n = 0; n < numSamples; ++n)
-                    detected[n] = finiteOr (std::pow (juce::jmax (blended[n], 0.000001f), shape), blended[n]);
-            }
-
-            for (int n = 0; n < numSamples; ++n)
-            {
-                const auto shaped = detected[n];
-                const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * saturationDrive) / saturationNorm, shaped);
-                detected[n] = juce::jmax (finiteOr (shaped + (saturated - shaped) * saturation, blended[n]), 0.0f);
+                {
+                    const auto shaped = detected[p][n];
+                    const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * s.saturationDrive) / s.saturationNorm, shaped);
+                    detected[p][n] = juce::jmax (finiteOr (shaped + (saturated - shaped) * s.saturation, blended[p][n]), 0.0f);
+                }
             }
 
             // The memory jumps up at once and decays; the level lies between it and the detection.
             // As above, sane detections leave only the ceiling to check on the chain; the levels
-            // are worked out from the memory afterwards, off it.
-            auto memoryState = path.memoryState;
-            float* memories = levels;
+            // are worked out from the memory afterwards, off it, in the levels' own place.
+            std::array<float, numPaths> memoryStates;
+            auto memoriesAreSane = true;
 
-            if (memoryState >= 0.0f && memoryState <= 64.0f && areAllSane (detected, numSamples))
+            for (size_t p = 0; p < numPaths; ++p)
+            {
+                memoryStates[p] = runs[p].path.memoryState;
+                memoriesAreSane &= memoryStates[p] >= 0.0f && memoryStates[p] <= 64.0f && areAllSane (detected[p], numSamples);
+            }
+
+            const auto memoryStep = [&s] (float memoryState, float d)
+            { return juce::jmax ((memoryState - d) * s.memoryCoefficient + d, d); };
+
+            const auto stepMemories = [&] (auto&& checkedStep)
             {
                 for (int n = 0; n < numSamples; ++n)
                 {
-                    const auto d = detected[n];
-                    memoryState = juce::jmin (juce::jmax ((memoryState - d) * memoryCoefficient + d, d), 64.0f);
-                    memories[n] = memoryState;
+                    for (size_t p = 0; p < numPaths; ++p)
+                    {
+                        memoryStates[p] = checkedStep (memoryStates[p], detected[p][n]);
+                        levels[p][n] = memoryStates[p];
+                    }
                 }
-            }
+            };
+
+            if (memoriesAreSane)
+                stepMemories ([&] (float memoryState, float d)
+                              { return juce::jmin (memoryStep (memoryState, d), 64.0f); });
             else
+                stepMemories ([&] (float memoryState, float d)
+                              { return clampFinite (memoryStep (memoryState, d), 0.0f, 64.0f, d); });
+
+            for (size_t p = 0; p < numPaths; ++p)
             {
                 for (int n = 0; n < numSamples; ++n)
                 {
-                    const auto d = detected[n];
-                    memoryState = clampFinite (juce::jmax ((memoryState - d) * memoryCoefficient + d, d), 0.0f, 64.0f, d);
-                    memories[n] = memoryState;
+                    const auto d = detected[p][n];
+                    levels[p][n] = clampFinite (d + juce::jmax (levels[p][n] - d, 0.0f) * s.memory, 0.0f, 64.0f, rectified[p][n]);
                 }
-            }
 
-            for (int n = 0; n < numSamples; ++n)
-            {
-                const auto d = detected[n];
-                levels[n] = clampFinite (d + juce::jmax (memories[n] - d, 0.0f) * memory, 0.0f, 64.0f, rectified[n]);
+                runs[p].path.memoryState = memoryStates[p];
+                runs[p].path.rmsState = rmsLevels[p][numSamples - 1];
             }
+        }
 
-            path.memoryState = memoryState;
-            path.rmsState = rmsLevels[numSamples - 1];
+        template<size_t numPaths>
+        [[gnu::always_inline]] inline void detectInPieces (const std::array<DetectorRun, numPaths>& runs, const DynamicsConstants& block,
+                                                           const BlockTuning& tuning, int numSamples) noexcept
+        {
+            const DetectorSettings settings (block, tuning);
+
+            for (int first = 0; first < numSamples; first += maxPiece)
+                detectPiece (runs, settings, first, juce::jmin (maxPiece, numSamples - first));
         }
     }
 
-    TOLO_TARGET_CLONES void detectLevels (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                                          const float* magnitudes, const float* signedSamples, int numSamples,
-                                          float* levels, float* rmsLevels) noexcept
+    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& run, const DynamicsConstants& block, const BlockTuning& tuning,
+                                          int numSamples) noexcept
     {
-        for (int first = 0; first < numSamples; first += maxPiece)
-        {
-            const auto length = juce::jmin (maxPiece, numSamples - first);
-            detectPiece (path, block, tuning, magnitudes + first, signedSamples + first, length,
-                         levels + first, rmsLevels + first);
-        }
+        detectInPieces (std::array<DetectorRun, 1> { run }, block, tuning, numSamples);
+    }
+
+    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& block,
+                                          const BlockTuning& tuning, int numSamples) noexcept
+    {
+        detectInPieces (std::array<DetectorRun, 2> { first, second }, block, tuning, numSamples);
     }
 }

@@ -5,26 +5,41 @@
 
 namespace tolo
 {
+    /** What a path's level detector works on over a stretch: the path, the levels to measure
+        (magnitudes, >= 0) and the samples whose polarity matters, and where it writes each
+        sample's linear level (0..64) and the RMS as it stood at that sample. */
+    struct DetectorRun
+    {
+        FollowerState& path;
+        const float* magnitudes;
+        const float* signedSamples;
+        float* levels;
+        float* rmsLevels;
+    };
+
     /** A path's level detector over a stretch of samples: an asymmetric rectifier, a blend of
         peak and RMS, a shaping curve, a gentle saturation and a memory that jumps up at once and
-        decays. magnitudes are the levels to measure (>= 0), signedSamples decide the polarity.
-        Writes each sample's linear level (0..64) to levels and the RMS as it stood at that
-        sample to rmsLevels; every intermediate that goes non-finite is replaced, so one bad
-        sample never sticks in the path's states.
+        decays. Every intermediate that goes non-finite is replaced, so one bad sample never
+        sticks in the path's states.
 
         Only the two memories (the mean square and the decaying peak) carry from one sample to
         the next; they run in short loops of their own, and everything between them runs as
         loops the compiler vectorises. */
-    void detectLevels (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
-                       const float* magnitudes, const float* signedSamples, int numSamples,
-                       float* levels, float* rmsLevels) noexcept;
+    void detectLevels (const DetectorRun& run, const DynamicsConstants& block, const BlockTuning& tuning,
+                       int numSamples) noexcept;
+
+    /** Two paths' detectors over stretches of the same length, each measuring exactly what it
+        measures alone; their memories step in one loop, so that the two chains from one sample
+        to the next run side by side. */
+    void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& block,
+                       const BlockTuning& tuning, int numSamples) noexcept;
 
     /** The detector for one sample: its level. */
     inline float detectLevel (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
                               float magnitude, float signedSample) noexcept
     {
         float level, rms;
-        detectLevels (path, block, tuning, &magnitude, &signedSample, 1, &level, &rms);
+        detectLevels ({ path, &magnitude, &signedSample, &level, &rms }, block, tuning, 1);
         return level;
     }
 

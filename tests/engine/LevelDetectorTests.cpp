@@ -133,10 +133,63 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
     }
 }
 
-TEST (LevelDetector, AStretchMeasuresWhatSampleBySampleMeasures)
+namespace
 {
-    // The detector works through a stretch stage by stage; each sample must still see what it
-    // would see alone, across the pieces a long stretch is cut into and whatever the settings.
+    /** A signal for a detector path, its magnitudes, and what the path measures at each sample
+        when fed one sample at a time: the reference a stretch must match to the bit. */
+    struct DetectorSignal
+    {
+        std::vector<float> samples, magnitudes, levels, rms;
+        FollowerState path; // the stretch's path
+
+        DetectorSignal (int seed, int hostileAt, const test::DynamicsFixture& f)
+        {
+            juce::Random random (seed);
+
+            for (int n = 0; n < 200; ++n)
+                samples.push_back (n == hostileAt ? infinity : 3.0f * (random.nextFloat() - 0.5f));
+
+            FollowerState samplePath;
+
+            for (const auto x : samples)
+            {
+                magnitudes.push_back (std::abs (x));
+                levels.push_back (detectLevel (samplePath, f.block, f.tuning, std::abs (x), x));
+                rms.push_back (samplePath.rmsState);
+            }
+
+            referenceEnd = samplePath;
+        }
+
+        DetectorRun run (std::vector<float>& levelsOut, std::vector<float>& rmsOut)
+        {
+            levelsOut.resize (samples.size());
+            rmsOut.resize (samples.size());
+            return { path, magnitudes.data(), samples.data(), levelsOut.data(), rmsOut.data() };
+        }
+
+        void expectMatches (const std::vector<float>& stretchLevels, const std::vector<float>& stretchRms) const
+        {
+            for (size_t n = 0; n < samples.size(); ++n)
+            {
+                ASSERT_EQ (stretchLevels[n], levels[n]) << "sample " << n;
+                ASSERT_EQ (stretchRms[n], rms[n]) << "sample " << n;
+            }
+
+            EXPECT_EQ (path.meanSquareState, referenceEnd.meanSquareState);
+            EXPECT_EQ (path.memoryState, referenceEnd.memoryState);
+        }
+
+        FollowerState referenceEnd;
+    };
+}
+
+TEST (LevelDetector, AStretchMeasuresWhatSampleBySampleMeasuresAloneOrBesideAnotherPath)
+{
+    // The detector works through a stretch stage by stage, and two paths step together; each
+    // sample must still see what it would see alone, across the pieces a long stretch is cut
+    // into, whatever the settings, and with a hostile sample in one path only (which sends the
+    // pieces around it through the checked loops, for both paths).
     const std::pair<DevTuning::Id, float> settings[] {
         { DevTuning::DevDetectorShape, 1.0f },
         { DevTuning::DevDetectorShape, 2.5f },
@@ -145,38 +198,22 @@ TEST (LevelDetector, AStretchMeasuresWhatSampleBySampleMeasures)
         { DevTuning::DevDetectorAsym, 1.0f },
     };
 
-    std::vector<float> samples (200);
-    juce::Random random (11);
-
-    for (auto& x : samples)
-        x = 3.0f * (random.nextFloat() - 0.5f);
-
-    samples[70] = infinity;
-
     for (const auto& [index, value] : settings)
     {
+        SCOPED_TRACE (juce::String (DevTuning::entries[(size_t) index].name) + " " + juce::String (value));
         test::DynamicsFixture f;
         f.devTuning.set (index, value);
         f.refresh();
 
-        std::vector<float> magnitudes, levels (samples.size()), rms (samples.size());
+        std::vector<float> levels, rms, otherLevels, otherRms;
+        DetectorSignal alone (11, 70, f);
+        detectLevels (alone.run (levels, rms), f.block, f.tuning, (int) alone.samples.size());
+        alone.expectMatches (levels, rms);
 
-        for (const auto x : samples)
-            magnitudes.push_back (std::abs (x));
-
-        FollowerState stretchPath, samplePath;
-        detectLevels (stretchPath, f.block, f.tuning, magnitudes.data(), samples.data(), (int) samples.size(),
-                      levels.data(), rms.data());
-
-        for (size_t n = 0; n < samples.size(); ++n)
-        {
-            ASSERT_EQ (detectLevel (samplePath, f.block, f.tuning, magnitudes[n], samples[n]), levels[n])
-                << DevTuning::entries[(size_t) index].name << " " << value << ", sample " << n;
-            ASSERT_EQ (samplePath.rmsState, rms[n]) << "sample " << n;
-        }
-
-        EXPECT_EQ (stretchPath.meanSquareState, samplePath.meanSquareState);
-        EXPECT_EQ (stretchPath.memoryState, samplePath.memoryState);
+        DetectorSignal hostile (11, 70, f), clean (12, -1, f);
+        detectLevels (hostile.run (levels, rms), clean.run (otherLevels, otherRms), f.block, f.tuning, (int) hostile.samples.size());
+        hostile.expectMatches (levels, rms);
+        clean.expectMatches (otherLevels, otherRms);
     }
 }
 
