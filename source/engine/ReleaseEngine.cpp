@@ -97,10 +97,10 @@ namespace tolo
         // Stage weight: slow while far from the target, fast once most of the way there.
         const auto stageWeight = 1.0f / (1.0f + std::exp (-in.derived.releaseShaping.stageSteepness * (shapedRemaining - 0.5f)));
 
-        // Bounce and the step itself.
+        // Bounce and the step itself, its coefficient crossfaded from the fast to the slow stage.
         path.bounce = block.bounceCoefficient * path.bounce;
-        auto proposed = ((1.0f - stageWeight) * fastCoefficient + stageWeight * slowCoefficient) * distance + target
-                        + path.bounce;
+        const auto coefficient = fastCoefficient + stageWeight * (slowCoefficient - fastCoefficient);
+        auto proposed = coefficient * distance + (target + path.bounce);
 
         // Bloom: late in the tail the envelope is held up above the target, more so after dense attacks.
         const auto bloomLevel = target
@@ -108,20 +108,22 @@ namespace tolo
                                       * (0.35f * hitDensity + 0.15f);
         proposed = juce::jmax (bloomLevel, proposed);
 
-        // Drag and floor pull back toward the previous envelope.
+        // Then, in turn: drag and floor pull the step back toward the previous envelope; the tail
+        // asymmetry scales its distance above the target by the polarity, more so late in the
+        // tail; the activation blends it with the plain one-pole candidate. Each is a blend of
+        // the step with a value known beforehand, so together they are one: worked out as
+        // offset + scale · step, the step waits for one multiply-add instead of eight.
         const auto drag = limit (0.0f, 0.985f, curvedTailProgress * tuning.tailDrag);
         const auto floor = limit (0.0f, 0.985f,
                                   releaseProgress * tuning.releaseFloorDrag + curvedTailProgress * tuning.tailFloor);
-        proposed = (1.0f - drag) * proposed + drag * previousEnvelope;
-        proposed = (1.0f - floor) * proposed + floor * previousEnvelope;
-
-        // Tail asymmetry: the polarity scales the distance above the target, more so late in the tail.
         const auto tailAsymmetryScale = signedSample >= 0.0f ? 1.0f + curvedTailProgress * tuning.tailAsym
                                                              : juce::jmax (1.0f - curvedTailProgress * tuning.tailAsym, 0.1f);
-        proposed = target + (proposed - target) * tailAsymmetryScale;
-
-        // Activation against the plain one-pole candidate.
-        proposed = candidate + in.derived.releaseActivation * (proposed - candidate);
+        const auto activation = in.derived.releaseActivation;
+        const auto kept = (1.0f - drag) * (1.0f - floor);
+        const auto asymmetricOffset = target + tailAsymmetryScale * ((1.0f - kept) * previousEnvelope - target);
+        const auto offset = candidate + activation * (asymmetricOffset - candidate);
+        const auto scale = activation * tailAsymmetryScale * kept;
+        proposed = offset + scale * proposed;
 
         // Keep the stored terms sane.
         path.releaseStartLevel = juce::jmax (target, juce::jmin (finiteOr (path.releaseStartLevel, target), 64.0f));
