@@ -28,6 +28,20 @@ namespace tolo
         {
             return exponent == 1.0f ? base : std::pow (base, exponent);
         }
+
+        /** max (proposed, target + scale · base^exponent) for a base in 0..1, without the power
+            where it cannot win, as it mostly cannot: base^exponent is at most base for exponents
+            from 1 up and at most 1 below. The bound is raised by 2^−20 to cover the library's
+            rounding of the power, so the result is always the same. */
+        float holdUpToShoulder (float proposed, float target, float scale, float base, float exponent) noexcept
+        {
+            const auto powerBound = exponent >= 1.0f ? base * (1.0f + 1.0f / 1048576.0f) : 1.0f;
+
+            if (proposed >= target + scale * powerBound)
+                return proposed;
+
+            return juce::jmax (proposed, target + scale * std::pow (base, exponent));
+        }
     }
 
     TOLO_TARGET_CLONES float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
@@ -155,12 +169,14 @@ namespace tolo
         if (shaping.attackShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds)
         {
             const auto shoulderProgress = clamp01 (releaseTime * shaping.inverseAttackShoulderSeconds);
-            proposed = juce::jmax (proposed, target + 1.8f * shaping.attackShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.attackShoulderExponent));
+            proposed = holdUpToShoulder (proposed, target, 1.8f * shaping.attackShoulderStrength * releaseSpan,
+                                         juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.attackShoulderExponent);
         }
         else if (shaping.releaseShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds + releaseShoulderSeconds)
         {
             const auto shoulderProgress = clamp01 ((releaseTime - attackShoulderSeconds) * shaping.inverseReleaseShoulderSeconds);
-            proposed = juce::jmax (proposed, target + 2.2f * shaping.releaseShoulderStrength * releaseSpan * std::pow (juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.releaseShoulderExponent));
+            proposed = holdUpToShoulder (proposed, target, 2.2f * shaping.releaseShoulderStrength * releaseSpan,
+                                         juce::jmax (1.0f - shoulderProgress, 0.0f), shaping.releaseShoulderExponent);
         }
 
         // The late tail rounds the end of the release off.

@@ -124,6 +124,37 @@ TEST (ReleaseEngine, ShouldersHoldTheEarlyReleaseUpAndCanBeSwitchedOff)
     }
 }
 
+TEST (ReleaseEngine, AShoulderWinsOverEveryProposalBelowItsLevelAndNoOther)
+{
+    // The shoulder's level, found by proposing the target itself, must hold up a proposal one
+    // step below it and let one at or above it through, whatever the shoulder's exponent
+    // (below 1, 1, above 1) and wherever in its window the release is.
+    for (const auto shoulder : { 0.3f, 0.6f, 6.0f, 12.0f })
+    {
+        for (const auto time : { 0.0f, 0.001f, 0.005f, 0.01f })
+        {
+            test::DynamicsFixture f;
+            f.devTuning.set (DevTuning::DevAttackShoulder, shoulder);
+            f.devTuning.set (DevTuning::DevLateTailRoundness, 0.05f); // late tail off
+            f.refresh();
+
+            FollowerState path;
+            path.envelope = 1.0f;
+            path.releaseStartEnvelope = 1.0f;
+            path.releaseTime = time;
+            const auto target = 0.2f;
+
+            const auto level = shapeRelease (path, 1.0f, target, target, f.inputs());
+            ASSERT_GT (level, target) << shoulder << " " << time;
+
+            const auto below = std::nextafter (level, 0.0f), above = std::nextafter (level, 1.0f);
+            EXPECT_EQ (shapeRelease (path, 1.0f, target, below, f.inputs()), level) << shoulder << " " << time;
+            EXPECT_EQ (shapeRelease (path, 1.0f, target, level, f.inputs()), level) << shoulder << " " << time;
+            EXPECT_EQ (shapeRelease (path, 1.0f, target, above, f.inputs()), above) << shoulder << " " << time;
+        }
+    }
+}
+
 TEST (ReleaseEngine, ActivationZeroUsesThePlainOnePoleCandidate)
 {
     test::DynamicsFixture f;
