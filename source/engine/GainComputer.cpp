@@ -53,7 +53,10 @@ namespace tolo
     {
         const auto safePrevious = clampFinite (previous, minimumGain, 1.0f, minimumGain);
         const auto safeTarget = clampFinite (target, minimumGain, 1.0f, safePrevious);
-        const auto coefficient = safePrevious > safeTarget ? block.gainAttackCoefficient : block.gainReleaseCoefficient;
-        return clampFinite (coefficient * safePrevious + (1.0f - coefficient) * safeTarget, minimumGain, 1.0f, safeTarget);
+        // Both steps are worked out and one is kept, so the step does not wait for the choice.
+        const auto step = [&] (float coefficient)
+        { return coefficient * safePrevious + (1.0f - coefficient) * safeTarget; };
+        const auto attack = step (block.gainAttackCoefficient), release = step (block.gainReleaseCoefficient);
+        return clampFinite (safePrevious > safeTarget ? attack : release, minimumGain, 1.0f, safeTarget);
     }
 }
