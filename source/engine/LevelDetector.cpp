@@ -46,6 +46,43 @@ namespace tolo
                 saturationDrive, saturationNorm, memoryCoefficient, memory;
         };
 
+        /** One memory per path through a piece: states[p] = step (states[p], inputs[p][n]),
+            written to outputs[p][n] after each sample; every path in the same loop, so that
+            their chains from one sample to the next run side by side. A step that goes
+            non-finite restarts from fallback (input), and the states stay within 0..maxState.
+            With every state within its range and every input sane, a step can neither go below
+            zero nor stop being finite, so only the ceiling is left to check: the same result in
+            one comparison on the chain instead of four. */
+        template<size_t numPaths, typename Step, typename Fallback>
+        [[gnu::always_inline]] inline void stepTogether (std::array<float, numPaths>& states, const float (&inputs)[numPaths][maxPiece],
+                                                         const std::array<float*, numPaths>& outputs, int numSamples,
+                                                         float maxState, Step&& step, Fallback&& fallback) noexcept
+        {
+            auto sane = true;
+
+            for (size_t p = 0; p < numPaths; ++p)
+                sane &= states[p] >= 0.0f && states[p] <= maxState && areAllSane (inputs[p], numSamples);
+
+            const auto run = [&] (auto&& checkedStep)
+            {
+                for (int n = 0; n < numSamples; ++n)
+                {
+                    for (size_t p = 0; p < numPaths; ++p)
+                    {
+                        states[p] = checkedStep (states[p], inputs[p][n]);
+                        outputs[p][n] = states[p];
+                    }
+                }
+            };
+
+            if (sane)
+                run ([&] (float state, float x)
+                     { return juce::jmin (step (state, x), maxState); });
+            else
+                run ([&] (float state, float x)
+                     { return clampFinite (step (state, x), 0.0f, maxState, fallback (x)); });
+        }
+
         /** Some paths' detectors over a piece of the same samples' positions, at first. Each path
             goes through the operations it would go through alone, stage by stage; the stages
             that carry a state from one sample to the next step every path in one loop, so that
@@ -70,40 +107,17 @@ namespace tolo
 
             // The mean square is the RMS memory; its root is taken outside the chain from one
             // sample to the next. A non-finite mean square restarts from the rectified level.
-            // With every level of the piece sane, a step from a mean square within its range can
-            // neither go below zero nor stop being finite, so only the ceiling is left to check:
-            // the same result in one comparison on the chain instead of four.
-            constexpr auto maxMeanSquare = 64.0f * 64.0f;
             std::array<float, numPaths> meanSquares;
-            auto meanSquaresAreSane = true;
 
             for (size_t p = 0; p < numPaths; ++p)
-            {
                 meanSquares[p] = runs[p].path.meanSquareState;
-                meanSquaresAreSane &= meanSquares[p] >= 0.0f && meanSquares[p] <= maxMeanSquare && areAllSane (rectified[p], numSamples);
-            }
 
-            const auto meanSquareStep = [&s] (float meanSquare, float r)
-            { return r * r * (1.0f - s.rmsCoefficient) + meanSquare * s.rmsCoefficient; };
-
-            const auto stepMeanSquares = [&] (auto&& checkedStep)
-            {
-                for (int n = 0; n < numSamples; ++n)
-                {
-                    for (size_t p = 0; p < numPaths; ++p)
-                    {
-                        meanSquares[p] = checkedStep (meanSquares[p], rectified[p][n]);
-                        rmsLevels[p][n] = meanSquares[p];
-                    }
-                }
-            };
-
-            if (meanSquaresAreSane)
-                stepMeanSquares ([&] (float meanSquare, float r)
-                                 { return juce::jmin (meanSquareStep (meanSquare, r), maxMeanSquare); });
-            else
-                stepMeanSquares ([&] (float meanSquare, float r)
-                                 { return clampFinite (meanSquareStep (meanSquare, r), 0.0f, maxMeanSquare, r * r); });
+            stepTogether (
+                meanSquares, rectified, rmsLevels, numSamples, 64.0f * 64.0f,
+                [&s] (float meanSquare, float r)
+                { return r * r * (1.0f - s.rmsCoefficient) + meanSquare * s.rmsCoefficient; },
+                [] (float r)
+                { return r * r; });
 
             for (size_t p = 0; p < numPaths; ++p)
             {
@@ -136,38 +150,19 @@ namespace tolo
             }
 
             // The memory jumps up at once and decays; the level lies between it and the detection.
-            // As above, sane detections leave only the ceiling to check on the chain; the levels
-            // are worked out from the memory afterwards, off it, in the levels' own place.
+            // The levels are worked out from the memory afterwards, off its chain, in the levels'
+            // own place.
             std::array<float, numPaths> memoryStates;
-            auto memoriesAreSane = true;
 
             for (size_t p = 0; p < numPaths; ++p)
-            {
                 memoryStates[p] = runs[p].path.memoryState;
-                memoriesAreSane &= memoryStates[p] >= 0.0f && memoryStates[p] <= 64.0f && areAllSane (detected[p], numSamples);
-            }
 
-            const auto memoryStep = [&s] (float memoryState, float d)
-            { return juce::jmax ((memoryState - d) * s.memoryCoefficient + d, d); };
-
-            const auto stepMemories = [&] (auto&& checkedStep)
-            {
-                for (int n = 0; n < numSamples; ++n)
-                {
-                    for (size_t p = 0; p < numPaths; ++p)
-                    {
-                        memoryStates[p] = checkedStep (memoryStates[p], detected[p][n]);
-                        levels[p][n] = memoryStates[p];
-                    }
-                }
-            };
-
-            if (memoriesAreSane)
-                stepMemories ([&] (float memoryState, float d)
-                              { return juce::jmin (memoryStep (memoryState, d), 64.0f); });
-            else
-                stepMemories ([&] (float memoryState, float d)
-                              { return clampFinite (memoryStep (memoryState, d), 0.0f, 64.0f, d); });
+            stepTogether (
+                memoryStates, detected, levels, numSamples, 64.0f,
+                [&s] (float memoryState, float d)
+                { return juce::jmax ((memoryState - d) * s.memoryCoefficient + d, d); },
+                [] (float d)
+                { return d; });
 
             for (size_t p = 0; p < numPaths; ++p)
             {
