@@ -230,11 +230,10 @@ namespace tolo
                 sidechain.process (sidechainPath, (int) channel, run.data(), start + first, numSamples);
         };
 
-        std::array<float, StageChunk::maxLength> left, right;
-
         if (path == linkedPath)
         {
             // The linked detector hears both channels, by default as loud as the louder one.
+            std::array<float, StageChunk::maxLength> left, right;
             heard (SidechainFilters::linkedPath, 0, left);
             heard (SidechainFilters::linkedPath, 1, right);
 
@@ -248,12 +247,13 @@ namespace tolo
         }
         else
         {
-            heard (SidechainFilters::dualPath, (size_t) (path - leftPath), left);
+            std::array<float, StageChunk::maxLength> channel;
+            heard (SidechainFilters::dualPath, (size_t) (path - leftPath), channel);
 
             for (int k = 0; k < numSamples; ++k)
             {
-                detections.magnitudes[(size_t) (first + k)] = std::abs (left[(size_t) k]);
-                detections.signedSamples[(size_t) (first + k)] = left[(size_t) k];
+                detections.magnitudes[(size_t) (first + k)] = std::abs (channel[(size_t) k]);
+                detections.signedSamples[(size_t) (first + k)] = channel[(size_t) k];
             }
         }
     }
