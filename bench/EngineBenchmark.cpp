@@ -116,11 +116,13 @@ namespace
         DynamicsConstants block = makeDynamicsConstants (parameters, tuning, 48000.0f);
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
+        ReleaseShapeTable releaseShapeTable;
 
         StageInputs()
         {
             EngineSmoothers::readSmoothedTuning (devTuning, smoothed);
             derived = computeDerivedValues (smoothed, 0.0f, tuning, 48000.0f);
+            releaseShapeTable.build (smoothed[EngineSmoothers::concavity], derived.releaseShaping.stageSteepness);
         }
     };
 
@@ -155,7 +157,7 @@ namespace
     void follower (benchmark::State& state)
     {
         StageInputs s;
-        const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived };
+        const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived, s.releaseShapeTable };
         FollowerState detectorPath, path;
         const auto* samples = test::demoGroove().getReadPointer (0);
         const auto length = test::demoGroove().getNumSamples();

@@ -344,7 +344,18 @@ namespace tolo
         const auto& vintageRamp = smoothers.getSegment (EngineSmoothers::vintage);
 
         auto derived = computeDerivedValues (smoothers.getValues(), vintageRamp.at (0), blockTuning, rate);
-        const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived };
+        // The release's shape comes from a table while its two controls hold still; the table is
+        // built when they settle on new values.
+        if (! smoothers.isRamping (EngineSmoothers::concavity) && ! smoothers.isRamping (EngineSmoothers::stageWidth))
+        {
+            const auto concavity = smoothers.get (EngineSmoothers::concavity);
+            const auto steepness = derived.releaseShaping.stageSteepness;
+
+            if (! releaseShapeTable.isBuiltFor (concavity, steepness))
+                releaseShapeTable.build (concavity, steepness);
+        }
+
+        const DynamicsInputs in { dynamics, blockTuning, smoothers.getValues(), derived, releaseShapeTable };
         const SampleLoop loop { block, in, numChannels, linkTarget };
         blockMinGains = { 1.0f, 1.0f };
 

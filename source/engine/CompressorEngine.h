@@ -127,6 +127,7 @@ namespace tolo
         SidechainFilters sidechain;
         DynamicsConstants dynamics;
         ColourFilters colour;
+        ReleaseShapeTable releaseShapeTable;
         SafetyLimiter limiter;
         InputDrift drift;
         WetDrift wetDrift;

@@ -3,6 +3,7 @@
 #include "engine/BlockParameters.h"
 #include "engine/DerivedValues.h"
 #include "engine/EngineSmoothers.h"
+#include "engine/ReleaseShapeTable.h"
 
 namespace tolo
 {
@@ -77,6 +78,7 @@ namespace tolo
         const BlockTuning& tuning;
         const EngineSmoothers::SmoothedValues& smoothed;
         const DerivedValues& derived;
+        const ReleaseShapeTable& releaseShapeTable;
 
         float get (EngineSmoothers::Smoothed s) const noexcept { return smoothed[(size_t) s]; }
     };

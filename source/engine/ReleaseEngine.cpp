@@ -89,7 +89,8 @@ namespace tolo
 
         // Progress through the release and through its tail.
         const auto remaining = clamp01 (excess / juce::jmax (path.releaseStartLevel - target, 1e-9f));
-        const auto shapedRemaining = powUnlessOne (remaining, in.get (S::concavity));
+        const auto shape = in.releaseShapeTable.lookUp (remaining, in.get (S::concavity), in.derived.releaseShaping.stageSteepness);
+        const auto shapedRemaining = shape.shapedRemaining;
         const auto releaseProgress = 1.0f - shapedRemaining;
         const auto clampedProgress = clamp01 (releaseProgress);
         const auto tailProgress = clampedProgress <= tuning.tailStart
@@ -109,7 +110,7 @@ namespace tolo
                                          : juce::jmax (block.slowFloorCoefficient, onePoleCoefficient (sampleRate, slowTime));
 
         // Stage weight: slow while far from the target, fast once most of the way there.
-        const auto stageWeight = 1.0f / (1.0f + std::exp (-in.derived.releaseShaping.stageSteepness * (shapedRemaining - 0.5f)));
+        const auto stageWeight = shape.stageWeight;
 
         // Bounce and the step itself, its coefficient crossfaded from the fast to the slow stage.
         path.bounce = block.bounceCoefficient * path.bounce;

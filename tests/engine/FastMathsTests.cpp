@@ -3,6 +3,7 @@
 #include "engine/FastExpDecay.h"
 #include "engine/FastTanh.h"
 #include "engine/NearOnePower.h"
+#include "engine/ReleaseShapeTable.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -148,4 +149,79 @@ TEST (NearOnePower, IsOneMinusTheDistanceAtExponentOne)
 
     for (const auto u : { 0.0f, 1e-7f, 0.01f, 0.0625f, 0.5f, 0.99999f })
         EXPECT_EQ (identity.ofDistanceBelowOne (u), 1.0f - u) << u;
+}
+
+// The shapes a release takes: the defaults (concavity 0.6, steepness 19), and concavities and
+// steepnesses out to the ends of their ranges, where the curves bend most between two points.
+TEST (ReleaseShapeTable, StaysWithinItsBoundOverItsRange)
+{
+    struct Case
+    {
+        float concavity, steepness;
+        double shapedRelativeError, weightError;
+    };
+
+    const Case cases[] {
+        { 0.6f, 19.0811f, 2e-6, 2e-5 },
+        { 0.05f, 22.0f, 5e-7, 3e-7 },
+        { 1.0f, 0.15f, 0.0, 1e-7 },
+        { 1.0f, 22.0f, 0.0, 1e-4 },
+        { 2.0f, 4.0f, 2e-5, 1e-5 },
+        { 8.0f, 22.0f, 5e-4, 2e-3 },
+    };
+
+    // One table, as the engine keeps one, built again for each shape.
+    static ReleaseShapeTable table;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "concavity " << c.concavity << ", steepness " << c.steepness);
+        table.build (c.concavity, c.steepness);
+        double worstShaped = 0.0, worstWeight = 0.0;
+
+        // Geometric from 2^−8 up to 1, dense enough to visit every segment many times.
+        constexpr int points = 200001;
+
+        for (int i = 0; i < points; ++i)
+        {
+            const auto remaining = (float) std::exp2 (-8.0 * (1.0 - (double) i / (points - 1)));
+            const auto shape = table.lookUp (remaining, c.concavity, c.steepness);
+            const auto shaped = std::pow ((double) remaining, (double) c.concavity);
+            const auto weight = 1.0 / (1.0 + std::exp (-(double) c.steepness * (shaped - 0.5)));
+            worstShaped = std::max (worstShaped, std::abs (shape.shapedRemaining - shaped) / shaped);
+            worstWeight = std::max (worstWeight, std::abs (shape.stageWeight - weight));
+        }
+
+        EXPECT_LE (worstShaped, c.shapedRelativeError + 1e-7);
+        EXPECT_LE (worstWeight, c.weightError);
+    }
+}
+
+TEST (ReleaseShapeTable, TakesTheLibrarysMathsWhereItHasNoEntry)
+{
+    static ReleaseShapeTable table;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto expectLibrarys = [] (const ReleaseShapeTable& t, float remaining, float concavity, float steepness)
+    {
+        const auto shape = t.lookUp (remaining, concavity, steepness);
+        const auto expected = ReleaseShapeTable::compute (remaining, concavity, steepness);
+        EXPECT_EQ (shape.shapedRemaining, expected.shapedRemaining) << remaining;
+        EXPECT_EQ (shape.stageWeight, expected.stageWeight) << remaining;
+    };
+
+    // Not built yet, then built for another shape: every value is the library's.
+    expectLibrarys (table, 0.7f, 0.6f, 19.0f);
+    table.build (0.6f, 19.0f);
+    EXPECT_TRUE (table.isBuiltFor (0.6f, 19.0f));
+    EXPECT_FALSE (table.isBuiltFor (0.6f, 19.5f));
+    expectLibrarys (table, 0.7f, 0.6f, 19.5f);
+    expectLibrarys (table, 0.7f, 0.61f, 19.0f);
+
+    // Below the table, at its points (2^−8 and 1 among them) and for NaN.
+    for (const auto remaining : { 0.0f, 1e-30f, 0.0039f, 1.0f / 256.0f, 0.5f, 0.75f, 1.0f })
+        expectLibrarys (table, remaining, 0.6f, 19.0f);
+
+    const auto shape = table.lookUp (nan, 0.6f, 19.0f);
+    EXPECT_TRUE (std::isnan (shape.shapedRemaining));
+    EXPECT_TRUE (std::isnan (shape.stageWeight));
 }

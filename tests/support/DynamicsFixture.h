@@ -15,6 +15,7 @@ namespace tolo::test
         DynamicsConstants block;
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
+        ReleaseShapeTable releaseShapeTable; // never built: the release shape takes the library's maths
 
         DynamicsFixture() { refresh(); }
 
@@ -31,6 +32,6 @@ namespace tolo::test
             derived = computeDerivedValues (smoothed, parameters.vintageAmount, tuning, sampleRate);
         }
 
-        DynamicsInputs inputs() const { return { block, tuning, smoothed, derived }; }
+        DynamicsInputs inputs() const { return { block, tuning, smoothed, derived, releaseShapeTable }; }
     };
 }
