@@ -72,12 +72,13 @@ namespace tolo
             path.bounce = excess * tuning.releaseBounce;
         }
 
-        // Coupling to recent attacks and depth, level factor, polarity.
+        // Coupling to recent attacks and depth, level factor, polarity. The level factor is the
+        // level's share times max (1 / couplingFactor, 0.3).
         const auto couplingFactor = 1.0f + 0.6f * tuning.attackReleaseCoupling * hitDensity
                                     + 0.45f * tuning.grDepthCoupling * grDepth;
-        const auto levelFactor = (1.0f - releasePosition
-                                  + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope * block.inverseThreshold)))
-                                 * juce::jmax (1.0f / couplingFactor, 0.3f);
+        const auto levelShare = 1.0f - releasePosition
+                                + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope * block.inverseThreshold));
+        const auto levelFactor = levelShare * juce::jmax (1.0f / couplingFactor, 0.3f);
         const auto skew = in.get (S::asymSkew);
         const auto polarityScale = signedSample >= 0.0f ? 1.0f + skew : juce::jmax (1.0f - skew, 0.35f);
 
@@ -98,16 +99,22 @@ namespace tolo
                                       : clamp01 ((clampedProgress - tuning.tailStart) * block.inverseTailSpan);
         const auto curvedTailProgress = powUnlessOne (tailProgress, tuning.tailCurvature);
 
-        // Slow stage.
-        auto slowTime = juce::jmax ((1.0f + (0.6f * hitDensity + 0.4f * grDepth) * tuning.tailMemory)
-                                            * tuning.tailStretch * curvedTailProgress
-                                        + (1.0f - curvedTailProgress),
-                                    0.05f)
-                        * slowWeight * releaseSeconds * couplingFactor * levelFactor * polarityScale;
-        slowTime = juce::jmax (slowTime, 0.012f);
-        const auto slowCoefficient = slowTime <= 0.012f
+        // Slow stage. Its time has the coupling factor times the level factor: the level's share
+        // times max (1, 0.3 · couplingFactor), as the coupling factor is at least 1, so no
+        // division by the coupling factor waits on the envelope. The factors that follow the
+        // envelope are multiplied in last, after the sample rate.
+        const auto tailCurve = juce::jmax ((1.0f + (0.6f * hitDensity + 0.4f * grDepth) * tuning.tailMemory)
+                                                   * tuning.tailStretch * curvedTailProgress
+                                               + (1.0f - curvedTailProgress),
+                                           0.05f);
+        const auto slowScale = tailCurve * slowWeight * releaseSeconds * polarityScale;
+        const auto coupledShare = juce::jmax (1.0f, 0.3f + 0.18f * tuning.attackReleaseCoupling * hitDensity
+                                                        + 0.135f * tuning.grDepthCoupling * grDepth);
+        const auto envelopeScale = levelShare * coupledShare;
+        const auto slowCoefficient = slowScale * envelopeScale <= 0.012f
                                          ? block.slowFloorCoefficient
-                                         : juce::jmax (block.slowFloorCoefficient, onePoleCoefficient (sampleRate, slowTime));
+                                         : juce::jmax (block.slowFloorCoefficient,
+                                                       maths::expDecay (1.0f / (sampleRate * slowScale * envelopeScale)));
 
         // Stage weight: slow while far from the target, fast once most of the way there.
         const auto stageWeight = shape.stageWeight;
