@@ -12,7 +12,11 @@ namespace tolo
     inline float fastExpDecay (float x) noexcept
     {
         if (x >= 0.0f && x < 1.0f / 64.0f)
-            return 1.0f + x * (-1.0f + x * (0.5f + x * (-1.0f / 6.0f + x * (1.0f / 24.0f))));
+        {
+            // In pairs of terms (Estrin's scheme): three multiply-adds in a row rather than four.
+            const auto x2 = x * x;
+            return (1.0f - x) + x2 * ((0.5f - x * (1.0f / 6.0f)) + x2 * (1.0f / 24.0f));
+        }
 
         return std::exp (-x);
     }
