@@ -90,9 +90,8 @@ namespace tolo
         return std::abs (x) <= std::numeric_limits<float>::max();
     }
 
-    /** x, or fallback when x is NaN or infinite. Written as a branch the processor predicts
-        (audio is finite) rather than a select, so the check stays off the chain of dependent
-        steps that every sample's detector and follower run through. */
+    /** x, or fallback when x is NaN or infinite, with the likely case marked. The compiler
+        mostly makes it a select, which loops over many samples vectorise with. */
     inline float finiteOr (float x, float fallback) noexcept
     {
         if (__builtin_expect (isFinite (x), 1))
@@ -105,6 +104,25 @@ namespace tolo
     inline float clampFinite (float x, float lo, float hi, float fallback) noexcept
     {
         return limit (lo, hi, finiteOr (x, fallback));
+    }
+
+    /** finiteOr as a branch the processor predicts (audio is finite) rather than a select, so
+        that the check stays off the chain of dependent steps from one sample's envelope to the
+        next. The empty asm statement on the unlikely way keeps the compiler from turning the
+        branch back into a select. */
+    inline float finiteOrPredicted (float x, float fallback) noexcept
+    {
+        if (__builtin_expect (isFinite (x), 1))
+            return x;
+
+        asm volatile("");
+        return fallback;
+    }
+
+    /** clampFinite with the check as a predicted branch, as finiteOrPredicted. */
+    inline float clampFinitePredicted (float x, float lo, float hi, float fallback) noexcept
+    {
+        return limit (lo, hi, finiteOrPredicted (x, fallback));
     }
 
     /** exp (-1 / (sampleRate * seconds)): the pole of a one-pole smoother with that time constant. */

@@ -50,14 +50,14 @@ namespace tolo
 
         // Aim a little beyond the level, more so the deeper the level is above the threshold.
         const auto aimLevel = dampedLevel + (1.0f + 0.35f * tuning.grDepthCoupling * riseDepth) * tuning.attackOvershoot * juce::jmax (dampedLevel - path.envelope, 0.0f);
-        return clampFinite (aimLevel + coefficient * (path.envelope - aimLevel), 0.0f, 64.0f, path.envelope);
+        return clampFinitePredicted (aimLevel + coefficient * (path.envelope - aimLevel), 0.0f, 64.0f, path.envelope);
     }
 
     namespace
     {
         void decayMass (FollowerState& path, float level, float massCoefficient) noexcept
         {
-            path.massState = clampFinite ((path.massState - level) * massCoefficient + level, 0.0f, 64.0f, level);
+            path.massState = clampFinitePredicted ((path.massState - level) * massCoefficient + level, 0.0f, 64.0f, level);
         }
 
         int hangSamples (const DynamicsInputs& in, float densityWeight, float hitDensity) noexcept
@@ -74,9 +74,9 @@ namespace tolo
             // Leave the attack; let the memories decay.
             path.attackArmed = false;
             path.holdCounter = 0;
-            path.hitDensity = clampFinite (block.hitCoefficient * path.hitDensity, 0.0f, 1.0f, 0.0f);
+            path.hitDensity = clampFinitePredicted (block.hitCoefficient * path.hitDensity, 0.0f, 1.0f, 0.0f);
             decayMass (path, level, in.derived.massCoefficient);
-            path.peakHold = clampFinite (juce::jmax (block.peakHoldCoefficient * path.peakHold, level), 0.0f, 64.0f, level);
+            path.peakHold = clampFinitePredicted (juce::jmax (block.peakHoldCoefficient * path.peakHold, level), 0.0f, 64.0f, level);
 
             // Depth above the threshold, the floor, and the start of a new release.
             const auto thresholdLin = block.thresholdLin;
@@ -144,7 +144,7 @@ namespace tolo
             {
                 --path.hangCounter;
                 path.bounce = block.bounceCoefficient * path.bounce;
-                proposed = clampFinite (juce::jmax (path.envelope + path.bounce, target), 0.0f, 64.0f, path.envelope);
+                proposed = clampFinitePredicted (juce::jmax (path.envelope + path.bounce, target), 0.0f, 64.0f, path.envelope);
             }
             else
             {
@@ -167,7 +167,7 @@ namespace tolo
             if (hold)
             {
                 --path.holdCounter;
-                path.envelope = clampFinite (juce::jmax (path.envelope, level), 0.0f, 64.0f, level);
+                path.envelope = clampFinitePredicted (juce::jmax (path.envelope, level), 0.0f, 64.0f, level);
             }
             else
             {
@@ -194,12 +194,12 @@ namespace tolo
             attackBranch (path, level, signedSample, hold, in);
 
         // Nothing non-finite or out of range survives the sample.
-        path.envelope = clampFinite (path.envelope, 0.0f, 64.0f, level);
-        path.releaseStartLevel = clampFinite (path.releaseStartLevel, 0.0f, 64.0f, level);
-        path.bounce = clampFinite (path.bounce, -64.0f, 64.0f, 0.0f);
+        path.envelope = clampFinitePredicted (path.envelope, 0.0f, 64.0f, level);
+        path.releaseStartLevel = clampFinitePredicted (path.releaseStartLevel, 0.0f, 64.0f, level);
+        path.bounce = clampFinitePredicted (path.bounce, -64.0f, 64.0f, 0.0f);
         path.releaseTime = (! isFinite (path.releaseTime) || path.releaseTime < 0.0f) ? 0.0f
                                                                                       : juce::jmin (path.releaseTime, 60.0f);
-        path.releaseStartEnvelope = clampFinite (path.releaseStartEnvelope, 0.0f, 64.0f, path.envelope);
+        path.releaseStartEnvelope = clampFinitePredicted (path.releaseStartEnvelope, 0.0f, 64.0f, path.envelope);
         return path.envelope;
     }
 

@@ -148,15 +148,15 @@ namespace tolo
         proposed = offset + scale * proposed;
 
         // Keep the stored terms sane.
-        path.releaseStartLevel = juce::jmax (target, juce::jmin (finiteOr (path.releaseStartLevel, target), 64.0f));
-        path.bounce = clampFinite (path.bounce, -64.0f, 64.0f, 0.0f);
+        path.releaseStartLevel = juce::jmax (target, juce::jmin (finiteOrPredicted (path.releaseStartLevel, target), 64.0f));
+        path.bounce = clampFinitePredicted (path.bounce, -64.0f, 64.0f, 0.0f);
 
         // Never below the target, never above the previous envelope plus the bounce.
         if (! isFinite (proposed))
             return limit (0.0f, 64.0f, previousEnvelope);
 
         const auto result = proposed < target ? target : juce::jmin (previousEnvelope + path.bounce, proposed);
-        return clampFinite (result, 0.0f, 64.0f, previousEnvelope);
+        return clampFinitePredicted (result, 0.0f, 64.0f, previousEnvelope);
     }
 
     TOLO_TARGET_CLONES float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
@@ -166,7 +166,7 @@ namespace tolo
         const auto releaseSpan = juce::jmax (path.releaseStartEnvelope - target, 0.0f);
 
         if (releaseSpan <= 0.0000001f)
-            return clampFinite (proposed, 0.0f, 64.0f, previousEnvelope);
+            return clampFinitePredicted (proposed, 0.0f, 64.0f, previousEnvelope);
 
         const auto& shaping = in.derived.releaseShaping;
         const auto attackShoulderSeconds = shaping.attackShoulderSeconds;
@@ -200,6 +200,6 @@ namespace tolo
 
         // Between the mass target and the previous envelope.
         const auto result = proposed < target ? target : juce::jmin (previousEnvelope, proposed);
-        return clampFinite (result, 0.0f, 64.0f, previousEnvelope);
+        return clampFinitePredicted (result, 0.0f, 64.0f, previousEnvelope);
     }
 }
