@@ -161,15 +161,21 @@ namespace
         FollowerState detectorPath, path;
         const auto* samples = test::demoGroove().getReadPointer (0);
         const auto length = test::demoGroove().getNumSamples();
-        std::vector<float> levels ((size_t) length);
+        std::vector<float> levels ((size_t) length), rmsLevels ((size_t) length);
 
         for (int i = 0; i < length; ++i)
+        {
             levels[(size_t) i] = detectLevel (detectorPath, s.block, s.tuning, std::abs (samples[i]), samples[i]);
+            rmsLevels[(size_t) i] = detectorPath.rmsState;
+        }
 
         int n = 0;
 
+        // The follower reads the detector's RMS as the engine hands it over, so that it releases
+        // as well as attacks.
         for (auto _ : state)
         {
+            path.rmsState = rmsLevels[(size_t) n];
             benchmark::DoNotOptimize (followerStep (path, PathKind::linked, levels[(size_t) n], samples[n], in));
             n = (n + 1) % length;
         }
