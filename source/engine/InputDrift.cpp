@@ -1,5 +1,4 @@
 #include "engine/InputDrift.h"
-#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -40,14 +39,8 @@ namespace tolo
         return 1.0f + (random.nextFloat() - 0.5f) * depth;
     }
 
-    TOLO_TARGET_CLONES void InputDrift::update (bool linked) noexcept
+    void InputDrift::drawTargets (bool linked) noexcept
     {
-        if (countdown > 0)
-        {
-            --countdown;
-            return;
-        }
-
         const auto gain = draw();
         smoothers[0].setTargetValue (gain);
         smoothers[1].setTargetValue (linked ? gain : draw());

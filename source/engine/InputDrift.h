@@ -20,8 +20,18 @@ namespace tolo
         /** Glides both channels back to unity and restarts the period: used while bypassed. */
         void freeze() noexcept;
 
-        /** One sample of the draw schedule. */
-        void update (bool linked) noexcept;
+        /** One sample of the draw schedule. Inline, as it mostly only counts down, once per
+            sample. */
+        void update (bool linked) noexcept
+        {
+            if (countdown > 0)
+            {
+                --countdown;
+                return;
+            }
+
+            drawTargets (linked);
+        }
 
         float nextGain (int channel) noexcept { return smoothers[(size_t) channel].getNextValue(); }
 
@@ -30,6 +40,9 @@ namespace tolo
 
     private:
         float draw() noexcept;
+
+        /** New gains to glide to, and the next period's count. */
+        void drawTargets (bool linked) noexcept;
 
         juce::Random random;
         std::optional<juce::int64> fixedSeed;
