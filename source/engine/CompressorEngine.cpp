@@ -52,6 +52,14 @@ namespace tolo
             if (! isOnInStretch (ramp, start, length))
                 return;
 
+            // A ramp that holds still is on over the whole stretch, at one amount.
+            if (ramp.start == ramp.end)
+            {
+                std::fill_n (amounts.begin(), length, ramp.end);
+                stage (0, length, amounts.data());
+                return;
+            }
+
             forEachRunWhere (
                 length, [&] (int k)
                 { return ramp.at (start + k) > offEpsilon; },
