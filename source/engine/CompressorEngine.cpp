@@ -520,7 +520,10 @@ namespace tolo
         const auto glow = smoothers.get (S::glow);
         auto& signal = chunk.signal;
 
-        // Stage by stage over the stretch, each stage in a short loop of its own.
+        // Stage by stage over the stretch, each stage in a short loop of its own. The smallest
+        // gains are kept in a local copy through the loop, which the signal cannot overlap.
+        auto minGains = blockMinGains;
+
         for (int k = 0; k < chunk.length; ++k)
         {
             auto& y = signal[(size_t) k];
@@ -528,13 +531,15 @@ namespace tolo
             for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
             {
                 const auto gain = chunk.gains[(size_t) k][i];
-                blockMinGains[i] = juce::jmin (blockMinGains[i], limit (1e-12f, 1.0f, gain));
+                minGains[i] = juce::jmin (minGains[i], limit (1e-12f, 1.0f, gain));
                 y[i] *= gain;
 
                 if (smash > offEpsilon)
                     y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
             }
         }
+
+        blockMinGains = minGains;
 
         forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
                       { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
