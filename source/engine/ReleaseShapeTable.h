@@ -7,14 +7,14 @@
 namespace tolo
 {
     /** How far a release has come, shaped: the part of the release that remains raised to the
-        concavity, and from it the weight of the fast stage in the release's crossfade,
+        concavity, and from it the weight of the slow stage in the release's crossfade,
         1 / (1 + e^(−steepness · (shaped − 1/2))).
 
         Both sit on the chain of dependent steps from one release sample to the next, where the
         library's pow and exp and a division take some seventy cycles. While the concavity and
-        the steepness hold still, both come from a table instead: straight lines between points
-        2^(1/128) apart from 2^−8 up to 1, found from the bits of the remaining part in about
-        fifteen cycles. Below 2^−8, for a shape the table was not built for (while a control
+        the steepness hold still, both come from a table instead: straight lines between 128
+        evenly spaced points in each octave from 2^−8 up to 1, found from the bits of the
+        remaining part without a call. Below 2^−8, for a shape the table was not built for (while a control
         glides), for NaN and in the engine built with TOLO_EXACT_MATHS they are worked out with
         the library's maths, as they are at the table's points. Worst error: at the defaults
         (concavity 0.6, steepness 19) 2e-6 relative for the shaped part and 2e-5 absolute for
