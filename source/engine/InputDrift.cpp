@@ -1,4 +1,5 @@
 #include "engine/InputDrift.h"
+#include "engine/TargetClones.h"
 
 namespace tolo
 {
@@ -39,7 +40,9 @@ namespace tolo
         return 1.0f + (random.nextFloat() - 0.5f) * depth;
     }
 
-    void InputDrift::drawTargets (bool linked) noexcept
+    // Built twice, as the sample loop that calls it is: the build for processors with FMA
+    // fuses the draw's multiply and add, and so rounds each gain as the sample loop always has.
+    TOLO_TARGET_CLONES void InputDrift::drawTargets (bool linked) noexcept
     {
         const auto gain = draw();
         smoothers[0].setTargetValue (gain);
