@@ -83,6 +83,12 @@ namespace tolo
 
     inline float clamp01 (float x) noexcept { return limit (0.0f, 1.0f, x); }
 
+    /** base^exponent, without the call where the exponent is 1 (the curves' common setting). */
+    inline float powUnlessOne (float base, float exponent) noexcept
+    {
+        return exponent == 1.0f ? base : std::pow (base, exponent);
+    }
+
     /** std::isfinite as a float comparison (false for NaN): std::isfinite tests the bits, which
         moves the value to an integer register and back on the chains every sample runs through. */
     inline bool isFinite (float x) noexcept

@@ -41,7 +41,7 @@ namespace tolo
 
         // Small rises use the fast coefficient, big jumps lean toward the slow one;
         // positive half-waves attack a little faster than negative ones.
-        const auto jumpWeight = tuning.attackCurve == 1.0f ? clampedRise : std::pow (clampedRise, tuning.attackCurve);
+        const auto jumpWeight = powUnlessOne (clampedRise, tuning.attackCurve);
         const auto distance = limit (0.00001f, 0.99999f, block.attackFastDistance + jumpWeight * block.attackJumpDistance);
         const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
         const auto coefficient = power.ofDistanceBelowOne (distance);

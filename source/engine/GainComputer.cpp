@@ -32,7 +32,7 @@ namespace tolo
         else if (overThreshold > -kneeWidth / 2.0f)
         {
             const auto kneePosition = clamp01 ((overThreshold + kneeWidth / 2.0f) / kneeWidth);
-            const auto shaped = block.kneeExponent == 1.0f ? kneePosition : std::pow (kneePosition, block.kneeExponent);
+            const auto shaped = powUnlessOne (kneePosition, block.kneeExponent);
             reduction = (1.0f - 1.0f / ratio) * (shaped * shaped) * kneeWidth / 2.0f;
         }
 

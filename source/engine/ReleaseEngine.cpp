@@ -24,11 +24,6 @@ namespace tolo
             return { 0.05f, 0.85f, 1.6f };
         }
 
-        float powUnlessOne (float base, float exponent) noexcept
-        {
-            return exponent == 1.0f ? base : std::pow (base, exponent);
-        }
-
         /** max (proposed, target + scale · base^exponent) for a base in 0..1, without the power
             where it cannot win, as it mostly cannot: base^exponent is at most base for exponents
             from 1 up and at most 1 below. The bound is raised by 2^−20 to cover the library's

@@ -1,4 +1,5 @@
 #include "engine/ReleaseShapeTable.h"
+#include "engine/EngineMath.h"
 #include <cmath>
 #include <cstring>
 
@@ -14,7 +15,7 @@ namespace tolo
 
     ReleaseShapeTable::Shape ReleaseShapeTable::compute (float remaining, float concavity, float steepness) noexcept
     {
-        const auto shaped = concavity == 1.0f ? remaining : std::pow (remaining, concavity);
+        const auto shaped = powUnlessOne (remaining, concavity);
         return { shaped, 1.0f / (1.0f + std::exp (-steepness * (shaped - 0.5f))) };
     }
 
