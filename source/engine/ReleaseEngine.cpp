@@ -103,9 +103,7 @@ namespace tolo
                                                + (1.0f - curvedTailProgress),
                                            0.05f);
         const auto slowScale = tailCurve * slowWeight * releaseSeconds * polarityScale;
-        const auto coupledShare = juce::jmax (1.0f, 0.3f + 0.18f * tuning.attackReleaseCoupling * hitDensity
-                                                        + 0.135f * tuning.grDepthCoupling * grDepth);
-        const auto envelopeScale = levelShare * coupledShare;
+        const auto envelopeScale = levelShare * juce::jmax (1.0f, 0.3f * couplingFactor);
         const auto slowCoefficient = slowScale * envelopeScale <= 0.012f
                                          ? block.slowFloorCoefficient
                                          : juce::jmax (block.slowFloorCoefficient,
