@@ -58,7 +58,7 @@ namespace tolo
         }
     }
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+    std::vector<std::unique_ptr<juce::AudioProcessorParameterGroup>> createParameterGroups()
     {
         auto general = std::make_unique<juce::AudioProcessorParameterGroup> (
             "general", "General", "/",
@@ -91,8 +91,17 @@ namespace tolo
             std::make_unique<Switch> (pid (ParamID::inputTransformer), "Input Transformer", ParamDefault::inputTransformer > 0.5f),
             std::make_unique<Switch> (pid (ParamID::outputTransformer), "Output Transformer", ParamDefault::outputTransformer > 0.5f));
 
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::move (general), std::move (compressor), std::move (advanced), std::move (character));
-        return layout;
+        std::vector<std::unique_ptr<juce::AudioProcessorParameterGroup>> groups;
+        groups.push_back (std::move (general));
+        groups.push_back (std::move (compressor));
+        groups.push_back (std::move (advanced));
+        groups.push_back (std::move (character));
+        return groups;
+    }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+    {
+        auto groups = createParameterGroups();
+        return { groups.begin(), groups.end() };
     }
 }

@@ -15,6 +15,9 @@ namespace tolo
     inline const juce::StringArray compressorModeChoices { "Classic", "Vintage" };
 
     /** The nineteen host parameters in their four groups, in the order hosts list them. */
+    std::vector<std::unique_ptr<juce::AudioProcessorParameterGroup>> createParameterGroups();
+
+    /** The same groups, ready for the parameter tree. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** Release time: the lower half of the control covers 1..100 ms and the upper half
