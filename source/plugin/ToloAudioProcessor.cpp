@@ -118,9 +118,6 @@ juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
 void ToloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
-
-    // JUCE's LV2 wrapper prepares once, right after instantiation, when it already listens.
-    announceEveryValueToLv2Host();
 }
 
 void ToloAudioProcessor::releaseResources()
@@ -177,8 +174,7 @@ void ToloAudioProcessor::parameterChanged (const juce::String& parameterID, floa
 void ToloAudioProcessor::pollAudioThreadFlags()
 {
     // A host that wrote a switch between its positions still shows its own number; setting the
-    // position the switch holds tells it the real one (a VST3 host hears an edit, an LV2 host a
-    // patch:Set).
+    // position the switch holds tells it the real one.
     for (auto* toggle : switches)
         if (toggle->takeOffStepWrite())
             toggle->setValueNotifyingHost (toggle->getValue());
@@ -186,24 +182,9 @@ void ToloAudioProcessor::pollAudioThreadFlags()
     slots.runPendingDirtyCheck();
 }
 
-void ToloAudioProcessor::announceEveryValueToLv2Host()
-{
-    // JUCE's LV2 wrapper sends a value to the host only when it changes, so on a fresh instance
-    // and after a restore that left values as they were, the host's controls and automation
-    // lanes would show 0 for every parameter. Other formats read the values themselves, and
-    // an announcement there would look like a user's edit.
-    if (wrapperType != wrapperType_LV2)
-        return;
-
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-}
-
 tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
-    announceEveryValueToLv2Host();
-    return report;
+    return tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
 }
 
 //==============================================================================

@@ -108,7 +108,6 @@ private:
     void cacheRawParameterValues();
     void loadInitialPreset();
     void pollAudioThreadFlags();
-    void announceEveryValueToLv2Host();
 
     // Declared in the reverse of the order they are torn down: the engine goes first, then the
     // preset actions and the preset store, then the slots and the default snapshot, and the

@@ -8,7 +8,8 @@
 #include <map>
 
 // Tolo's LV2 in tolo-lv2host, our host built on lilv with no JUCE in it: the plug-in has to
-// load, take parameter messages and process the demo groove there as it does in JUCE's hosts.
+// load, take its settings through its control ports and process the demo groove there as it
+// does in JUCE's hosts.
 
 namespace
 {
@@ -64,7 +65,6 @@ namespace
         return runHost (juce::File (TOLO_LV2_BUNDLE).getParentDirectory(), arguments);
     }
 
-    const juce::String toloParameter = juce::String (TOLO_LV2_URI) + ":";
 }
 
 TEST (Lv2Host, LoadsToloAndMakesFiniteAudibleOutputAtItsDefaults)
@@ -85,7 +85,7 @@ TEST (Lv2Host, LoadsToloAndMakesFiniteAudibleOutputAtItsDefaults)
     EXPECT_LE (run.number ("output.peak_dbfs"), 0.0);
 }
 
-TEST (Lv2Host, LowerThresholdsSetByPatchMessageCompressTheGrooveHarder)
+TEST (Lv2Host, LowerThresholdsSetThroughTheControlPortCompressTheGrooveHarder)
 {
     // Threshold 0 dB leaves the groove (peaking at -1 dBFS) uncompressed: the reference.
     const double thresholds[] { 0.0, -20.0, -30.0, -40.0 };
@@ -119,34 +119,21 @@ TEST (Lv2Host, LowerThresholdsSetByPatchMessageCompressTheGrooveHarder)
     }
 }
 
-TEST (Lv2Host, ParametersAreFoundByNameUriOrLabelAndTakeTheirOwnUnits)
+TEST (Lv2Host, ControlPortsTakeTheParametersOwnUnits)
 {
     // The output gain is the last gain in the chain: with nothing compressed, N dB of it moves
-    // the output level by N dB, whichever way the parameter is named. A value taken as
-    // normalised (0..1) instead of in dB would miss by far more than the tolerance.
-    struct Case
-    {
-        juce::StringArray settings;
-        double expectedChangeDb;
-    };
-
-    const Case cases[] {
-        { { "threshold=0", "outputGain=-12" }, -12.0 },
-        { { "Threshold=0", "Output=-6" }, -6.0 },
-        { { toloParameter + "threshold=0", toloParameter + "outputGain=-18" }, -18.0 },
-        { { "threshold=0", "outputGain=-24" }, -24.0 },
-    };
-
+    // the output level by N dB. A value taken as normalised (0..1) instead of in dB would miss
+    // by far more than the tolerance.
     const auto reference = runTolo ({ "threshold=0" });
     ASSERT_EQ (reference.exitCode, 0u) << reference.output;
     const auto referenceRms = reference.number ("output.rms_dbfs");
 
-    for (const auto& c : cases)
+    for (const auto gain : { -6, -12, -24 })
     {
-        const auto run = runTolo (c.settings);
+        const auto run = runTolo ({ "threshold=0", "outputGain=" + juce::String (gain) });
         ASSERT_EQ (run.exitCode, 0u) << run.output;
-        EXPECT_NEAR (run.number ("output.rms_dbfs") - referenceRms, c.expectedChangeDb, 0.1) << c.settings.joinIntoString (" ");
-        EXPECT_TRUE (run.output.contains ("outputGain = ")) << "reported as set: " << run.output;
+        EXPECT_NEAR (run.number ("output.rms_dbfs") - referenceRms, (double) gain, 0.1) << gain;
+        EXPECT_TRUE (run.hasLine ("set: outputGain = " + juce::String (gain))) << run.output;
     }
 }
 
@@ -220,10 +207,10 @@ TEST (Lv2Host, RefusesWhatItCannotDoWithAOneLineReason)
 
     const Case cases[] {
         { { "http://example.org/no-such-plugin" }, 3, "no LV2 plug-in with URI <http://example.org/no-such-plugin>" },
-        { { "--set", "nonsense=1", TOLO_LV2_URI }, 2, "has no control port or parameter 'nonsense'" },
+        { { "--set", "nonsense=1", TOLO_LV2_URI }, 2, "has no control input 'nonsense'" },
         { { "--set", "threshold=5", TOLO_LV2_URI }, 2, "value 5 for threshold is outside its range [-50, 0]" },
         { { "--set", "threshold=loud", TOLO_LV2_URI }, 2, "--set threshold needs a number, not 'loud'" },
-        { { "--set", "threshold", TOLO_LV2_URI }, 2, "--set needs NAME=VALUE, not 'threshold'" },
+        { { "--set", "threshold", TOLO_LV2_URI }, 2, "--set needs SYMBOL=VALUE, not 'threshold'" },
         { { "--passes", "-1", TOLO_LV2_URI }, 2, "--passes needs a whole number from 0 to 10000" },
         { { "--frobnicate", TOLO_LV2_URI }, 2, "unknown option --frobnicate" },
         { {}, 2, "no plug-in URI given" },
@@ -305,27 +292,26 @@ namespace
         { "Bypass", 0 }, { "inputGain", 0 }, { "outputGain", 0 }, { "Attack", 25 }, { "Release", 100 }, { "ratio", 2 }, { "threshold", -10 }, { "SafeLimiterMode", 1 }, { "kneeType", 1 }, { "DualMono", 0 }, { "ReleaseShape", 0 }, { "MOD", 0 }, { "HPF_SC", 0 }, { "LPF_SC", 0 }, { "Mix", 1 }, { "EvenSaturation", 0 }, { "OddSaturation", 0 }, { "TRAFO1", 1 }, { "TRAFO2", 1 }
     };
 
-    void expectAnnounced (const HostRun& run, const std::map<juce::String, double>& expected)
+    void expectPortValues (const HostRun& run, const std::map<juce::String, double>& expected)
     {
-        EXPECT_EQ (run.number ("announced.count"), (double) expected.size()) << run.output;
-
         for (const auto& [id, value] : expected)
-            EXPECT_NEAR (run.number ("announced." + id), value, 1e-4) << id;
+            EXPECT_NEAR (run.number ("value." + id), value, 1e-4) << id << "\n"
+                                                                  << run.output;
     }
 }
 
-// A host's generic controls and automation lanes show what the plug-in announces. JUCE's LV2
-// wrapper announces only changes, so a host would read 0 for every parameter of a fresh
-// instance, and after a restore for every value the restore did not change.
-TEST (Lv2Host, TheHostHearsEveryRealValueAfterInstantiationAndAfterARestore)
+// A host's generic controls and automation lanes show what the control ports hold: the values
+// a fresh instance really has, and after a restore the restored ones, which the plug-in then
+// plays.
+TEST (Lv2Host, TheControlPortsCarryTheRealValuesFreshAndAfterARestore)
 {
     const auto fresh = runTolo ({}, { "--values" });
     ASSERT_EQ (fresh.exitCode, 0u) << fresh.output;
-    expectAnnounced (fresh, freshValues);
+    expectPortValues (fresh, freshValues);
 
     const juce::TemporaryFile state (".ttl");
-    const auto saved = runTolo ({ "threshold=-30", "ratio=5", "Mix=0.5", "TRAFO1=0" },
-                                { "--save-state", state.getFile().getFullPathName() });
+    const juce::StringArray settings { "threshold=-30", "ratio=5", "Mix=0.5", "TRAFO1=0" };
+    const auto saved = runTolo (settings, { "--save-state", state.getFile().getFullPathName() });
     ASSERT_EQ (saved.exitCode, 0u) << saved.output;
 
     auto restoredValues = freshValues;
@@ -336,11 +322,13 @@ TEST (Lv2Host, TheHostHearsEveryRealValueAfterInstantiationAndAfterARestore)
 
     const auto restored = runTolo ({}, { "--restore-state", state.getFile().getFullPathName(), "--values" });
     ASSERT_EQ (restored.exitCode, 0u) << restored.output;
-    expectAnnounced (restored, restoredValues);
+    expectPortValues (restored, restoredValues);
+    EXPECT_NEAR (restored.number ("level.rms_change_db"), saved.number ("level.rms_change_db"), 0.02) << "sounds as saved";
+    EXPECT_LT (restored.number ("level.rms_change_db"), fresh.number ("level.rms_change_db") - 3.0);
 }
 
-// Hosts that build menus from a parameter's scale points must find each label at its own value.
-TEST (Lv2Host, ChoicesAndSwitchesListTheirLabelsAtTheirOwnValues)
+// Hosts that build menus from a port's scale points must find each label at its own value.
+TEST (Lv2Host, ChoicesListTheirLabelsAtTheirOwnValues)
 {
     const auto run = runHost (juce::File (TOLO_LV2_BUNDLE).getParentDirectory(), { "--list", TOLO_LV2_URI });
     ASSERT_EQ (run.exitCode, 0u) << run.output;
@@ -354,7 +342,7 @@ TEST (Lv2Host, ChoicesAndSwitchesListTheirLabelsAtTheirOwnValues)
         { "SafeLimiterMode", "0=\"Off\" 1=\"Safe\" 2=\"Aggro\"" },
         { "kneeType", "0=\"Hard\" 1=\"Soft\"" },
         { "MOD", "0=\"Classic\" 1=\"Vintage\"" },
-        { "DualMono", "0=\"Off\" 1=\"On\"" },
+        { "HPF_SC", "0=\"Off\" 11=\"20 Hz\" 41=\"50 Hz\" 91=\"100 Hz\" 141=\"150 Hz\" 191=\"200 Hz\" 241=\"250 Hz\"" },
     };
 
     const auto lines = juce::StringArray::fromLines (run.output);
@@ -364,7 +352,7 @@ TEST (Lv2Host, ChoicesAndSwitchesListTheirLabelsAtTheirOwnValues)
         juce::String points;
 
         for (int i = 0; i < lines.size() - 1; ++i)
-            if (lines[i].startsWith ("  " + toloParameter + c.parameter + "  "))
+            if (lines[i].startsWith ("  " + juce::String (c.parameter) + "  "))
                 points = lines[i + 1].trim();
 
         EXPECT_EQ (points, juce::String ("points: ") + c.points) << c.parameter;

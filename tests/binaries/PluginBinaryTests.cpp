@@ -83,6 +83,7 @@ TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
     EXPECT_TRUE (info.contains ("Author Email:      mailto:info@qordsp.com"));
     EXPECT_TRUE (info.contains ("Author Homepage:   https://qordsp.com"));
     EXPECT_TRUE (info.contains ("http://lv2plug.in/ns/ext/urid#map"));
+    EXPECT_TRUE (info.contains ("Has latency:       yes, reported by port 23"));
 
     // No preset without a name: the list of presets is empty.
     EXPECT_TRUE (info.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false).trim().isEmpty())
@@ -93,24 +94,27 @@ TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
         ++audioPorts;
     EXPECT_EQ (audioPorts, 4) << "stereo in and out";
 
-    // Parameters are declared in host order in the plug-in's description.
-    const auto dsp = juce::File (TOLO_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
-    juce::StringArray declared;
-    const auto lines = juce::StringArray::fromLines (dsp);
+    // Each parameter is an input control port named as hosts list it, in host order, after the
+    // audio ports.
+    juce::StringArray symbols, names;
+    const auto ports = juce::StringArray::fromTokens (info.fromFirstOccurrenceOf ("Port 4:", true, false), "\n", {});
 
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].startsWith ("plug:") && lines[i + 1].trim() == "a lv2:Parameter ;")
-            declared.add (lines[i].fromFirstOccurrenceOf ("plug:", false, false).trim());
+    for (int i = 0; i < ports.size(); ++i)
+    {
+        if (ports[i].trim().startsWith ("Symbol:"))
+            symbols.add (ports[i].fromFirstOccurrenceOf ("Symbol:", false, false).trim());
+        else if (ports[i].trim().startsWith ("Name:"))
+            names.add (ports[i].fromFirstOccurrenceOf ("Name:", false, false).trim());
+    }
 
-    EXPECT_EQ (declared, hostOrder);
-    EXPECT_TRUE (dsp.contains ("rdfs:label \"DC Threshold\""));
+    symbols.removeRange (hostOrder.size(), symbols.size());
+    names.removeRange (displayNames.size(), names.size());
+    EXPECT_EQ (symbols, hostOrder);
+    EXPECT_EQ (names, displayNames);
 }
 
-// Debian's validator checks the description against the LV2 specifications. What it still
-// reports is deliberate: parameters carry lv2:portProperty (toggled, enumeration) and
-// pg:group, both defined for ports only, because hosts read them for parameters too (JUCE's
-// LV2 host builds switches, menus and groups from them). Nothing else may appear.
-TEST (PluginBinaries, Lv2DescriptionPassesTheValidatorButForPropertiesHostsReadOnParameters)
+// Debian's validator checks the description against the LV2 specifications.
+TEST (PluginBinaries, Lv2DescriptionPassesTheValidator)
 {
     if (! juce::File ("/usr/bin/sord_validate").existsAsFile())
         GTEST_SKIP() << "lv2_validate needs sord_validate (Debian package sordi)";
@@ -118,24 +122,7 @@ TEST (PluginBinaries, Lv2DescriptionPassesTheValidatorButForPropertiesHostsReadO
     const auto bundle = juce::File (TOLO_LV2_BUNDLE);
     const auto output = outputOf ({ "lv2_validate", bundle.getChildFile ("manifest.ttl").getFullPathName(),
                                     bundle.getChildFile ("dsp.ttl").getFullPathName(), bundle.getChildFile ("ui.ttl").getFullPathName() });
-    const auto lines = juce::StringArray::fromLines (output);
-    int errors = 0;
 
-    for (int i = 0; i < lines.size(); ++i)
-    {
-        if (! lines[i].startsWith ("error: ") || i + 2 >= lines.size())
-            continue;
-
-        ++errors;
-        const auto subject = lines[i + 1].trim();
-        const auto predicate = lines[i + 2].trim();
-
-        EXPECT_EQ (lines[i], "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port>") << subject << " " << predicate;
-        EXPECT_TRUE (subject.startsWith (TOLO_LV2_URI ":")) << subject;
-        EXPECT_TRUE (predicate == "http://lv2plug.in/ns/ext/port-groups#group" || predicate == "http://lv2plug.in/ns/lv2core#portProperty")
-            << subject << " " << predicate;
-    }
-
-    EXPECT_TRUE (output.contains ("Found " + juce::String (errors) + " errors")) << output;
-    EXPECT_EQ (errors, 19 + 10 + 4) << "19 parameters in groups, 2 properties on each of 5 switches, 1 on each of 4 menus";
+    EXPECT_TRUE (output.contains ("Found 0 errors")) << output;
+    EXPECT_FALSE (output.contains ("warning")) << output;
 }

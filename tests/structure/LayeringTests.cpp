@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-// The source folders form layers: plugin on top, then editor and dialogs, then state, engine
-// and core at the bottom. A folder may include its own layer and the layers below it, never
+// The source folders form layers: the LV2 format on top, then plugin, then editor and dialogs,
+// then state, engine and core at the bottom. A folder may include its own layer and the layers below it, never
 // one above, and the engine, which runs on the audio thread, never includes JUCE's GUI.
 
 namespace
@@ -19,6 +19,8 @@ namespace
             return 3;
         if (folder == "plugin")
             return 4;
+        if (folder == "lv2")
+            return 5;
         return -1;
     }
 
@@ -98,6 +100,8 @@ TEST (Layering, TheRuleRefusesUpwardIncludesAndTheEnginesGui)
         { "dialogs", "editor/BarButton.h", false, true },
         { "editor", "plugin/ToloAudioProcessor.h", false, false },
         { "plugin", "editor/BarButton.h", false, true },
+        { "plugin", "lv2/PluginInstance.h", false, false },
+        { "lv2", "plugin/ToloAudioProcessor.h", false, true },
         { "state", "../engine/MeterValues.h", false, false },
     };
 

@@ -15,16 +15,16 @@ namespace tolo::lv2host
         "\n"
         "  --passes N           timed passes after the warm-up and examined passes (default 5;\n"
         "                       0 skips timing)\n"
-        "  --set NAME=VALUE     a control port by symbol, or a patch parameter by URI, URI suffix or\n"
-        "                       label, in the plug-in's own units; may be repeated\n"
+        "  --set SYMBOL=VALUE   a control input, in the plug-in's own units; may be repeated\n"
         "  --check              fail (exit 1) when the output holds a non-finite sample or is silent\n"
         "  --wav PATH           write the examined pass's output (the one after the warm-up pass) as\n"
         "                       a 32-bit float WAV file\n"
-        "  --list               list the control ports and parameters that --set accepts (with a\n"
-        "                       parameter's labelled points), and exit\n"
-        "  --values             report the parameter values the plug-in announced (patch:Set on its\n"
-        "                       atom output) during the first two blocks\n"
-        "  --save-state PATH    after the passes, save the plug-in's state (LV2 state, as Turtle)\n"
+        "  --list               list the control inputs that --set accepts (with their labelled\n"
+        "                       points), and exit\n"
+        "  --values             report the value each control input holds (after a restore, before\n"
+        "                       any --set), as a host's controls show it\n"
+        "  --save-state PATH    after the passes, save the state (control values and the plug-in's\n"
+        "                       LV2 state, as Turtle)\n"
         "  --restore-state PATH restore a state saved with --save-state before the first block\n"
         "  --instances N        also create N further instances and report the resident memory\n"
         "                       each one adds\n"
@@ -88,7 +88,7 @@ namespace tolo::lv2host
                 const auto equals = assignment.find ('=');
 
                 if (equals == std::string::npos || equals == 0)
-                    throw HostError (exitCodes::usage, "--set needs NAME=VALUE, not '" + assignment + "'");
+                    throw HostError (exitCodes::usage, "--set needs SYMBOL=VALUE, not '" + assignment + "'");
 
                 const auto name = assignment.substr (0, equals);
                 result.settings.emplace_back (name, parseNumber (assignment.substr (equals + 1), "--set " + name));

@@ -5,7 +5,6 @@
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
-#include <lv2/patch/patch.h>
 #include <lv2/resize-port/resize-port.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -26,13 +25,10 @@ namespace tolo::lv2host
     {
         constexpr float notGiven = std::numeric_limits<float>::quiet_NaN();
 
-        // Atom buffers are at least this big, whatever a port asks for: room for a few dozen
-        // patch messages in, and for whatever a plug-in reports back in one block.
+        // Atom buffers are at least this big, whatever a port asks for: room for whatever a
+        // plug-in reports back in one block.
         constexpr size_t minimumAtomCapacity = 16384;
 
-        const char* const rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
-        const char* const rdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
-        const char* const rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
         const char* const doapRelease = "http://usefulinc.com/ns/doap#release";
         const char* const doapRevision = "http://usefulinc.com/ns/doap#revision";
         const char* const isSideChain = LV2_CORE_PREFIX "isSideChain";
@@ -57,20 +53,6 @@ namespace tolo::lv2host
         {
             return std::any_of (begin, end, [uri] (const char* item)
                                 { return std::strcmp (item, uri) == 0; });
-        }
-
-        std::string lowerCase (std::string text)
-        {
-            std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c)
-                            { return (char) std::tolower (c); });
-            return text;
-        }
-
-        /** The part of a URI after its last '#', ':' or '/': "threshold" for ".../tolo:threshold". */
-        std::string localName (const std::string& uri)
-        {
-            const auto cut = uri.find_last_of ("#:/");
-            return cut == std::string::npos ? uri : uri.substr (cut + 1);
         }
 
         std::string formatValue (double value)
@@ -137,19 +119,10 @@ namespace tolo::lv2host
         if (setup.maxBlockLength == 0 || setup.minBlockLength == 0 || setup.minBlockLength > setup.maxBlockLength)
             throw HostError (exitCodes::usage, "block lengths must satisfy 0 < min <= max");
 
-        lv2_atom_forge_init (&forge, urids.mapFeatureData());
         atomChunk = urids.map (LV2_ATOM__Chunk);
         atomSequence = urids.map (LV2_ATOM__Sequence);
         atomFloat = urids.map (LV2_ATOM__Float);
-        atomDouble = urids.map (LV2_ATOM__Double);
         atomInt = urids.map (LV2_ATOM__Int);
-        atomLong = urids.map (LV2_ATOM__Long);
-        atomBool = urids.map (LV2_ATOM__Bool);
-        atomObject = urids.map (LV2_ATOM__Object);
-        atomUrid = urids.map (LV2_ATOM__URID);
-        patchSet = urids.map (LV2_PATCH__Set);
-        patchProperty = urids.map (LV2_PATCH__property);
-        patchValue = urids.map (LV2_PATCH__value);
 
         world = lilv_world_new();
 
@@ -159,7 +132,6 @@ namespace tolo::lv2host
             findPlugin();
             checkFeatures();
             collectPorts();
-            collectParameters();
             instantiate();
         }
         catch (...)
@@ -199,17 +171,6 @@ namespace tolo::lv2host
         auto* node = lilv_new_uri (world, uri);
         ownedNodes.push_back (node);
         return node;
-    }
-
-    float HostedPlugin::numberOf (const LilvNode* subject, const char* predicate) const
-    {
-        NodeGuard predicateNode { lilv_new_uri (world, predicate) };
-        NodeGuard value { lilv_world_get (world, subject, predicateNode.node, nullptr) };
-
-        if (value.node != nullptr && (lilv_node_is_float (value.node) || lilv_node_is_int (value.node)))
-            return lilv_node_as_float (value.node);
-
-        return notGiven;
     }
 
     void HostedPlugin::findPlugin()
@@ -270,10 +231,7 @@ namespace tolo::lv2host
         auto* atomPort = uriNode (LV2_ATOM__AtomPort);
         auto* sideChain = uriNode (isSideChain);
         auto* optional = uriNode (LV2_CORE__connectionOptional);
-        auto* designation = uriNode (LV2_CORE__designation);
-        auto* controlDesignation = uriNode (LV2_CORE__control);
         auto* minimumSize = uriNode (LV2_RESIZE_PORT__minimumSize);
-        auto* patchMessage = uriNode (LV2_PATCH__Message);
 
         buffers.resize (numPorts);
         controlValues.assign (numPorts, 0.0f);
@@ -321,6 +279,20 @@ namespace tolo::lv2host
                 controlValues[index] = std::isfinite (control.defaultValue) ? control.defaultValue
                                        : std::isfinite (control.minimum)    ? control.minimum
                                                                             : 0.0f;
+
+                if (auto* points = lilv_port_get_scale_points (plugin, port))
+                {
+                    LILV_FOREACH (scale_points, p, points)
+                    {
+                        const auto* point = lilv_scale_points_get (points, p);
+                        control.scalePoints.emplace_back (lilv_node_as_float (lilv_scale_point_get_value (point)),
+                                                          lilv_node_as_string (lilv_scale_point_get_label (point)));
+                    }
+
+                    lilv_scale_points_free (points);
+                    std::sort (control.scalePoints.begin(), control.scalePoints.end());
+                }
+
                 controls.push_back (control);
             }
             else if (lilv_port_is_a (plugin, port, atomPort))
@@ -337,11 +309,6 @@ namespace tolo::lv2host
 
                 atom.storage.assign ((capacity + sizeof (uint64_t) - 1) / sizeof (uint64_t), 0);
                 largestAtomBuffer = std::max (largestAtomBuffer, atom.capacityBytes());
-
-                const NodesGuard designations { lilv_port_get_value (plugin, port, designation) };
-                atom.takesMessages = isInput
-                                     && (lilv_nodes_contains (designations.nodes, controlDesignation)
-                                         || lilv_port_supports_event (plugin, port, patchMessage));
                 atomPorts.push_back (std::move (atom));
             }
             else if (! lilv_port_has_property (plugin, port, optional))
@@ -359,50 +326,6 @@ namespace tolo::lv2host
             otherAudioInputs.push_back (mainInputs[i]);
 
         sequenceSize = (int32_t) largestAtomBuffer;
-    }
-
-    void HostedPlugin::collectParameters()
-    {
-        const NodesGuard writable { lilv_plugin_get_value (plugin, uriNode (LV2_PATCH__writable)) };
-        auto* label = uriNode (rdfsLabel);
-        auto* range = uriNode (rdfsRange);
-
-        LILV_FOREACH (nodes, i, writable.nodes)
-        {
-            const auto* node = lilv_nodes_get (writable.nodes, i);
-
-            if (! lilv_node_is_uri (node))
-                continue;
-
-            Parameter parameter;
-            parameter.uri = lilv_node_as_uri (node);
-            parameter.urid = urids.map (parameter.uri.c_str());
-
-            NodeGuard labelNode { lilv_world_get (world, node, label, nullptr) };
-            parameter.label = labelNode.node != nullptr ? lilv_node_as_string (labelNode.node) : std::string();
-
-            NodeGuard rangeNode { lilv_world_get (world, node, range, nullptr) };
-            parameter.valueType = rangeNode.node != nullptr && lilv_node_is_uri (rangeNode.node)
-                                      ? urids.map (lilv_node_as_uri (rangeNode.node))
-                                      : atomFloat;
-
-            parameter.minimum = numberOf (node, LV2_CORE__minimum);
-            parameter.maximum = numberOf (node, LV2_CORE__maximum);
-            parameter.defaultValue = numberOf (node, LV2_CORE__default);
-
-            const NodesGuard points { lilv_world_find_nodes (world, node, uriNode (LV2_CORE__scalePoint), nullptr) };
-
-            LILV_FOREACH (nodes, p, points.nodes)
-            {
-                const auto* point = lilv_nodes_get (points.nodes, p);
-                NodeGuard pointLabel { lilv_world_get (world, point, label, nullptr) };
-                parameter.scalePoints.emplace_back (numberOf (point, rdfValue),
-                                                    pointLabel.node != nullptr ? lilv_node_as_string (pointLabel.node) : "");
-            }
-
-            std::sort (parameter.scalePoints.begin(), parameter.scalePoints.end());
-            params.push_back (parameter);
-        }
     }
 
     void HostedPlugin::instantiate()
@@ -451,109 +374,33 @@ namespace tolo::lv2host
         lilv_instance_activate (instance);
     }
 
-    std::string HostedPlugin::set (const std::string& name, double value)
+    const HostedPlugin::ControlInput* HostedPlugin::controlWithSymbol (const std::string& symbol) const
     {
         for (const auto& control : controls)
-        {
-            if (control.symbol == name)
-            {
-                checkRange (name, value, control.minimum, control.maximum);
-                controlValues[control.index] = (float) value;
-                return control.symbol + " = " + formatValue (value) + " (control port)";
-            }
-        }
+            if (control.symbol == symbol)
+                return &control;
 
-        const auto findParameter = [this] (auto&& matches) -> const Parameter*
-        {
-            for (const auto& parameter : params)
-                if (matches (parameter))
-                    return &parameter;
-
-            return nullptr;
-        };
-
-        const auto lowerName = lowerCase (name);
-        const auto* parameter = findParameter ([&] (const Parameter& p)
-                                               { return p.uri == name; });
-
-        if (parameter == nullptr)
-            parameter = findParameter ([&] (const Parameter& p)
-                                       { return localName (p.uri) == name; });
-
-        if (parameter == nullptr)
-            parameter = findParameter ([&] (const Parameter& p)
-                                       { return ! p.label.empty() && lowerCase (p.label) == lowerName; });
-
-        if (parameter == nullptr)
-            throw HostError (exitCodes::usage, "<" + setup.uri + "> has no control port or parameter '" + name + "' (--list shows them)");
-
-        const auto type = parameter->valueType;
-
-        if (type != atomFloat && type != atomDouble && type != atomInt && type != atomLong && type != atomBool)
-            throw HostError (exitCodes::usage, "parameter " + parameter->uri + " does not take a number");
-
-        checkRange (name, value, parameter->minimum, parameter->maximum);
-        pending.push_back ({ parameter, value });
-        return parameter->uri + " = " + formatValue (value) + " (patch:Set)";
+        return nullptr;
     }
 
-    void HostedPlugin::forgeMessages (AtomPort& port)
+    std::string HostedPlugin::set (const std::string& symbol, double value)
     {
-        const auto check = [] (LV2_Atom_Forge_Ref written)
-        {
-            if (written == 0)
-                throw HostError (exitCodes::usage, "too many parameter settings for the plug-in's message buffer");
-        };
+        const auto* control = controlWithSymbol (symbol);
 
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (port.storage.data()), port.capacityBytes());
+        if (control == nullptr)
+            throw HostError (exitCodes::usage, "<" + setup.uri + "> has no control input '" + symbol + "' (--list shows them)");
 
-        LV2_Atom_Forge_Frame sequence;
-        check (lv2_atom_forge_sequence_head (&forge, &sequence, 0));
-
-        for (const auto& message : pending)
-        {
-            const auto type = message.parameter->valueType;
-            const auto value = message.value;
-
-            LV2_Atom_Forge_Frame object;
-            check (lv2_atom_forge_frame_time (&forge, 0));
-            check (lv2_atom_forge_object (&forge, &object, 0, patchSet));
-            check (lv2_atom_forge_key (&forge, patchProperty));
-            check (lv2_atom_forge_urid (&forge, message.parameter->urid));
-            check (lv2_atom_forge_key (&forge, patchValue));
-
-            if (type == atomDouble)
-                check (lv2_atom_forge_double (&forge, value));
-            else if (type == atomInt)
-                check (lv2_atom_forge_int (&forge, (int32_t) std::lround (value)));
-            else if (type == atomLong)
-                check (lv2_atom_forge_long (&forge, (int64_t) std::llround (value)));
-            else if (type == atomBool)
-                check (lv2_atom_forge_bool (&forge, value != 0.0));
-            else
-                check (lv2_atom_forge_float (&forge, (float) value));
-
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
-        lv2_atom_forge_pop (&forge, &sequence);
+        checkRange (symbol, value, control->minimum, control->maximum);
+        controlValues[control->index] = (float) value;
+        return control->symbol + " = " + formatValue (value);
     }
 
     void HostedPlugin::prepareAtomPorts()
     {
-        bool messagesSent = false;
-
         for (auto& port : atomPorts)
         {
             if (port.isInput)
             {
-                if (! pending.empty() && ! messagesSent && port.takesMessages)
-                {
-                    forgeMessages (port);
-                    messagesSent = true;
-                    continue;
-                }
-
                 auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (port.storage.data());
                 sequence->atom.size = sizeof (LV2_Atom_Sequence_Body);
                 sequence->atom.type = atomSequence;
@@ -568,11 +415,6 @@ namespace tolo::lv2host
                 atom->type = atomChunk;
             }
         }
-
-        if (! pending.empty() && ! messagesSent)
-            throw HostError (exitCodes::usage, "<" + setup.uri + "> has no atom input to send parameter messages to");
-
-        pending.clear();
     }
 
     void HostedPlugin::run (const float* left, const float* right, uint32_t frames)
@@ -590,59 +432,25 @@ namespace tolo::lv2host
         lilv_instance_run (instance, frames);
     }
 
-    void HostedPlugin::readAnnouncements()
-    {
-        for (const auto& port : atomPorts)
-            if (! port.isInput)
-                readAnnouncementsFrom (port);
-    }
-
-    void HostedPlugin::readAnnouncementsFrom (const AtomPort& port)
-    {
-        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (port.storage.data());
-
-        // A plug-in that wrote nothing may leave the chunk we handed it.
-        if (sequence->atom.type != atomSequence || sequence->atom.size > port.capacityBytes() - sizeof (LV2_Atom))
-            return;
-
-        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
-        {
-            if (event->body.type != atomObject)
-                continue;
-
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-
-            if (object->body.otype != patchSet)
-                continue;
-
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
-
-            if (property == nullptr || value == nullptr || property->type != atomUrid)
-                continue;
-
-            const auto* uri = urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
-            const auto* body = LV2_ATOM_BODY_CONST (value);
-
-            if (uri == nullptr)
-                continue;
-
-            if (value->type == atomFloat)
-                announced[uri] = *static_cast<const float*> (body);
-            else if (value->type == atomDouble)
-                announced[uri] = *static_cast<const double*> (body);
-            else if (value->type == atomInt || value->type == atomBool)
-                announced[uri] = *static_cast<const int32_t*> (body);
-            else if (value->type == atomLong)
-                announced[uri] = (double) *static_cast<const int64_t*> (body);
-        }
-    }
-
     std::string HostedPlugin::saveState()
     {
+        // The control inputs' values go into the state beside the plug-in's own properties, as
+        // hosts keep them.
+        const auto portValue = [] (const char* symbol, void* userData, uint32_t* size, uint32_t* type) -> const void*
+        {
+            auto& self = *static_cast<HostedPlugin*> (userData);
+            const auto* control = self.controlWithSymbol (symbol);
+
+            if (control == nullptr)
+                return nullptr;
+
+            *size = sizeof (float);
+            *type = self.atomFloat;
+            return &self.controlValues[control->index];
+        };
+
         auto* state = lilv_state_new_from_instance (plugin, instance, urids.mapFeatureData(), nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                    nullptr, portValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
                                                     features.data());
 
         if (state == nullptr)
@@ -667,7 +475,16 @@ namespace tolo::lv2host
         if (state == nullptr)
             throw HostError (exitCodes::usage, "not an LV2 state");
 
-        lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+        const auto setPortValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
+        {
+            auto& self = *static_cast<HostedPlugin*> (userData);
+            const auto* control = self.controlWithSymbol (symbol);
+
+            if (control != nullptr && value != nullptr && type == self.atomFloat && size == sizeof (float))
+                self.controlValues[control->index] = *static_cast<const float*> (value);
+        };
+
+        lilv_state_restore (state, instance, setPortValue, this, 0, features.data());
         lilv_state_free (state);
     }
 

@@ -3,13 +3,11 @@
 #include "UridMap.h"
 
 #include <lilv/lilv.h>
-#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/log/log.h>
 #include <lv2/options/options.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,8 +38,7 @@ namespace tolo::lv2host
         own: the first two main audio inputs take the left and right signal (a mono plug-in takes
         the left one), any further input (a side chain, say) hears silence. Control inputs sit at
         their defaults until set; control outputs write to scratch floats. Every block, atom
-        inputs receive an empty sequence - or the pending patch:Set messages - and atom outputs
-        get their full capacity back.
+        inputs receive an empty sequence and atom outputs get their full capacity back.
     */
     class HostedPlugin
     {
@@ -60,15 +57,7 @@ namespace tolo::lv2host
             uint32_t index = 0;
             std::string symbol, name;
             float minimum = 0, maximum = 0, defaultValue = 0; // NaN where the plug-in gives none
-        };
-
-        /** A property the plug-in lists as patch:writable, set with a patch:Set message. */
-        struct Parameter
-        {
-            std::string uri, label;
-            LV2_URID urid = 0, valueType = 0;
-            float minimum = 0, maximum = 0, defaultValue = 0; // NaN where the plug-in gives none
-            std::vector<std::pair<float, std::string>> scalePoints; // value and label, as declared
+            std::vector<std::pair<float, std::string>> scalePoints; // value and label, in value order
         };
 
         /** Loads the world, finds and checks the plug-in, instantiates and activates it.
@@ -79,11 +68,13 @@ namespace tolo::lv2host
         HostedPlugin (const HostedPlugin&) = delete;
         HostedPlugin& operator= (const HostedPlugin&) = delete;
 
-        /** Sets a control input by symbol at once, or queues a patch:Set for a parameter named by
-            its URI, the last segment of its URI or its label (any case), sent with the next block.
-            Throws HostError (usage) for an unknown name, a non-numeric parameter or a value
-            outside the declared range. Returns what was set, for the report. */
-        std::string set (const std::string& name, double value);
+        /** Sets a control input by symbol, for the next block. Throws HostError (usage) for an
+            unknown symbol or a value outside the declared range. Returns what was set, for the
+            report. */
+        std::string set (const std::string& symbol, double value);
+
+        /** What a control input holds now, as the host's own control would show it. */
+        float valueOf (const ControlInput& control) const { return controlValues[control.index]; }
 
         /** Processes one block of 1 to maxBlockLength frames (the caller announces its shortest
             block as minBlockLength). A mono plug-in ignores `right`. Outputs are read with output(). */
@@ -98,18 +89,10 @@ namespace tolo::lv2host
         std::string libraryPath() const;
 
         const std::vector<ControlInput>& controlInputs() const { return controls; }
-        const std::vector<Parameter>& parameters() const { return params; }
 
-        /** Reads the patch:Set messages the plug-in wrote to its atom outputs in the last block
-            into announcedValues(). Only when asked, so timed runs do no more than a host must. */
-        void readAnnouncements();
-
-        /** The last value the plug-in announced for each property, by property URI. */
-        const std::map<std::string, double>& announcedValues() const { return announced; }
-
-        /** The plug-in's state (LV2 state interface) as Turtle, and its restoration from such a
-            text; restore only between blocks. Throw HostError when the plug-in has no state or
-            the text is not one. */
+        /** The plug-in's state as Turtle, as a host saves it: the control inputs' values and what
+            the plug-in stores through the LV2 state interface. restoreState sets both again,
+            between blocks. Throw HostError when there is no state or the text is not one. */
         std::string saveState();
         void restoreState (const std::string& turtle);
 
@@ -122,30 +105,21 @@ namespace tolo::lv2host
         struct AtomPort
         {
             uint32_t index = 0;
-            bool isInput = false, takesMessages = false;
+            bool isInput = false;
             std::vector<uint64_t> storage; // 64-bit units keep the sequence 8-byte aligned
             size_t capacityBytes() const { return storage.size() * sizeof (uint64_t); }
-        };
-
-        struct PendingMessage
-        {
-            const Parameter* parameter;
-            double value;
         };
 
         void release();
         void findPlugin();
         void checkFeatures();
         void collectPorts();
-        void collectParameters();
         void instantiate();
         void prepareAtomPorts();
-        void forgeMessages (AtomPort&);
-        void readAnnouncementsFrom (const AtomPort&);
 
         LilvNode* uriNode (const char* uri);
-        float numberOf (const LilvNode* subject, const char* predicate) const;
         std::string firstValue (const char* predicate) const;
+        const ControlInput* controlWithSymbol (const std::string& symbol) const;
 
         Setup setup;
         UridMap urids;
@@ -167,14 +141,8 @@ namespace tolo::lv2host
         std::vector<float> controlValues; // one per port index
         std::vector<void*> portData; // what each port is connected to
         std::vector<ControlInput> controls;
-        std::vector<Parameter> params;
         std::vector<AtomPort> atomPorts;
-        std::vector<PendingMessage> pending;
-        std::map<std::string, double> announced;
 
-        LV2_Atom_Forge forge {};
-        LV2_URID atomChunk = 0, atomSequence = 0, atomFloat = 0, atomDouble = 0, atomInt = 0, atomLong = 0, atomBool = 0;
-        LV2_URID atomObject = 0, atomUrid = 0;
-        LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0;
+        LV2_URID atomChunk = 0, atomSequence = 0, atomFloat = 0, atomInt = 0;
     };
 }

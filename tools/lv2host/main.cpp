@@ -86,21 +86,15 @@ namespace
         std::cout << "control inputs (set by symbol):\n";
 
         for (const auto& control : plugin.controlInputs())
+        {
             std::cout << "  " << control.symbol << "  \"" << control.name << "\"  default " << control.defaultValue
                       << "  range [" << control.minimum << ", " << control.maximum << "]\n";
 
-        std::cout << "parameters (set by URI, URI suffix or label, sent as patch:Set):\n";
-
-        for (const auto& parameter : plugin.parameters())
-        {
-            std::cout << "  " << parameter.uri << "  \"" << parameter.label << "\"  default " << parameter.defaultValue
-                      << "  range [" << parameter.minimum << ", " << parameter.maximum << "]\n";
-
-            if (! parameter.scalePoints.empty())
+            if (! control.scalePoints.empty())
             {
                 std::cout << "    points:";
 
-                for (const auto& [value, label] : parameter.scalePoints)
+                for (const auto& [value, label] : control.scalePoints)
                     std::cout << " " << value << "=\"" << label << "\"";
 
                 std::cout << "\n";
@@ -129,21 +123,13 @@ namespace
             throw HostError (exitCodes::processingFailed, "cannot write " + path);
     }
 
-    /** What the plug-in told the host about its parameters during the first two blocks: each
-        parameter it announced, by the last segment of its URI, with the value it gave. */
-    void reportAnnouncedValues (HostedPlugin& plugin, const std::array<std::vector<float>, 2>& input)
+    /** What the host's controls show: the value each control input holds, by symbol. */
+    void reportControlValues (const HostedPlugin& plugin)
     {
-        for (int block = 0; block < 2; ++block)
-        {
-            plugin.run (input[0].data() + block * blockLength, input[1].data() + block * blockLength, blockLength);
-            plugin.readAnnouncements();
-        }
+        std::cout << "values.count: " << plugin.controlInputs().size() << "\n";
 
-        const auto& announced = plugin.announcedValues();
-        std::cout << "announced.count: " << announced.size() << "\n";
-
-        for (const auto& [uri, value] : announced)
-            std::cout << "announced." << uri.substr (uri.find_last_of (":#/") + 1) << ": " << value << "\n";
+        for (const auto& control : plugin.controlInputs())
+            std::cout << "value." << control.symbol << ": " << plugin.valueOf (control) << "\n";
     }
 
     int run (const CommandLine& commandLine)
@@ -177,7 +163,7 @@ namespace
             plugin.restoreState (readTextFile (commandLine.restoreStatePath));
 
         if (commandLine.values)
-            reportAnnouncedValues (plugin, input);
+            reportControlValues (plugin);
 
         std::vector<std::string> settings;
 
@@ -197,9 +183,9 @@ namespace
 
         std::cout << "denormals: " << configureDenormals (commandLine.keepDenormals) << "\n";
 
-        // The warm-up pass carries the parameter messages in its first block and lets the
-        // plug-in's smoothing settle on them and the caches fill; the pass after it is the one
-        // whose output is examined, so it shows the settings and not the glide towards them.
+        // The warm-up pass lets the plug-in's smoothing settle on the settings and the caches
+        // fill; the pass after it is the one whose output is examined, so it shows the settings
+        // and not the glide towards them.
         std::vector<std::vector<float>> output ((size_t) plugin.numMainOutputs(), std::vector<float> (frames));
         processPass (plugin, input, nullptr);
         processPass (plugin, input, &output);

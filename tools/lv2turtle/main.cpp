@@ -1,76 +1,42 @@
-// tolo-lv2-turtle: corrects the description JUCE 7's LV2 helper writes into a built bundle, in
-// place, so hosts file, label and list the plug-in right. Run after the helper on every build.
+// tolo-lv2-turtle: writes manifest.ttl, dsp.ttl and ui.ttl into Tolo's LV2 bundle, from the
+// same parameter set and port layout the plug-in library is built from.
 //
-//   tolo-lv2-turtle BUNDLE PLUGIN_URI CONTACT_EMAIL
+//   tolo-lv2-turtle BUNDLE BINARY_FILE_NAME
 
-#include "Lv2TurtleCorrections.h"
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include "lv2/Description.h"
 #include <iostream>
-#include <sstream>
-
-namespace
-{
-    namespace fs = std::filesystem;
-
-    std::string readFile (const fs::path& path)
-    {
-        std::ifstream stream (path, std::ios::binary);
-
-        if (! stream)
-            throw std::runtime_error ("cannot read " + path.string());
-
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-
-    void correctFile (const fs::path& path, const std::function<std::string (const std::string&)>& correct)
-    {
-        const auto before = readFile (path);
-        const auto after = correct (before);
-
-        if (after == before)
-            return;
-
-        std::ofstream stream (path, std::ios::binary | std::ios::trunc);
-        stream << after;
-
-        if (! stream.flush())
-            throw std::runtime_error ("cannot write " + path.string());
-    }
-}
 
 int main (int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 3)
     {
-        std::cerr << "usage: tolo-lv2-turtle BUNDLE PLUGIN_URI CONTACT_EMAIL\n";
+        std::cerr << "usage: tolo-lv2-turtle BUNDLE BINARY_FILE_NAME\n";
         return 2;
     }
 
-    try
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
+    const auto binary = juce::String::fromUTF8 (argv[2]);
+
+    const std::pair<const char*, juce::String> files[] {
+        { "manifest.ttl", tolo::lv2::Description::manifest (binary) },
+        { "dsp.ttl", tolo::lv2::Description::plugin() },
+        { "ui.ttl", tolo::lv2::Description::ui() },
+    };
+
+    for (const auto& [name, text] : files)
     {
-        const fs::path bundle (argv[1]);
-        tolo::lv2turtle::Identity identity;
-        identity.pluginUri = argv[2];
-        identity.contactEmail = argv[3];
+        const auto file = bundle.getChildFile (name);
 
-        correctFile (bundle / "manifest.ttl", [&] (const std::string& text)
-                     { return tolo::lv2turtle::correctManifest (text, identity); });
-        correctFile (bundle / "dsp.ttl", [&] (const std::string& text)
-                     { return tolo::lv2turtle::correctPluginDescription (text, identity); });
+        // Only what changed is written, so hosts watching the bundle see no needless change.
+        if (file.existsAsFile() && file.loadFileAsString() == text)
+            continue;
 
-        if (fs::exists (bundle / "ui.ttl"))
-            correctFile (bundle / "ui.ttl", tolo::lv2turtle::correctUiDescription);
-
-        return 0;
+        if (! file.replaceWithText (text, false, false, "\n"))
+        {
+            std::cerr << "tolo-lv2-turtle: cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
     }
-    catch (const std::exception& error)
-    {
-        std::cerr << "tolo-lv2-turtle: " << error.what() << "\n";
-        return 1;
-    }
+
+    return 0;
 }
