@@ -23,7 +23,7 @@ namespace tolo::lv2
 
     void ParameterPortInput::applyChanges (const ParameterEditsForHost& edits) noexcept
     {
-        const auto adopt = adoptPending.exchange (false);
+        const auto mode = nextBlock.exchange (NextBlock::applyMoved);
         const ParameterEditsForHost::ScopedOrigin hostWrites (ParameterEditsForHost::Origin::host);
 
         for (size_t i = 0; i < ports.size(); ++i)
@@ -35,12 +35,13 @@ namespace tolo::lv2
 
             const auto value = *ports[i];
 
-            if (value == lastSeen[i]) // never true for NaN: a port's first value always counts
+            // Never equal for NaN: a port's first value always counts.
+            if (value == lastSeen[i] && mode != NextBlock::applyAll)
                 continue;
 
             lastSeen[i] = value;
 
-            if (adopt || ! std::isfinite (value) || edits.isInGesture ((int) i))
+            if (mode == NextBlock::adoptAll || ! std::isfinite (value) || edits.isInGesture ((int) i))
                 continue;
 
             const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (value));

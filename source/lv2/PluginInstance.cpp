@@ -16,6 +16,10 @@ namespace tolo::lv2
         // Earlier builds saved the document under this key, so projects saved with them restore.
         juce::String stateKeyUri() { return juce::String (identity::lv2Uri) + ":StateString"; }
 
+        // Marks a document saved beside the parameters' control ports, which the host restores
+        // with it; earlier builds had no such ports, so their documents alone hold the values.
+        juce::String savedWithPortsKeyUri() { return juce::String (identity::lv2Uri) + ":savedWithControlPorts"; }
+
         /** The host's largest block from its options (bufsz:maxBlockLength, else the nominal
             length), when it gives one as a whole number. */
         int maxBlockLengthFrom (const LV2_Options_Option* options, const LV2_URID_Map& map)
@@ -73,7 +77,9 @@ namespace tolo::lv2
           maxBlockLength (maximumBlock),
           map (hostMap),
           stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
+          savedWithPortsKey (map.map (map.handle, savedWithPortsKeyUri().toRawUTF8())),
           atomString (map.map (map.handle, LV2_ATOM__String)),
+          atomBool (map.map (map.handle, LV2_ATOM__Bool)),
           stateChanged (map.map (map.handle, LV2_STATE__StateChanged)),
           processor (createProcessor())
     {
@@ -187,8 +193,14 @@ namespace tolo::lv2
         processor->getStateInformation (document);
         const auto text = document.toBase64Encoding();
 
-        return store (handle, stateKey, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, atomString,
-                      LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+        const auto flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        const int32_t yes = 1;
+
+        if (const auto status = store (handle, stateKey, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, atomString, flags);
+            status != LV2_STATE_SUCCESS)
+            return status;
+
+        return store (handle, savedWithPortsKey, &yes, sizeof (yes), atomBool, flags);
     }
 
     LV2_State_Status PluginInstance::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
@@ -213,12 +225,21 @@ namespace tolo::lv2
         if (! document.fromBase64Encoding (juce::String::fromUTF8 (data, (int) length)))
             return LV2_STATE_ERR_UNKNOWN;
 
+        // With the ports saved beside it, the host sets them itself and knows their values; a
+        // document saved without them holds the only values, which the host has yet to hear.
+        const auto portsSavedToo = retrieve (handle, savedWithPortsKey, &size, &type, &flags) != nullptr;
+
         {
-            const ParameterEditsForHost::ScopedOrigin restoring (ParameterEditsForHost::Origin::restore);
+            const ParameterEditsForHost::ScopedOrigin restoring (portsSavedToo ? ParameterEditsForHost::Origin::host
+                                                                               : ParameterEditsForHost::Origin::restore);
             processor->setStateInformation (document.getData(), (int) document.getSize());
         }
 
-        parameterPorts.adoptPortValuesAsSeen();
+        if (portsSavedToo)
+            parameterPorts.applyAllPortsNextBlock();
+        else
+            parameterPorts.adoptPortValuesAsSeen();
+
         ++restoreCount;
         return LV2_STATE_SUCCESS;
     }

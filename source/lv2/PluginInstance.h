@@ -21,7 +21,9 @@ namespace tolo::lv2
         Each parameter is an input control port (ParameterPortInput carries them in), the host's
         bypass and free-wheeling switches and the latency are ports of their own, and the state
         extension saves and restores the processor's whole document (both A/B slots, their
-        preset names, the editor's flags) beside the port values the host keeps itself.
+        preset names, the editor's flags) beside the port values the host keeps itself; the
+        ports' values win over the document's, as they do for every plug-in with control ports,
+        except in projects saved before Tolo had them.
 
         Threads, as LV2 defines them: construction, activate, deactivate, save and restore on
         the host's instantiation thread; run on its audio thread, in blocks of any length (longer
@@ -62,7 +64,7 @@ namespace tolo::lv2
         const double sampleRate;
         const int maxBlockLength;
         LV2_URID_Map map;
-        LV2_URID stateKey, atomString, stateChanged;
+        LV2_URID stateKey, savedWithPortsKey, atomString, atomBool, stateChanged;
         LV2_Atom_Forge forge {};
 
         std::unique_ptr<ToloAudioProcessor> processor;

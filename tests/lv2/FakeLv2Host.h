@@ -111,29 +111,46 @@ namespace tolo::test
             return types;
         }
 
-        /** The processor's whole state as the plug-in stores it, and a restore of it. */
-        std::string save (lv2::PluginInstance& instance)
+        /** What the plug-in stores through the state interface: each property's value and type. */
+        using SavedState = std::map<std::string, std::pair<std::string, LV2_URID>>;
+
+        SavedState save (lv2::PluginInstance& instance)
         {
-            std::string saved;
-            instance.save ([] (LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t, uint32_t)
+            saving = {};
+            instance.save ([] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
                            {
-                               static_cast<std::string*> (handle)->assign (static_cast<const char*> (value), size);
+                               auto& self = *static_cast<FakeLv2Host*> (handle);
+                               self.saving[self.uris[key - 1]] = { std::string (static_cast<const char*> (value), size), type };
                                return LV2_STATE_SUCCESS; },
-                           &saved);
-            return saved;
+                           this);
+            return saving;
         }
 
-        LV2_State_Status restore (lv2::PluginInstance& instance, std::string& saved)
+        LV2_State_Status restore (lv2::PluginInstance& instance, const SavedState& saved)
         {
             restoring = &saved;
-            return instance.restore ([] (LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+            return instance.restore ([] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
                                      {
                                          auto& self = *static_cast<FakeLv2Host*> (handle);
-                                         *size = self.restoring->size();
-                                         *type = self.urid (LV2_ATOM__String);
+                                         const auto found = self.restoring->find (self.uris[key - 1]);
+
+                                         if (found == self.restoring->end())
+                                             return nullptr;
+
+                                         *size = found->second.first.size();
+                                         *type = found->second.second;
                                          *flags = LV2_STATE_IS_POD;
-                                         return self.restoring->data(); },
+                                         return found->second.first.data(); },
                                      this);
+        }
+
+        /** A state as builds without control ports saved it: the document alone. */
+        static SavedState withoutPorts (SavedState saved)
+        {
+            for (auto it = saved.begin(); it != saved.end();)
+                it = it->first.find ("StateString") == std::string::npos ? saved.erase (it) : std::next (it);
+
+            return saved;
         }
 
         LV2_URID urid (const char* uri) const { return map.map (map.handle, uri); }
@@ -150,6 +167,7 @@ namespace tolo::test
         std::vector<LV2_Feature> featureStore;
         std::vector<const LV2_Feature*> features;
         std::vector<uint64_t> notify = std::vector<uint64_t> (notifyCapacity / sizeof (uint64_t));
-        std::string* restoring = nullptr;
+        SavedState saving;
+        const SavedState* restoring = nullptr;
     };
 }

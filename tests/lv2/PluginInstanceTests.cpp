@@ -100,14 +100,14 @@ TEST (Lv2Plugin, PortEchoesDuringAnEditorGestureDoNotUndoIt)
 
 // A project saved before Tolo had control ports holds the document alone: its host leaves the
 // ports at their defaults, and those must not undo what the document restored.
-TEST (Lv2Plugin, ARestoredStateStandsAgainstPortsTheHostDidNotUpdate)
+TEST (Lv2Plugin, AnOldProjectsDocumentStandsAgainstPortsItsHostLeftAtTheirDefaults)
 {
     FakeLv2Host host;
     auto source = host.instantiate();
     setFromEditor (*source, id::threshold, -30.0f);
     setFromEditor (*source, id::ratio, 7.0f);
-    auto saved = host.save (*source);
-    ASSERT_FALSE (saved.empty());
+    const auto saved = FakeLv2Host::withoutPorts (host.save (*source));
+    ASSERT_EQ (saved.size(), 1u);
 
     FakeLv2Host otherHost;
     auto restored = otherHost.instantiate();
@@ -124,6 +124,31 @@ TEST (Lv2Plugin, ARestoredStateStandsAgainstPortsTheHostDidNotUpdate)
     EXPECT_FLOAT_EQ (valueOf (*restored, id::threshold), -30.0f);
 }
 
+// A host saves the ports beside the document and sets them again before it restores; the ports
+// are what its controls show, so they win, even over a document saved before a port's change
+// reached the plug-in (a host that saves between two blocks, or while the plug-in is off).
+TEST (Lv2Plugin, InAProjectSavedWithItsPortsThePortsWin)
+{
+    FakeLv2Host host;
+    auto source = host.instantiate();
+    host.run (*source, 64);
+    setFromEditor (*source, id::threshold, -20.0f);
+    host.control (*source, id::ratio) = 5.0f; // not yet run
+    const auto saved = host.save (*source);
+
+    FakeLv2Host otherHost;
+    auto restored = otherHost.instantiate();
+    otherHost.run (*restored, 64);
+    otherHost.control (*restored, id::threshold) = -20.0f;
+    otherHost.control (*restored, id::ratio) = 5.0f;
+    otherHost.run (*restored, 64);
+    ASSERT_EQ (otherHost.restore (*restored, saved), LV2_STATE_SUCCESS);
+    otherHost.run (*restored, 64);
+
+    EXPECT_FLOAT_EQ (valueOf (*restored, id::threshold), -20.0f);
+    EXPECT_FLOAT_EQ (valueOf (*restored, id::ratio), 5.0f);
+}
+
 TEST (Lv2Plugin, ARestoreRefusesWhatIsNotTolosState)
 {
     FakeLv2Host host;
@@ -131,8 +156,12 @@ TEST (Lv2Plugin, ARestoreRefusesWhatIsNotTolosState)
     host.run (*instance, 64);
     setFromEditor (*instance, id::threshold, -25.0f);
 
-    std::string notBase64 = "this is no state";
-    EXPECT_NE (host.restore (*instance, notBase64), LV2_STATE_SUCCESS);
+    auto notAState = host.save (*instance);
+
+    for (auto& [key, value] : notAState)
+        value.first = "this is no state";
+
+    EXPECT_NE (host.restore (*instance, notAState), LV2_STATE_SUCCESS);
     host.run (*instance, 64);
     EXPECT_FLOAT_EQ (valueOf (*instance, id::threshold), -25.0f);
 }

@@ -169,23 +169,37 @@ TEST (Lv2Ui, AHostEchoDuringADragDoesNotPullTheEditorBack)
     slider.mouseUp (mouseEvent (slider, start.translated (0.0f, 80.0f), start));
 }
 
-TEST (Lv2Ui, ARestoreTellsTheHostItsValuesWithoutAGesture)
+// An old project's document holds values its host's ports do not; a new one's ports are the
+// host's own, set again with the document.
+TEST (Lv2Ui, RestoringAnOldProjectTellsTheHostItsValuesWithoutAGesture)
 {
-    UiFixture f;
     FakeLv2Host otherHost;
     auto other = otherHost.instantiate();
     auto* threshold = other->getProcessor().getValueTreeState().getParameter (id::threshold);
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-35.0f));
-    auto saved = otherHost.save (*other);
+    const auto saved = otherHost.save (*other);
 
-    ASSERT_EQ (f.host.restore (*f.instance, saved), LV2_STATE_SUCCESS);
-    f.ui->idle();
+    for (const auto oldProject : { false, true })
+    {
+        UiFixture f;
+        const auto port = portOf (*f.instance, id::threshold);
 
-    const juce::StringArray expected { "write " + juce::String (portOf (*f.instance, id::threshold)) + " -35.00" };
-    EXPECT_EQ (f.log.calls, expected);
+        if (! oldProject)
+        {
+            f.host.control (*f.instance, id::threshold) = -35.0f;
+            f.portEvent (port, -35.0f);
+        }
 
-    f.host.run (*f.instance, 64);
-    EXPECT_TRUE (f.host.notifications().empty()) << "the host made that change itself";
+        ASSERT_EQ (f.host.restore (*f.instance, oldProject ? FakeLv2Host::withoutPorts (saved) : saved), LV2_STATE_SUCCESS);
+        f.ui->idle();
+        f.host.run (*f.instance, 64);
+        f.ui->idle();
+
+        const auto expected = oldProject ? juce::StringArray { "write " + juce::String (port) + " -35.00" } : juce::StringArray();
+        EXPECT_EQ (f.log.calls, expected) << f.log.calls.joinIntoString (", ");
+        EXPECT_FLOAT_EQ (f.valueOf (id::threshold), -35.0f);
+        EXPECT_TRUE (f.host.notifications().empty()) << "the host made that change itself";
+    }
 }
 
 TEST (Lv2Ui, EditsThePortsCannotShowAreAnnouncedAsAStateChange)
