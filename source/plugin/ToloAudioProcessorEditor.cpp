@@ -144,9 +144,19 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
 
 void ToloAudioProcessorEditor::parentHierarchyChanged()
 {
-    // Keys reach the window's listener from the moment a host shows it.
-    if (isShowing() && ! closing)
+    // Keys reach the window's listener from the moment it shows; only in the Standalone (see
+    // takesKeyboardFocusWhenShown).
+    if (isShowing() && ! closing && takesKeyboardFocusWhenShown (toloProcessor.wrapperType))
         grabKeyboardFocus();
+}
+
+bool ToloAudioProcessorEditor::takesKeyboardFocusWhenShown (juce::AudioProcessor::WrapperType wrapper)
+{
+    // A plug-in's window lives inside the host's window, and the host owns the keyboard focus:
+    // taken uninvited, the focus sits in a window the host may destroy at any moment, and the
+    // host's toolkit then handles focus events for a window already gone (GTK hosts such as
+    // Ardour abort on that). There the user's first click gives the window the keys.
+    return wrapper == juce::AudioProcessor::wrapperType_Standalone;
 }
 
 ToloAudioProcessorEditor::~ToloAudioProcessorEditor()

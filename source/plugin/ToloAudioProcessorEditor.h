@@ -118,6 +118,9 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
+    /** Whether the window takes the keyboard focus as soon as it shows, in this format. */
+    static bool takesKeyboardFocusWhenShown (juce::AudioProcessor::WrapperType);
+
     void registerDialog (juce::Component& host) override;
     void unregisterDialog (juce::Component& host) override;
 

@@ -88,6 +88,36 @@ TEST (Editor, TheHostGetsTheDesignedWindow)
     EXPECT_FALSE (editor->isResizable());
 }
 
+// A plug-in's window sits in the host's, which owns the keyboard focus; a GTK host aborts when
+// a window that took it uninvited is destroyed. The Standalone's window is Tolo's own.
+TEST (Editor, OnlyTheStandalonesWindowTakesTheKeysWhenItShows)
+{
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        bool takesTheKeys;
+    };
+
+    for (const auto& c : { Case { juce::AudioProcessor::wrapperType_Standalone, true },
+                           Case { juce::AudioProcessor::wrapperType_VST3, false },
+                           Case { juce::AudioProcessor::wrapperType_LV2, false } })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        ToloAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.addAndMakeVisible (*editor);
+
+        EXPECT_EQ (editor->hasKeyboardFocus (true), c.takesTheKeys) << juce::AudioProcessor::getWrapperTypeDescription (c.wrapper);
+        window.removeChildComponent (editor.get());
+    }
+}
+
 TEST (Editor, HeaderButtonsSitWhereTheLayoutChainsThem)
 {
     EditorFixture f;
