@@ -35,6 +35,7 @@ namespace tolo::test
                 return (LV2_URID) known.size();
             };
 
+            atomChunk = map.map (this, LV2_ATOM__Chunk);
             options = { { LV2_OPTIONS_INSTANCE, 0, map.map (this, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
                           map.map (this, LV2_ATOM__Int), &blockLength },
                         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
@@ -86,12 +87,13 @@ namespace tolo::test
             throw std::invalid_argument (parameterID);
         }
 
-        /** One block: the notify port gets its full capacity first, as hosts hand it over. */
+        /** One block: the notify port gets its full capacity first, as hosts hand it over.
+            Neither allocates nor locks, so a real-time test can run it. */
         void run (lv2::PluginInstance& instance, uint32_t frames)
         {
             auto* sequence = reinterpret_cast<LV2_Atom*> (notify.data());
             sequence->size = notifyCapacity - (uint32_t) sizeof (LV2_Atom);
-            sequence->type = map.map (this, LV2_ATOM__Chunk);
+            sequence->type = atomChunk;
             instance.run (frames);
         }
 
@@ -162,6 +164,7 @@ namespace tolo::test
     private:
         int32_t blockLength;
         LV2_URID_Map map {};
+        LV2_URID atomChunk = 0;
         mutable std::vector<std::string> uris;
         std::vector<LV2_Options_Option> options;
         std::vector<LV2_Feature> featureStore;
