@@ -152,10 +152,9 @@ void ToloAudioProcessorEditor::parentHierarchyChanged()
 
 bool ToloAudioProcessorEditor::takesKeyboardFocusWhenShown (juce::AudioProcessor::WrapperType wrapper)
 {
-    // A plug-in's window lives inside the host's window, and the host owns the keyboard focus:
-    // taken uninvited, the focus sits in a window the host may destroy at any moment, and the
-    // host's toolkit then handles focus events for a window already gone (GTK hosts such as
-    // Ardour abort on that). There the user's first click gives the window the keys.
+    // A plug-in's window lives inside the host's window, and the keys belong to the host until
+    // the user clicks into the plug-in: taken as the window opens, they would leave the host's
+    // own keys (its transport's space bar, say) dead. The Standalone's window is Tolo's own.
     return wrapper == juce::AudioProcessor::wrapperType_Standalone;
 }
 

@@ -88,8 +88,8 @@ TEST (Editor, TheHostGetsTheDesignedWindow)
     EXPECT_FALSE (editor->isResizable());
 }
 
-// A plug-in's window sits in the host's, which owns the keyboard focus; a GTK host aborts when
-// a window that took it uninvited is destroyed. The Standalone's window is Tolo's own.
+// A plug-in's window sits in the host's, whose keys (the transport's space bar) must keep
+// working when it opens; the Standalone's window is Tolo's own.
 TEST (Editor, OnlyTheStandalonesWindowTakesTheKeysWhenItShows)
 {
     struct Case
