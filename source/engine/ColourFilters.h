@@ -30,6 +30,13 @@ namespace tolo
         /** Designs every row for this rate and clears every filter. */
         void prepare (double sampleRate);
 
+        /** Designs every row for factor × baseRate, with the response each has at baseRate, and
+            clears every filter: the colour stages sound the same oversampled. */
+        void prepareOversampled (double baseRate, int factor);
+
+        /** Clears every filter. */
+        void reset() noexcept;
+
         /** Both channels through some rows in turn, over a run of samples. Between the rows the
             signal stays in double precision, as in one higher-order filter. The rows'
             coefficients and states are copied in when the run begins, so the compiler keeps

@@ -23,6 +23,47 @@ namespace tolo
             return juce::jmax (ramp.at (start), ramp.at (start + length - 1)) > offEpsilon;
         }
 
+        /** A ramp's value at each sample of a stretch, held over the factor samples each becomes
+            at a multiple of the rate. */
+        [[gnu::always_inline]] inline void holdPerSample (const RampSegment& ramp, int start, int length, int factor, float* amounts) noexcept
+        {
+            for (int k = 0; k < length; ++k)
+                std::fill_n (amounts + k * factor, factor, ramp.at (start + k));
+        }
+
+        /** The vintage input shaper over samples, factor of them to each sample of the stretch,
+            wherever its amount (amountAt (sample of the stretch)) is on; it runs somewhere in a
+            stretch only if it does at one end, as its amount is a ramp or a constant. */
+        template<typename AmountAt>
+        [[gnu::always_inline]] inline void shapeVintageInput (StereoSample* samples, int length, int factor, int numChannels, AmountAt&& amountAt) noexcept
+        {
+            if (juce::jmax (amountAt (0), amountAt (length - 1)) <= offEpsilon)
+                return;
+
+            for (int n = 0; n < length * factor; ++n)
+            {
+                const auto amount = amountAt (n / factor);
+
+                if (amount > offEpsilon)
+                    for (size_t i = 0; i < (size_t) numChannels; ++i)
+                        samples[n][i] = ColourStages::vintageInputShaper (samples[n][i], amount);
+            }
+        }
+
+        /** GLOW over a run of samples: its drives hold no state, so both channels of the whole
+            run go through them in one vectorised pass (in driven, which holds twice numSamples)
+            before the filters. */
+        [[gnu::always_inline]] inline void applyGlow (ColourFilters& filters, StereoSample* samples, int numSamples, float* driven, float amount,
+                   const DerivedValues& derived) noexcept
+        {
+            for (int n = 0; n < numSamples; ++n)
+                for (size_t i = 0; i < 2; ++i)
+                    driven[2 * (size_t) n + i] = samples[n][i];
+
+            ColourStages::glowDrive (driven, 2 * numSamples, derived.glowDrive);
+            ColourStages::glowTone (filters, samples, driven, numSamples, amount, derived.glowDrive, derived.glowTrim);
+        }
+
         /** Calls stage (first, numSamples) for each run of consecutive samples k of a stretch
             for which isIn (k) holds. */
         template<typename Predicate, typename Stage>
@@ -76,6 +117,78 @@ namespace tolo
     CompressorEngine::CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
         : parameters (parameterPointers), tuning (devTuning)
     {
+        // Every factor is built here and prepared with the rest, so switching never allocates.
+        for (size_t i = 0; i < oversampledColour.size(); ++i)
+            oversampledColour[i] = std::make_unique<OversampledColour> (2 << i, StageChunk::maxLength);
+    }
+
+    int CompressorEngine::getLatency (int factor) const noexcept
+    {
+        for (const auto& oversampled : oversampledColour)
+            if (oversampled->factor == factor)
+                return oversampled->getLatency();
+
+        return 0;
+    }
+
+    OversampledColour* CompressorEngine::oversampling() noexcept
+    {
+        for (const auto& oversampled : oversampledColour)
+            if (oversampled->factor == factorSwitch.getActive())
+                return oversampled.get();
+
+        return nullptr;
+    }
+
+    void CompressorEngine::clearColourFilters() noexcept
+    {
+        if (auto* oversampled = oversampling())
+            oversampled->reset();
+        else
+            colour.reset();
+    }
+
+    void CompressorEngine::restartOversampling (int factor) noexcept
+    {
+        if (factor == factorSwitch.getActive())
+        {
+            factorSwitch.request (factor);
+            return;
+        }
+
+        factorSwitch.jumpTo (factor);
+        clearColourFilters();
+    }
+
+    void CompressorEngine::delayLikeTheWet (float* const* channels, int numChannels, int numSamples) noexcept
+    {
+        auto* oversampled = oversampling();
+
+        if (oversampled == nullptr)
+            return;
+
+        // Through both chains, as the processed signal goes, in stretches they take; the same
+        // signal in both of their lanes.
+        std::array<StereoSample, StageChunk::maxLength> signal;
+
+        for (int start = 0; start < numSamples; start += StageChunk::maxLength)
+        {
+            const auto length = juce::jmin (StageChunk::maxLength, numSamples - start);
+
+            for (int k = 0; k < length; ++k)
+                for (int i = 0; i < 2; ++i)
+                    signal[(size_t) k][(size_t) i] = i < numChannels ? channels[i][start + k] : 0.0f;
+
+            for (auto* chain : { &oversampled->inputStages, &oversampled->outputStages })
+            {
+                chain->up (signal.data(), signal.data(), length);
+                chain->down (signal.data(), signal.data(), length);
+            }
+
+            for (int i = 0; i < numChannels; ++i)
+                for (int k = 0; k < length; ++k)
+                    channels[i][start + k] = signal[(size_t) k][(size_t) i];
+        }
     }
 
     void CompressorEngine::targetsFor (const BlockParameters& block, float link,
@@ -116,6 +229,7 @@ namespace tolo
         // cannot make the dry copy overrun.
         dryBuffer.setSize (juce::jmax (numChannels, 2), juce::jmax (maximumBlockSize, minimumDryBufferLength),
                            false, false, true);
+        delayedDry.setSize (dryBuffer.getNumChannels(), dryBuffer.getNumSamples(), false, false, true);
 
         resetDynamicsState();
 
@@ -135,6 +249,11 @@ namespace tolo
         sidechain.prepare ((float) sampleRate, block.sidechainHpfIndex);
         colour.prepare (sampleRate);
         drift.prepare (sampleRate);
+
+        for (auto& oversampled : oversampledColour)
+            oversampled->prepare (sampleRate);
+
+        factorSwitch.prepare (sampleRate, factorSwitch.getRequested());
     }
 
     void CompressorEngine::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -160,10 +279,22 @@ namespace tolo
         }
     }
 
+    void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+        if (numChannels > 0 && buffer.getNumSamples() > 0)
+            delayLikeTheWet (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples());
+    }
+
     void CompressorEngine::processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept
     {
         const auto block = readBlockParameters (parameters);
         const auto blockTuning = readBlockTuning (tuning);
+
+        // A factor just taken up starts from clear filters, not from an old stream's.
+        if (bool switched = false; factorSwitch.factorForBlock (switched), switched)
+            clearColourFilters();
 
         sidechain.followIndex (block.sidechainHpfIndex);
 
@@ -210,6 +341,7 @@ namespace tolo
                           smoothers.getSegment (EngineSmoothers::limiterCoefficient));
         runSampleLoop (channels, numChannels, numSamples, block, blockTuning, linkTarget);
         runMixLoop (channels, numChannels, numSamples, blockTuning.wetDrift);
+        factorSwitch.applyFade (channels, numChannels, numSamples);
         meters.publish (blockPeaks, blockMinGains, numChannels);
         limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
@@ -411,28 +543,41 @@ namespace tolo
             signal[(size_t) k] = x;
         }
 
-        forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
-                      { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
-
-        // The vintage input shaper, over stretches where it runs, then the pre-gain pad. Its
-        // amount is the vintage ramp or a constant, so it runs somewhere in a stretch only if it
-        // does at one end.
         const auto shaperAmountAt = [&] (int k)
         {
             return ColourStages::vintageInputShaperAmount (loop.block.vintage, vintageRamp.at (start + k),
                                                            loop.in.tuning.shapeMatchMod);
         };
 
-        if (juce::jmax (shaperAmountAt (0), shaperAmountAt (chunk.length - 1)) > offEpsilon)
+        if (auto* oversampled = oversampling())
         {
-            for (int k = 0; k < chunk.length; ++k)
-            {
-                const auto shaperAmount = shaperAmountAt (k);
+            // Up, through the stages at the higher rate, and back down: their harmonics above
+            // half the host's rate are filtered away instead of folding back.
+            // The dry signal goes the same way beside it, to stay in step and in phase with it.
+            const auto factor = oversampled->factor;
+            auto& dry = chunk.dry;
 
-                if (shaperAmount > offEpsilon)
-                    for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
-                        signal[(size_t) k][i] = ColourStages::vintageInputShaper (signal[(size_t) k][i], shaperAmount);
+            for (int k = 0; k < chunk.length; ++k)
+                for (int i = 0; i < 2; ++i)
+                    dry[(size_t) k][(size_t) i] = i < loop.numChannels ? dryBuffer.getReadPointer (i)[start + k] : 0.0f;
+
+            auto* run = oversampled->inputStages.up (signal.data(), dry.data(), chunk.length);
+
+            if (isOnInStretch (inputTransformerRamp, start, chunk.length))
+            {
+                holdPerSample (inputTransformerRamp, start, chunk.length, factor, oversampled->amounts.data());
+                ColourStages::inputTransformer (oversampled->filters, run, chunk.length * factor, oversampled->amounts.data());
             }
+
+            shapeVintageInput (run, chunk.length, factor, loop.numChannels, shaperAmountAt);
+            oversampled->inputStages.down (signal.data(), dry.data(), chunk.length);
+        }
+        else
+        {
+            forEachRunOn (inputTransformerRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                          { ColourStages::inputTransformer (colour, signal.data() + first, numSamples, amounts); });
+
+            shapeVintageInput (signal.data(), chunk.length, 1, loop.numChannels, shaperAmountAt);
         }
 
         for (int k = 0; k < chunk.length; ++k)
@@ -507,6 +652,31 @@ namespace tolo
         }
     }
 
+    // Inlined into each build of its callers, so its sums are fused as theirs are.
+    [[gnu::always_inline]] inline void CompressorEngine::applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept
+    {
+        // The smallest gains are kept in a local copy through the loop, which the signal cannot
+        // overlap.
+        auto minGains = blockMinGains;
+
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            auto& y = chunk.signal[(size_t) k];
+
+            for (size_t i = 0; i < (size_t) numChannels; ++i)
+            {
+                const auto gain = chunk.gains[(size_t) k][i];
+                minGains[i] = juce::jmin (minGains[i], limit (1e-12f, 1.0f, gain));
+                y[i] *= gain;
+
+                if (smash > offEpsilon)
+                    y[i] = ColourStages::smash (y[i], gain, smash, smashTrim);
+            }
+        }
+
+        blockMinGains = minGains;
+    }
+
     TOLO_TARGET_CLONES void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
                                                                StageChunk& chunk) noexcept
     {
@@ -520,51 +690,29 @@ namespace tolo
         const auto glow = smoothers.get (S::glow);
         auto& signal = chunk.signal;
 
-        // Stage by stage over the stretch, each stage in a short loop of its own. The smallest
-        // gains are kept in a local copy through the loop, which the signal cannot overlap.
-        auto minGains = blockMinGains;
-
-        for (int k = 0; k < chunk.length; ++k)
+        if (auto* oversampled = oversampling())
         {
-            auto& y = signal[(size_t) k];
-
-            for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
-            {
-                const auto gain = chunk.gains[(size_t) k][i];
-                minGains[i] = juce::jmin (minGains[i], limit (1e-12f, 1.0f, gain));
-                y[i] *= gain;
-
-                if (smash > offEpsilon)
-                    y[i] = ColourStages::smash (y[i], gain, smash, derived.smashTrim);
-            }
+            runOversampledOutputStages (*oversampled, loop, start, chunk);
         }
-
-        blockMinGains = minGains;
-
-        forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
-                      { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
-
-        if (push > offEpsilon)
-            ColourStages::push (colour, signal.data(), chunk.length, push, derived.pushDrive, derived.pushTrim);
-
-        if (glow > offEpsilon)
+        else
         {
-            // GLOW's drives hold no state: both channels of the whole stretch go through them in
-            // one vectorised run before the filters.
-            auto& driven = chunk.driven;
+            // Stage by stage over the stretch, each stage in a short loop of its own.
+            applyGains (chunk, loop.numChannels, smash, derived.smashTrim);
+
+            forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                          { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
+
+            if (push > offEpsilon)
+                ColourStages::push (colour, signal.data(), chunk.length, push, derived.pushDrive, derived.pushTrim);
+
+            if (glow > offEpsilon)
+                applyGlow (colour, signal.data(), chunk.length, chunk.driven.data(), glow, derived);
 
             for (int k = 0; k < chunk.length; ++k)
-                for (size_t i = 0; i < 2; ++i)
-                    driven[2 * (size_t) k + i] = signal[(size_t) k][i];
+                chunk.amounts[(size_t) k] = outputTransformerRamp.at (start + k);
 
-            ColourStages::glowDrive (driven.data(), 2 * chunk.length, derived.glowDrive);
-            ColourStages::glowTone (colour, signal.data(), driven.data(), chunk.length, glow, derived.glowDrive, derived.glowTrim);
+            ColourStages::output (colour, signal.data(), chunk.length, chunk.amounts.data(), outputGain);
         }
-
-        for (int k = 0; k < chunk.length; ++k)
-            chunk.amounts[(size_t) k] = outputTransformerRamp.at (start + k);
-
-        ColourStages::output (colour, signal.data(), chunk.length, chunk.amounts.data(), outputGain);
 
         for (int i = 0; i < loop.numChannels; ++i)
             for (int k = 0; k < chunk.length; ++k)
@@ -578,15 +726,63 @@ namespace tolo
                 juce::FloatVectorOperations::multiply (channels[i] + start, derived.vintageTrim, chunk.length);
     }
 
+    TOLO_TARGET_CLONES void CompressorEngine::runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop,
+                                                                          int start, StageChunk& chunk) noexcept
+    {
+        using S = EngineSmoothers;
+        const auto& derived = loop.in.derived;
+        const auto& vintageRamp = smoothers.getSegment (S::vintage);
+        const auto smash = smoothers.get (S::smash);
+        const auto push = smoothers.get (S::push);
+        const auto glow = smoothers.get (S::glow);
+        const auto factor = oversampled.factor;
+        const auto length = chunk.length * factor;
+        auto* amounts = oversampled.amounts.data();
+
+        // The gain goes on at the host's rate: it follows the detector there, and moves too
+        // slowly to make harmonics of its own. Everything after it runs at the higher rate,
+        // SMASH with the gain of the sample each oversampled sample comes from.
+        applyGains (chunk, loop.numChannels, 0.0f, derived.smashTrim);
+        auto* run = oversampled.outputStages.up (chunk.signal.data(), chunk.dry.data(), chunk.length);
+
+        if (smash > offEpsilon)
+            for (int n = 0; n < length; ++n)
+                for (size_t i = 0; i < (size_t) loop.numChannels; ++i)
+                    run[n][i] = ColourStages::smash (run[n][i], chunk.gains[(size_t) (n / factor)][i], smash, derived.smashTrim);
+
+        if (isOnInStretch (vintageRamp, start, chunk.length))
+        {
+            holdPerSample (vintageRamp, start, chunk.length, factor, amounts);
+            ColourStages::vintageHarmonics (oversampled.filters, run, length, amounts);
+        }
+
+        if (push > offEpsilon)
+            ColourStages::push (oversampled.filters, run, length, push, derived.pushDrive, derived.pushTrim);
+
+        if (glow > offEpsilon)
+            applyGlow (oversampled.filters, run, length, oversampled.driven.data(), glow, derived);
+
+        holdPerSample (smoothers.getSegment (S::outputTransformer), start, chunk.length, factor, amounts);
+        ColourStages::output (oversampled.filters, run, length, amounts, smoothers.get (S::outputGain));
+        oversampled.outputStages.down (chunk.signal.data(), chunk.dry.data(), chunk.length);
+
+        for (int i = 0; i < loop.numChannels; ++i)
+            for (int k = 0; k < chunk.length; ++k)
+                delayedDry.getWritePointer (i)[start + k] = chunk.dry[(size_t) k][(size_t) i];
+    }
+
     TOLO_TARGET_CLONES void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept
     {
         const auto& mix = smoothers.getMixSegment();
         blockPeaks = { 0.0f, 0.0f };
 
+        // Oversampling delays the wet signal; the dry one, delayed alike, stays in step with it.
+        const auto& dryInStep = oversampling() != nullptr ? delayedDry : dryBuffer;
+
         // Channel by channel, so the mix runs as one plain loop the compiler vectorises.
         for (int i = 0; i < numChannels; ++i)
         {
-            const auto* dry = dryBuffer.getReadPointer (i);
+            const auto* dry = dryInStep.getReadPointer (i);
             auto* wet = channels[i];
 
             if (wetDriftOn)
@@ -606,6 +802,10 @@ namespace tolo
         drift.skip (numSamples);
         resetDynamicsState();
         limiter.resetGains();
+
+        // The input passes untouched but delayed, as processing delays it.
+        delayLikeTheWet (channels, numChannels, numSamples);
+        factorSwitch.applyFade (channels, numChannels, numSamples);
 
         std::array<float, 2> peaks {};
 

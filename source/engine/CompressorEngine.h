@@ -5,9 +5,11 @@
 #include "engine/DerivedValues.h"
 #include "engine/DynamicsConstants.h"
 #include "engine/EngineSmoothers.h"
+#include "engine/FactorSwitch.h"
 #include "engine/FollowerState.h"
 #include "engine/InputDrift.h"
 #include "engine/MeterValues.h"
+#include "engine/OversampledColour.h"
 #include "engine/SafetyLimiter.h"
 #include "engine/SidechainFilters.h"
 #include "engine/WetDrift.h"
@@ -28,6 +30,23 @@ namespace tolo
 
         /** Processes the first two channels of the buffer in place; further channels are left alone. */
         void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+        /** The oversampling factor of the stages that create harmonics (1, 2, 4 or 8; 1 is the
+            engine as designed). Takes effect with the next preparation at once, or from the next
+            block with a short fade out and back in. Audio thread. */
+        void setOversampling (int factor) noexcept { factorSwitch.request (factor); }
+
+        /** The same, without the fade when the factor changes: the stream starts anew, as when
+            a host begins an offline render. Audio thread. */
+        void restartOversampling (int factor) noexcept;
+
+        /** The delay the engine adds at a factor, in samples: the oversampling filters' on the
+            processed signal, matched on the dry one. */
+        int getLatency (int factor) const noexcept;
+
+        /** What a block the host bypasses becomes: the input, delayed as processing delays it,
+            so bypassing does not move the audio in time. */
+        void processBypassed (juce::AudioBuffer<float>& buffer) noexcept;
 
         MeterValues& getMeterValues() noexcept { return meters; }
         const MeterValues& getMeterValues() const noexcept { return meters; }
@@ -74,6 +93,7 @@ namespace tolo
 
             int length = 0;
             std::array<StereoSample, maxLength> signal;
+            std::array<StereoSample, maxLength> dry; // the input beside the signal through the oversampling
             std::array<Detections, 3> detections; // one per follower path
             std::array<StereoSample, maxLength> gains;
             std::array<float, 2 * maxLength> driven; // both channels of each sample, side by side
@@ -114,6 +134,24 @@ namespace tolo
                                            int numChannels, float linkWeight, const DynamicsInputs& in) noexcept;
         void runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept;
 
+        /** Each channel's gain onto the stretch, with SMASH when its amount is on, noting the
+            block's smallest gains for the meter. */
+        void applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept;
+
+        /** The gain and the output colour stages at a multiple of the rate, on the stretch in place. */
+        void runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop, int start, StageChunk& chunk) noexcept;
+
+        /** Clears the colour filters of the factor in force, which hold an older stream's state
+            once the factor was taken up again. */
+        void clearColourFilters() noexcept;
+
+        /** The oversampling in force for the block, or null at factor 1. */
+        OversampledColour* oversampling() noexcept;
+
+        /** The input through the oversampling's filters alone, in place, delayed as the
+            processed signal is; nothing at factor 1. */
+        void delayLikeTheWet (float* const* channels, int numChannels, int numSamples) noexcept;
+
         void targetsFor (const BlockParameters& block, float link,
                          EngineSmoothers::SmoothedValues& smoothed, EngineSmoothers::RampValues& ramps) const noexcept;
         void resetDynamicsState() noexcept;
@@ -127,6 +165,8 @@ namespace tolo
         SidechainFilters sidechain;
         DynamicsConstants dynamics;
         ColourFilters colour;
+        std::array<std::unique_ptr<OversampledColour>, 3> oversampledColour; // factors 2, 4 and 8
+        FactorSwitch factorSwitch;
         ReleaseShapeTable releaseShapeTable;
         SafetyLimiter limiter;
         InputDrift drift;
@@ -137,6 +177,7 @@ namespace tolo
         std::array<float, 2> gainState { 1.0f, 1.0f };
 
         juce::AudioBuffer<float> dryBuffer;
+        juce::AudioBuffer<float> delayedDry; // the dry copy in step with the oversampled wet
         std::array<float, 2> blockPeaks {};
         std::array<float, 2> blockMinGains {};
 
