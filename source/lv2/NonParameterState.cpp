@@ -2,7 +2,7 @@
 
 namespace tolo::lv2
 {
-    NonParameterState NonParameterState::capture (const SlotState& slots)
+    NonParameterState NonParameterState::capture (const SlotState& slots, const OversamplingSettings& oversampling)
     {
         NonParameterState state;
         state.stateA = slots.isStateA();
@@ -18,6 +18,8 @@ namespace tolo::lv2
         }
 
         state.inactiveSlot = slots.getStoredSnapshot (1 - slots.getActiveSlot());
+        state.liveOversampling = oversampling.getLive();
+        state.offlineOversampling = oversampling.getOffline();
         return state;
     }
 
@@ -25,6 +27,7 @@ namespace tolo::lv2
     {
         return stateA == other.stateA && infoPanelVisible == other.infoPanelVisible
                && uiShortcutsEnabled == other.uiShortcutsEnabled && presetA == other.presetA && presetB == other.presetB
-               && hasBaseline == other.hasBaseline && baselines == other.baselines && inactiveSlot == other.inactiveSlot;
+               && hasBaseline == other.hasBaseline && baselines == other.baselines && inactiveSlot == other.inactiveSlot
+               && liveOversampling == other.liveOversampling && offlineOversampling == other.offlineOversampling;
     }
 }

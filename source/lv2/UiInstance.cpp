@@ -43,7 +43,7 @@ namespace tolo::lv2
         hostValues.fill (std::numeric_limits<float>::quiet_NaN());
 
         restoresSeen = plugin.getRestoreCount();
-        lastHiddenState = NonParameterState::capture (plugin.getProcessor().getSlots());
+        lastHiddenState = NonParameterState::capture (plugin.getProcessor().getSlots(), plugin.getProcessor().getOversampling());
 
         if (host.resize != nullptr && host.resize->ui_resize != nullptr)
             host.resize->ui_resize (host.resize->handle, window.getWidth(), window.getHeight());
@@ -116,7 +116,7 @@ namespace tolo::lv2
 
     void UiInstance::announceHiddenStateChanges()
     {
-        auto now = NonParameterState::capture (plugin.getProcessor().getSlots());
+        auto now = NonParameterState::capture (plugin.getProcessor().getSlots(), plugin.getProcessor().getOversampling());
 
         // A restore is the host's own doing: it knows the state it gave.
         if (const auto restores = plugin.getRestoreCount(); restores != restoresSeen)

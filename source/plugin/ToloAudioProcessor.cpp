@@ -117,7 +117,11 @@ juce::AudioProcessorEditor* ToloAudioProcessor::createEditor()
 //==============================================================================
 void ToloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The factor in force when processing starts is taken at once, without a fade.
+    renderingOffline = isNonRealtime();
+    engine.setOversampling (oversampling.factorFor (renderingOffline));
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+    updateLatency();
 }
 
 void ToloAudioProcessor::releaseResources()
@@ -128,7 +132,48 @@ void ToloAudioProcessor::releaseResources()
 
 void ToloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A host that starts or ends an offline render without preparing again (an LV2 host's
+    // free-wheeling) starts a new stream: its factor is taken at once, not faded in.
+    if (const auto offline = isNonRealtime(); offline != renderingOffline)
+    {
+        renderingOffline = offline;
+        engine.restartOversampling (oversampling.factorFor (offline));
+    }
+    else
+    {
+        engine.setOversampling (oversampling.factorFor (offline));
+    }
+
     engine.process (buffer);
+}
+
+void ToloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    engine.processBypassed (buffer);
+}
+
+void ToloAudioProcessor::updateLatency()
+{
+    // JUCE tells the host only when the value changes.
+    setLatencySamples (engine.getLatency (oversampling.factorFor (isNonRealtime())));
+}
+
+void ToloAudioProcessor::setLiveOversampling (int factor)
+{
+    oversampling.setLive (factor);
+    oversamplingChanged();
+}
+
+void ToloAudioProcessor::setOfflineOversampling (int factorOrSameAsLive)
+{
+    oversampling.setOffline (factorOrSameAsLive);
+    oversamplingChanged();
+}
+
+void ToloAudioProcessor::oversamplingChanged()
+{
+    updateLatency();
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -144,7 +189,7 @@ bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 //==============================================================================
 void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (*tolo::StateDocument::create (slots, parameters), destData);
+    copyXmlToBinary (*tolo::StateDocument::create (slots, parameters, oversampling), destData);
 }
 
 void ToloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -180,11 +225,14 @@ void ToloAudioProcessor::pollAudioThreadFlags()
             toggle->setValueNotifyingHost (toggle->getValue());
 
     slots.runPendingDirtyCheck();
+    updateLatency();
 }
 
 tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    return tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, presetStore.get());
+    const auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, oversampling, presetStore.get());
+    updateLatency();
+    return report;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "core/DevTuning.h"
 #include "core/SwitchParameter.h"
 #include "engine/CompressorEngine.h"
+#include "engine/OversamplingSettings.h"
 #include "plugin/MessageThreadPoll.h"
 #include "state/PresetActions.h"
 #include "state/PresetStore.h"
@@ -30,6 +31,11 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** A block the host bypasses keeps the delay the oversampling gives processed blocks, so
+        bypassing does not move the audio in time. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -56,6 +62,15 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     tolo::CompressorEngine& getEngine() noexcept { return engine; }
     const tolo::MeterValues& getMeterValues() const noexcept { return engine.getMeterValues(); }
+
+    /** How many times over the colour stages run, live and offline; saved with the instance. */
+    tolo::OversamplingSettings& getOversampling() noexcept { return oversampling; }
+    const tolo::OversamplingSettings& getOversampling() const noexcept { return oversampling; }
+
+    /** The editor's changes of the two factors: the host hears of the new delay at once, and
+        that the instance's state changed. Message thread. */
+    void setLiveOversampling (int factor);
+    void setOfflineOversampling (int factorOrSameAsLive);
 
     tolo::DevTuning& getDevTuning() noexcept { return devTuning; }
     float getDevValue (const juce::String& name) const { return devTuning.getDevValue (name); }
@@ -108,6 +123,8 @@ private:
     void cacheRawParameterValues();
     void loadInitialPreset();
     void pollAudioThreadFlags();
+    void updateLatency();
+    void oversamplingChanged();
 
     // Declared in the reverse of the order they are torn down: the engine goes first, then the
     // preset actions and the preset store, then the slots and the default snapshot, and the
@@ -119,6 +136,8 @@ private:
     std::unique_ptr<tolo::PresetStore> presetStore;
     std::unique_ptr<tolo::PresetActions> presetActions;
     tolo::DevTuning devTuning;
+    tolo::OversamplingSettings oversampling;
+    bool renderingOffline = false; // as the last block was processed; audio thread
     tolo::ParameterPointers rawParameters;
     tolo::CompressorEngine engine { rawParameters, devTuning };
     std::atomic<bool> notificationPending { false };

@@ -48,6 +48,30 @@ namespace tolo
             }
         }
 
+        /** The two factors as saved; a document without them is from before oversampling and
+            was made by the engine without it. A value that is no factor counts as damage. */
+        void restoreOversampling (const juce::XmlElement& xml, OversamplingSettings& oversampling, juce::StringArray& damaged)
+        {
+            const auto read = [&] (const char* name, int absent, bool sameAsLiveAllowed)
+            {
+                if (! xml.hasAttribute (name))
+                    return absent;
+
+                const auto text = xml.getStringAttribute (name).trim();
+                const auto value = text.getIntValue();
+
+                if (text.containsOnly ("0123456789") && text.isNotEmpty()
+                    && (OversamplingSettings::isFactor (value) || (sameAsLiveAllowed && value == OversamplingSettings::sameAsLive)))
+                    return value;
+
+                damaged.add (juce::String ("the oversampling setting (") + name + ")");
+                return absent;
+            };
+
+            oversampling.setLive (read ("oversampling", 1, false));
+            oversampling.setOffline (read ("offlineOversampling", OversamplingSettings::sameAsLive, true));
+        }
+
         void setBypass (juce::AudioProcessorValueTreeState& parameters, bool on)
         {
             if (auto* bypass = parameters.getParameter (ParamID::bypass))
@@ -59,8 +83,10 @@ namespace tolo
         }
 
         void restoreToloState (const juce::XmlElement& xml, SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
-                               juce::StringArray& damaged)
+                               OversamplingSettings& oversampling, juce::StringArray& damaged)
         {
+            restoreOversampling (xml, oversampling, damaged);
+
             const auto globalBypassOn = xml.getIntAttribute ("globalBypassOn", 0);
 
             // A text that is not base-64 at all (no size prefix) leaves the slot as it was; one
@@ -111,9 +137,12 @@ namespace tolo
             setBypass (parameters, globalBypassOn != 0);
         }
 
-        void restoreBareParameters (const juce::XmlElement& xml, SlotState& slots,
-                                    juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
+        void restoreBareParameters (const juce::XmlElement& xml, SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
+                                    OversamplingSettings& oversampling, const PresetStore* store)
         {
+            oversampling.setLive (1);
+            oversampling.setOffline (OversamplingSettings::sameAsLive);
+
             // The tag is matched ignoring case; the tree keeps the parameter tree's exact type.
             juce::ValueTree state (parameterTreeType);
             state.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
@@ -134,7 +163,8 @@ namespace tolo
         }
     }
 
-    std::unique_ptr<juce::XmlElement> StateDocument::create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters)
+    std::unique_ptr<juce::XmlElement> StateDocument::create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
+                                                             const OversamplingSettings& oversampling)
     {
         auto root = std::make_unique<juce::XmlElement> ("ToloState");
         const auto* bypass = parameters.getParameter (ParamID::bypass);
@@ -145,6 +175,8 @@ namespace tolo
         root->setAttribute ("presetB", slots.getPresetReference (1));
         root->setAttribute ("infoPanelVisible", flag (slots.isInfoPanelVisible()));
         root->setAttribute ("uiShortcutsEnabled", flag (slots.areUiShortcutsEnabled()));
+        root->setAttribute ("oversampling", oversampling.getLive());
+        root->setAttribute ("offlineOversampling", oversampling.getOffline());
 
         slots.storeLiveCaptureInActiveSlot();
 
@@ -164,7 +196,8 @@ namespace tolo
     }
 
     StateDocument::RestoreReport StateDocument::restore (const void* data, int sizeInBytes, SlotState& slots,
-                                                         juce::AudioProcessorValueTreeState& parameters, const PresetStore* store)
+                                                         juce::AudioProcessorValueTreeState& parameters,
+                                                         OversamplingSettings& oversampling, const PresetStore* store)
     {
         RestoreReport report;
 
@@ -181,12 +214,12 @@ namespace tolo
 
         if (xml->getTagName().equalsIgnoreCase ("ToloState"))
         {
-            restoreToloState (*xml, slots, parameters, report.damagedParts);
+            restoreToloState (*xml, slots, parameters, oversampling, report.damagedParts);
             report.used = true;
         }
         else if (xml->getTagName().equalsIgnoreCase (parameterTreeType))
         {
-            restoreBareParameters (*xml, slots, parameters, store);
+            restoreBareParameters (*xml, slots, parameters, oversampling, store);
             report.used = true;
         }
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OversamplingSettings.h"
 #include "state/SlotState.h"
 
 namespace tolo
@@ -7,13 +8,15 @@ namespace tolo
     class PresetStore;
 
     /** The document the host saves for an instance: a "ToloState" element holding both slot
-        snapshots, their preset references, dirty flags and baselines, the global Bypass and
-        two editor flags. Bare "PARAMETERS_V2" states from earlier versions are read too. */
+        snapshots, their preset references, dirty flags and baselines, the global Bypass, two
+        editor flags and the oversampling factors. Bare "PARAMETERS_V2" states from earlier
+        versions are read too. */
     class StateDocument
     {
     public:
         /** Builds the document; refreshes the active slot's snapshot from the live values first. */
-        static std::unique_ptr<juce::XmlElement> create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters);
+        static std::unique_ptr<juce::XmlElement> create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
+                                                         const OversamplingSettings& oversampling);
 
         /** What a restore made of a document. */
         struct RestoreReport
@@ -27,9 +30,11 @@ namespace tolo
 
         /** Restores a document given by the host. Anything that is neither a "ToloState" nor a
             bare parameter state, or that XmlGate refuses, changes nothing. A slot whose block
-            cannot be read is left at what the rest of the document gives it; the report names it. */
+            cannot be read is left at what the rest of the document gives it; the report names it.
+            A document from before oversampling existed turns it off. */
         static RestoreReport restore (const void* data, int sizeInBytes, SlotState& slots,
-                                      juce::AudioProcessorValueTreeState& parameters, const PresetStore* store);
+                                      juce::AudioProcessorValueTreeState& parameters, OversamplingSettings& oversampling,
+                                      const PresetStore* store);
 
         /** The 17 baseline values with nine decimals each, joined by commas. */
         static juce::String formatBaseline (const std::vector<float>& values);

@@ -57,6 +57,40 @@ INSTANTIATE_TEST_SUITE_P (Settings, RealtimeSafety, ::testing::Values (Scenario 
                           [] (const auto& testInfo)
                           { return std::string (testInfo.param.name); });
 
+// Every oversampling factor is prepared beforehand; playing at one, switching between them (fades
+// included) and the host's bypass, which delays the input as processing does, stay off the
+// allocator and off every lock.
+TEST (RealtimeSafety, EveryOversamplingFactorAndEverySwitchBetweenThemNeitherAllocateNorLock)
+{
+    auto processor = makePreparedProcessor (2, 48000.0, 256);
+    setParameter (*processor, "EvenSaturation", 100.0f);
+    setParameter (*processor, "OddSaturation", 100.0f);
+    setParameter (*processor, "MOD", 1.0f);
+    setParameter (*processor, "ratio", 7.0f);
+    setParameter (*processor, "Mix", 0.5f);
+
+    auto audio = makeNoise (2, 256, 0.7f);
+    juce::MidiBuffer midi;
+
+    for (const auto factor : { 2, 4, 8, 1, 8, 2, 4, 1 })
+    {
+        processor->getOversampling().setLive (factor);
+
+        // Enough blocks for the fade out, the switch and the fade in, then steady playing.
+        for (int block = 0; block < 8; ++block)
+        {
+            const ScopedRealtimeCounter counter;
+            processor->processBlock (audio, midi);
+
+            if (block == 7)
+                processor->processBlockBypassed (audio, midi);
+
+            ASSERT_EQ (counter.getAllocations(), 0) << "factor " << factor << ", block " << block;
+            ASSERT_EQ (counter.getLocks(), 0) << "factor " << factor << ", block " << block;
+        }
+    }
+}
+
 namespace
 {
     struct AutomationCost

@@ -230,7 +230,15 @@ TEST (Lv2Plugin, TheHostsBypassPassesTheInputThroughAndTheLatencyIsReported)
     host.run (*instance, 256);
 
     EXPECT_EQ (host.audio[2], input);
-    EXPECT_EQ (host.latency, (float) instance->getProcessor().getLatencySamples());
+    EXPECT_EQ (host.latency, 0.0f);
+
+    // Oversampling delays the signal, and the port says by how much.
+    auto& processor = instance->getProcessor();
+    processor.setLiveOversampling (4);
+    host.run (*instance, 256);
+
+    EXPECT_GT (host.latency, 0.0f);
+    EXPECT_EQ (host.latency, (float) processor.getEngine().getLatency (4));
 }
 
 TEST (Lv2Plugin, FreeWheelingRendersOffline)

@@ -215,6 +215,8 @@ TEST (Lv2Ui, EditsThePortsCannotShowAreAnnouncedAsAStateChange)
           { p.setPresetA ("User/My Take"); } },
         { "the info panel", [] (ToloAudioProcessor& p)
           { p.setInfoPanelVisible (true); } },
+        { "the oversampling", [] (ToloAudioProcessor& p)
+          { p.setOfflineOversampling (8); } },
         { "a copy into the other slot", [] (ToloAudioProcessor& p)
           {
               auto* threshold = p.getValueTreeState().getParameter (id::threshold);

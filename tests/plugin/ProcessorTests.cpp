@@ -114,6 +114,57 @@ TEST (Processor, IdentityIsTolosAndTheFormatsAnnounceTheSame)
     EXPECT_EQ (tolo::identity::aaxCategories, 66);
 }
 
+namespace
+{
+    /** What a host hears through the processor's listener: latency reports and state changes. */
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        int latencyReports = 0, stateChanges = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyReports += details.latencyChanged ? 1 : 0;
+            stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+    };
+}
+
+// A host compensates the delay it is told of; telling it without a change restarts some hosts'
+// processing for nothing.
+TEST (Processor, TheReportedLatencyIsThatOfTheFactorInForceAndTheHostHearsOnlyOfChanges)
+{
+    auto processor = tolo::test::makePreparedProcessor (2);
+    const auto& engine = processor->getEngine();
+    HostDisplay host;
+    processor->addListener (&host);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+
+    processor->setLiveOversampling (4);
+    EXPECT_EQ (processor->getLatencySamples(), engine.getLatency (4));
+    EXPECT_GT (processor->getLatencySamples(), 0);
+    EXPECT_EQ (host.latencyReports, 1);
+    EXPECT_EQ (host.stateChanges, 1) << "the project holds the setting, so it has changed";
+
+    processor->setOfflineOversampling (8);
+    EXPECT_EQ (processor->getLatencySamples(), engine.getLatency (4)) << "playing live";
+    EXPECT_EQ (host.latencyReports, 1);
+    EXPECT_EQ (host.stateChanges, 2);
+
+    // A host's offline render prepares the processor again, non-real-time.
+    processor->setNonRealtime (true);
+    processor->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor->getLatencySamples(), engine.getLatency (8));
+    EXPECT_EQ (host.latencyReports, 2);
+
+    processor->setNonRealtime (false);
+    processor->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor->getLatencySamples(), engine.getLatency (4));
+
+    processor->removeListener (&host);
+}
+
 TEST (Processor, HostStateRoundTripsEveryParameter)
 {
     juce::MemoryBlock state;

@@ -22,6 +22,8 @@ namespace
         processor->setPresetB ("User/Take 3");
         processor->setInfoPanelVisible (true);
         processor->setUiShortcutsEnabled (false);
+        processor->setLiveOversampling (2);
+        processor->setOfflineOversampling (8);
         setParameter (*processor, "Bypass", 1.0f);
         return processor;
     }
@@ -41,7 +43,8 @@ TEST (StateDocument, HasTheAttributesAndChildrenInTheirOrder)
     ASSERT_NE (xml, nullptr);
 
     EXPECT_EQ (xml->getTagName(), "ToloState");
-    const juce::StringArray expectedAttributes { "isStateA", "globalBypassOn", "presetA", "presetB", "infoPanelVisible", "uiShortcutsEnabled" };
+    const juce::StringArray expectedAttributes { "isStateA", "globalBypassOn", "presetA", "presetB", "infoPanelVisible",
+                                                 "uiShortcutsEnabled", "oversampling", "offlineOversampling" };
     ASSERT_EQ (xml->getNumAttributes(), expectedAttributes.size());
 
     for (int i = 0; i < expectedAttributes.size(); ++i)
@@ -53,6 +56,8 @@ TEST (StateDocument, HasTheAttributesAndChildrenInTheirOrder)
     EXPECT_EQ (xml->getStringAttribute ("presetB"), "User/Take 3");
     EXPECT_EQ (xml->getStringAttribute ("infoPanelVisible"), "1");
     EXPECT_EQ (xml->getStringAttribute ("uiShortcutsEnabled"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("oversampling"), "2");
+    EXPECT_EQ (xml->getStringAttribute ("offlineOversampling"), "8");
 
     ASSERT_EQ (xml->getNumChildElements(), 3);
     EXPECT_EQ (xml->getChildElement (0)->getTagName(), "STATE_A");
@@ -109,6 +114,8 @@ TEST (StateDocument, RestoringIntoAFreshInstanceBringsEverythingBackAndSavesTheS
     EXPECT_TRUE (restored.dirtyB());
     EXPECT_TRUE (restored.infoPanelVisible());
     EXPECT_FALSE (restored.uiShortcutsEnabled());
+    EXPECT_EQ (restored.getOversampling().getLive(), 2);
+    EXPECT_EQ (restored.getOversampling().getOffline(), 8);
     EXPECT_EQ (allValues (restored), liveValues);
     EXPECT_TRUE (stateOf (restored) == saved);
 
@@ -151,7 +158,9 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         bool infoPanel;
         const char* presetA;
         bool bypass;
+        int liveOversampling = 2, offlineOversampling = 8;
     };
+    constexpr auto sameAsLive = tolo::OversamplingSettings::sameAsLive;
     const Row rows[] {
         { { "isStateA" }, false, true, false, true, "Factory/Kick Snappy", true },
         { { "uiShortcutsEnabled" }, false, false, true, true, "Factory/Kick Snappy", true },
@@ -159,6 +168,8 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         { { "presetA", "presetB" }, false, false, false, true, "Factory/Default", true },
         { { "globalBypassOn" }, false, false, false, true, "Factory/Kick Snappy", false },
         { {}, true, false, false, true, "Factory/Kick Snappy", true },
+        // A document from before oversampling existed was made without it.
+        { { "oversampling", "offlineOversampling" }, false, false, false, true, "Factory/Kick Snappy", true, 1, sameAsLive },
     };
 
     for (const auto& row : rows)
@@ -172,6 +183,8 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
             document->deleteAllChildElementsWithTagName ("UISTATE");
 
         ToloAudioProcessor processor;
+        processor.setLiveOversampling (4);
+        processor.setOfflineOversampling (4);
         restore (processor, *document);
         const auto label = juce::String (row.removed.empty() ? "UISTATE" : row.removed[0]);
 
@@ -180,6 +193,8 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         EXPECT_EQ (processor.infoPanelVisible(), row.infoPanel) << label;
         EXPECT_EQ (processor.presetA(), row.presetA) << label;
         EXPECT_EQ (valueOf (processor, "Bypass") > 0.5f, row.bypass) << label;
+        EXPECT_EQ (processor.getOversampling().getLive(), row.liveOversampling) << label;
+        EXPECT_EQ (processor.getOversampling().getOffline(), row.offlineOversampling) << label;
 
         if (row.removeUiState)
         {
@@ -211,6 +226,30 @@ TEST (StateDocument, ABaselineListMustHaveExactlySeventeenNumbers)
         restore (processor, *document);
         EXPECT_EQ (processor.hasBaselineA(), accepted) << list;
         EXPECT_TRUE (processor.hasBaselineB());
+    }
+}
+
+TEST (StateDocument, AnOversamplingValueThatIsNoFactorTurnsItOffAndIsReported)
+{
+    const auto source = makeEditedProcessor();
+    const auto full = documentOf (*source);
+
+    for (const auto* text : { "3", "16", "-2", "2.5", "", "four", "0" })
+    {
+        auto document = std::make_unique<juce::XmlElement> (*full);
+        document->setAttribute ("oversampling", text);
+        document->setAttribute ("offlineOversampling", text);
+
+        ToloAudioProcessor processor;
+        const auto block = wrap (*document);
+        const auto report = processor.restoreState (block.getData(), (int) block.getSize());
+        const auto offlineMayFollowLive = juce::String (text) == "0";
+
+        EXPECT_TRUE (report.used) << text;
+        EXPECT_EQ (processor.getOversampling().getLive(), 1) << text;
+        EXPECT_EQ (processor.getOversampling().getOffline(), tolo::OversamplingSettings::sameAsLive) << text;
+        EXPECT_EQ (report.damagedParts.size(), offlineMayFollowLive ? 1 : 2) << text << ": " << report.damagedParts.joinIntoString ("; ");
+        EXPECT_EQ (processor.presetB(), "User/Take 3") << "the rest of the document still applies";
     }
 }
 
@@ -354,8 +393,12 @@ TEST (StateDocument, OlderBareParameterStatesSetTheLiveValuesIncludingBypass)
     ToloAudioProcessor processor;
     processor.switchToStateB();
     processor.switchToStateA();
+    processor.setLiveOversampling (4);
+    processor.setOfflineOversampling (8);
     restore (processor, *bare);
 
+    EXPECT_EQ (processor.getOversampling().getLive(), 1) << "older states were made without oversampling";
+    EXPECT_EQ (processor.getOversampling().getOffline(), tolo::OversamplingSettings::sameAsLive);
     EXPECT_FLOAT_EQ (valueOf (processor, "threshold"), -29.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "Bypass"), 1.0f);
     EXPECT_EQ (processor.presetA(), "Factory/Default");
