@@ -110,7 +110,7 @@ namespace
 TEST (RenderOptions, ReadsEveryOption)
 {
     const auto parsed = parseCommandLine (split ("--set ratio=SMASH --set threshold=-20 --dev DevV3=on --block 64 "
-                                                 "--bits 24 --seed 42 --state-in a.xml --state-out b.xml --quiet in.wav out.wav"));
+                                                 "--bits 24 --seed 42 --oversampling 4 --state-in a.xml --state-out b.xml --quiet in.wav out.wav"));
     ASSERT_EQ (parsed.error, juce::String());
     const auto& o = parsed.options;
 
@@ -123,6 +123,7 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_EQ (o.blockSize, 64);
     EXPECT_EQ (o.bitsPerSample, 24);
     EXPECT_EQ (o.seed, juce::int64 (42));
+    EXPECT_EQ (o.oversampling, 4);
     EXPECT_TRUE (o.stateIn.has_value());
     EXPECT_EQ (o.stateOut->getFileName(), "b.xml");
     EXPECT_TRUE (o.quiet);
@@ -162,6 +163,7 @@ TEST (RenderOptions, DemoTakesOnlyTheOutputAndDefaultsAreSensible)
     EXPECT_EQ (parsed.options.blockSize, 512);
     EXPECT_FALSE (parsed.options.bitsPerSample.has_value()) << "chosen by the output: 32-bit float WAV, 24-bit AIFF";
     EXPECT_FALSE (parsed.options.seed.has_value());
+    EXPECT_FALSE (parsed.options.oversampling.has_value()) << "the state's own setting";
 }
 
 TEST (RenderOptions, RefusesMalformedCommandLines)
@@ -183,6 +185,11 @@ TEST (RenderOptions, RefusesMalformedCommandLines)
         { "--seed 99999999999999999999 in.wav out.wav", "--seed needs a whole number from -9223372036854775808 to 9223372036854775807" },
         { "--seed 1.5 in.wav out.wav", "--seed needs a whole number" },
         { "--bits 24.0 in.wav out.wav", "--bits must be 16, 24 or 32" },
+        { "--oversampling 3 in.wav out.wav", "--oversampling must be 1, 2, 4 or 8" },
+        { "--oversampling 0 in.wav out.wav", "--oversampling must be 1, 2, 4 or 8" },
+        { "--oversampling 4294967298 in.wav out.wav", "--oversampling must be 1, 2, 4 or 8" },
+        { "--oversampling 2x in.wav out.wav", "--oversampling must be 1, 2, 4 or 8" },
+        { "--oversampling", "--oversampling must be 1, 2, 4 or 8" },
         { "--lenient in.wav out.wav", "--lenient goes with --state-in" },
         { "--report r.png --save-preset Mine", "--report needs a render" },
         { "--state-in", "--state-in needs a file name" },
@@ -964,6 +971,36 @@ TEST_F (RendererCommand, ALongInputRendersAsTheSameBlocksProcessedInMemory)
     ASSERT_EQ (rendered.samples.getNumSamples(), reference.getNumSamples());
     EXPECT_EQ (tolo::test::maxDifference (rendered.samples, reference), 0.0f);
     EXPECT_GT (tolo::test::maxDifference (rendered.samples, makeLongInput()), 0.01f) << "the compressor did something";
+}
+
+// Oversampling delays the signal; the renderer makes up for it as a host does, so the file is as
+// long as the input and in time with it, whatever the factor.
+TEST_F (RendererCommand, AnOversampledRenderIsAsLongAsItsInputAndInTimeWithIt)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto input = tolo::test::makeSine (2, 48000, sampleRate, 100.0f, 0.1f);
+    ASSERT_EQ (writeAudioFile (folder.getChildFile ("in.wav"), input, sampleRate, 32), juce::String());
+
+    const auto render = [&] (const char* factor)
+    {
+        const auto result = runRenderer ({ "--quiet", "--seed", "7", "--oversampling", factor, "in.wav", "out.wav" }, folder);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        auto rendered = readAudioFile (folder.getChildFile ("out.wav"));
+        EXPECT_EQ (rendered.error, juce::String());
+        return std::move (rendered.samples);
+    };
+
+    const auto off = render ("1");
+    ASSERT_EQ (off.getNumSamples(), input.getNumSamples());
+
+    for (const auto* factor : { "2", "8" })
+    {
+        const auto oversampled = render (factor);
+        ASSERT_EQ (oversampled.getNumSamples(), input.getNumSamples()) << factor;
+
+        // Off by even one sample, the two would differ by more than a thousandth of full scale.
+        EXPECT_LT (tolo::test::maxDifference (oversampled, off, 4800), 0.0005f) << factor;
+    }
 }
 
 TEST_F (RendererCommand, AnInterruptedRenderStopsAndLeavesNothingBehind)

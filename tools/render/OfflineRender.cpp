@@ -29,6 +29,12 @@ namespace tolo::render
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
+        // The output is aligned with the input, as a host compensates a plug-in's delay: the
+        // first latency samples out are dropped, and as many frames of silence after the input
+        // bring out its end.
+        const auto latency = (juce::int64) processor.getLatencySamples();
+        const auto framesToProcess = numFrames + latency;
+
         juce::AudioBuffer<float> storage (numChannels, blockSize);
         juce::MidiBuffer midi;
         LevelTraceRecorder trace (sampleRate, blockSize);
@@ -36,17 +42,23 @@ namespace tolo::render
         double reductionSum = 0.0;
         juce::int64 framesDone = 0;
 
-        while (framesDone < numFrames)
+        while (framesDone < framesToProcess)
         {
-            const auto length = (int) juce::jmin ((juce::int64) blockSize, numFrames - framesDone);
+            const auto length = (int) juce::jmin ((juce::int64) blockSize, framesToProcess - framesDone);
+            const auto inputLength = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, numFrames - framesDone);
             juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), numChannels, 0, length);
+            juce::AudioBuffer<float> input (storage.getArrayOfWritePointers(), numChannels, 0, inputLength);
+            block.clear (inputLength, length - inputLength);
 
-            if (summary.error = streams.readInput (block); summary.error.isNotEmpty())
-                break;
-
-            if (streams.writeDry)
-                if (summary.error = streams.writeDry (block); summary.error.isNotEmpty())
+            if (inputLength > 0)
+            {
+                if (summary.error = streams.readInput (input); summary.error.isNotEmpty())
                     break;
+
+                if (streams.writeDry)
+                    if (summary.error = streams.writeDry (input); summary.error.isNotEmpty())
+                        break;
+            }
 
             const auto inputDb = peakDecibels (block);
 
@@ -54,10 +66,14 @@ namespace tolo::render
             processor.processBlock (block, midi);
             secondsTaken += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
-            const auto outputDb = peakDecibels (block);
+            // What of the block lies past the delay the output drops.
+            const auto skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, latency - framesDone);
+            juce::AudioBuffer<float> output (storage.getArrayOfWritePointers(), numChannels, skipped, length - skipped);
+            const auto outputDb = peakDecibels (output);
 
-            if (summary.error = streams.writeOutput (block); summary.error.isNotEmpty())
-                break;
+            if (output.getNumSamples() > 0)
+                if (summary.error = streams.writeOutput (output); summary.error.isNotEmpty())
+                    break;
 
             const auto reductionDb = juce::jmin (meters.getGainReductionDb (0), meters.getGainReductionDb (1));
             summary.inputPeakDb = juce::jmax (summary.inputPeakDb, inputDb);
@@ -67,9 +83,9 @@ namespace tolo::render
             trace.add (inputDb, outputDb, reductionDb, length);
             framesDone += length;
 
-            if (streams.keepGoing && ! streams.keepGoing ((double) framesDone / (double) numFrames))
+            if (streams.keepGoing && ! streams.keepGoing ((double) framesDone / (double) framesToProcess))
             {
-                summary.interrupted = framesDone < numFrames;
+                summary.interrupted = framesDone < framesToProcess;
 
                 if (summary.interrupted)
                     summary.error = "interrupted";

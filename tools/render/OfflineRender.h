@@ -39,8 +39,10 @@ namespace tolo::render
     bool setChannelLayout (juce::AudioProcessor& processor, int numChannels);
 
     /** Plays numFrames frames through the processor the way a host does: one prepareToPlay,
-        processBlock in host-sized blocks, releaseResources at the end. Only one block of audio
-        is held at a time, so memory does not grow with the length. */
+        processBlock in host-sized blocks, releaseResources at the end. The output is written
+        aligned with the input and as long as it, the plug-in's reported delay compensated as a
+        host does. Only one block of audio is held at a time, so memory does not grow with the
+        length. */
     RenderSummary renderOffline (ToloAudioProcessor& processor, int numChannels, juce::int64 numFrames, double sampleRate,
                                  int blockSize, const RenderStreams& streams);
 }

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 #include "AudioFiles.h"
+#include "engine/OversamplingSettings.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -111,6 +112,8 @@ namespace tolo::render
                "  --bits 16|24|32      output sample format: 32 is floating point, WAV only (default 32 for\n"
                "                       WAV, 24 for AIFF)\n"
                "  --seed N             fix the input drift's random seed, for identical repeated renders\n"
+               "  --oversampling N     run the colour stages at N times the rate: 1 (off), 2, 4 or 8\n"
+               "                       (default: what a --state-in file sets for renders, else off)\n"
                "  --state-in FILE      restore a saved Tolo state (both A/B slots) before the preset\n"
                "                       and the --set values apply\n"
                "  --lenient            use a --state-in file with damaged parts for what it holds,\n"
@@ -223,6 +226,16 @@ namespace tolo::render
                                  + " to " + juce::String (std::numeric_limits<juce::int64>::max()));
 
                 o.seed = *seed;
+            }
+            else if (arg == "--oversampling")
+            {
+                const auto value = nextValue();
+                const auto factor = value ? parseWholeNumber (*value) : std::nullopt;
+
+                if (! factor || *factor < 1 || *factor > 8 || ! OversamplingSettings::isFactor ((int) *factor))
+                    return fail ("--oversampling must be 1, 2, 4 or 8");
+
+                o.oversampling = (int) *factor;
             }
             else if (arg == "--report")
             {

@@ -23,6 +23,7 @@ namespace tolo::render
         int blockSize = 512;
         std::optional<int> bitsPerSample; // --bits; unset: 32-bit float for WAV, 24-bit for AIFF
         std::optional<juce::int64> seed;
+        std::optional<int> oversampling; // --oversampling 1|2|4|8; unset: the state's own setting
         std::optional<juce::File> stateIn;
         bool lenient = false; // --lenient: a state with damaged parts is used for what it holds
         std::optional<juce::File> stateOut;

@@ -156,6 +156,10 @@ namespace
             if (auto error = applyTuningSetting (processor.getDevTuning(), name, value); error.isNotEmpty())
                 return error;
 
+        // A render is offline, so the offline setting is the one it runs at.
+        if (options.oversampling)
+            processor.getOversampling().setOffline (*options.oversampling);
+
         if (options.savePresetName)
             return checkUserPresetName (processor, *options.savePresetName, whenPresetExists (options));
 
