@@ -1,21 +1,26 @@
 #include "editor/AboutPanel.h"
 #include "core/PluginIdentity.h"
 #include "editor/EditorLayout.h"
+#include "editor/OversamplingChoice.h"
+#include "engine/OversamplingSettings.h"
 #include "editor/Palette.h"
 #include "editor/QorFonts.h"
 
-AboutPanel::AboutPanel (std::function<bool()> shortcutsEnabled, std::function<void (bool)> setShortcutsEnabled)
+AboutPanel::AboutPanel (Settings instanceSettings)
     : manualButton ("MANUAL", QorFonts::medium (15.0f)),
       websiteButton ("WEBSITE", QorFonts::medium (15.0f)),
       shortcutsButton ("SHORTCUTS", QorFonts::medium (15.0f)),
-      areShortcutsEnabled (std::move (shortcutsEnabled)),
-      enableShortcuts (std::move (setShortcutsEnabled))
+      liveOversamplingButton ({}, QorFonts::medium (13.0f)),
+      renderOversamplingButton ({}, QorFonts::medium (13.0f)),
+      settings (std::move (instanceSettings))
 {
     setOpaque (false);
 
     const std::pair<BarButton*, const char*> buttons[] { { &manualButton, "manual" },
                                                          { &websiteButton, "website" },
-                                                         { &shortcutsButton, "shortcut" } };
+                                                         { &shortcutsButton, "shortcut" },
+                                                         { &liveOversamplingButton, "oversampling" },
+                                                         { &renderOversamplingButton, "oversampling" } };
 
     for (auto [button, role] : buttons)
     {
@@ -32,17 +37,61 @@ AboutPanel::AboutPanel (std::function<bool()> shortcutsEnabled, std::function<vo
     websiteButton.onClick = []
     { juce::URL (tolo::identity::websiteUrl).launchInDefaultBrowser(); };
 
-    shortcutsButton.setToggleState (areShortcutsEnabled != nullptr && areShortcutsEnabled(), juce::dontSendNotification);
     shortcutsButton.onClick = [this]
     {
-        const auto on = ! (areShortcutsEnabled != nullptr && areShortcutsEnabled());
+        const auto on = ! (settings.shortcutsEnabled != nullptr && settings.shortcutsEnabled());
 
-        if (enableShortcuts != nullptr)
-            enableShortcuts (on);
+        if (settings.setShortcutsEnabled != nullptr)
+            settings.setShortcutsEnabled (on);
 
-        shortcutsButton.setToggleState (on, juce::dontSendNotification);
-        shortcutsButton.repaint();
+        refresh();
     };
+
+    // A click steps a setting forwards, a right-click backwards.
+    for (auto* button : { &liveOversamplingButton, &renderOversamplingButton })
+    {
+        button->onClick = [this, button]
+        { stepOversampling (*button, 1); };
+        button->onRightClick = [this, button] (const juce::MouseEvent&)
+        { stepOversampling (*button, -1); };
+    }
+
+    refresh();
+}
+
+void AboutPanel::stepOversampling (BarButton& button, int direction)
+{
+    if (&button == &liveOversamplingButton)
+    {
+        if (settings.liveOversampling != nullptr && settings.setLiveOversampling != nullptr)
+            settings.setLiveOversampling (OversamplingChoice::nextLive (settings.liveOversampling(), direction));
+    }
+    else if (settings.renderOversampling != nullptr && settings.setRenderOversampling != nullptr)
+    {
+        settings.setRenderOversampling (OversamplingChoice::nextRender (settings.renderOversampling(), direction));
+    }
+
+    refresh();
+}
+
+void AboutPanel::refresh()
+{
+    shortcutsButton.setToggleState (settings.shortcutsEnabled != nullptr && settings.shortcutsEnabled(), juce::dontSendNotification);
+
+    // Lit while the setting does something of its own: playback oversampled, renders set apart.
+    const auto live = settings.liveOversampling != nullptr ? settings.liveOversampling() : 1;
+    const auto render = settings.renderOversampling != nullptr ? settings.renderOversampling() : tolo::OversamplingSettings::sameAsLive;
+    liveOversamplingButton.setButtonText (OversamplingChoice::liveText (live));
+    liveOversamplingButton.setToggleState (live > 1, juce::dontSendNotification);
+    renderOversamplingButton.setButtonText (OversamplingChoice::renderText (render));
+    renderOversamplingButton.setToggleState (render != tolo::OversamplingSettings::sameAsLive, juce::dontSendNotification);
+    repaint();
+}
+
+void AboutPanel::visibilityChanged()
+{
+    if (isVisible())
+        refresh();
 }
 
 void AboutPanel::paint (juce::Graphics& g)
@@ -64,6 +113,10 @@ void AboutPanel::paint (juce::Graphics& g)
     g.setFont (QorFonts::medium (13.0f));
     g.drawText (juce::String (tolo::identity::manufacturer) + "  |  v" + tolo::identity::versionString,
                 area.withTrimmedTop (100).withHeight (18), juce::Justification::centred, false);
+
+    g.setColour (Palette::disabledText);
+    g.setFont (QorFonts::bold (11.0f));
+    g.drawText ("OVERSAMPLING", EditorLayout::About::oversamplingCaption.toRectangle(), juce::Justification::centred, false);
 }
 
 void AboutPanel::resized()
@@ -71,4 +124,6 @@ void AboutPanel::resized()
     manualButton.setBounds (EditorLayout::About::manualButton.toRectangle());
     websiteButton.setBounds (EditorLayout::About::websiteButton.toRectangle());
     shortcutsButton.setBounds (EditorLayout::About::shortcutsButton.toRectangle());
+    liveOversamplingButton.setBounds (EditorLayout::About::liveOversamplingButton.toRectangle());
+    renderOversamplingButton.setBounds (EditorLayout::About::renderOversamplingButton.toRectangle());
 }

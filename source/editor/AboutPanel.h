@@ -5,21 +5,36 @@
 #include <functional>
 
 /** The panel the logo opens: the product's name and version above links to the manual and
-    the maker's site, and the SHORTCUTS switch, lit while keyboard shortcuts are on. */
+    the maker's site, the SHORTCUTS switch, lit while keyboard shortcuts are on, and the two
+    oversampling settings of the instance, for playback and for offline renders. */
 class AboutPanel : public InfoPanel
 {
 public:
-    /** shortcutsEnabled reads the flag, setShortcutsEnabled stores it with the plug-in's state. */
-    AboutPanel (std::function<bool()> shortcutsEnabled, std::function<void (bool)> setShortcutsEnabled);
+    /** The instance settings the panel shows and changes, each stored with the plug-in's state. */
+    struct Settings
+    {
+        std::function<bool()> shortcutsEnabled;
+        std::function<void (bool)> setShortcutsEnabled;
+        std::function<int()> liveOversampling, renderOversampling;
+        std::function<void (int)> setLiveOversampling, setRenderOversampling;
+    };
 
-    BarButton manualButton, websiteButton, shortcutsButton;
+    explicit AboutPanel (Settings instanceSettings);
+
+    BarButton manualButton, websiteButton, shortcutsButton, liveOversamplingButton, renderOversamplingButton;
+
+    /** Shows the settings as they are now: the panel does this whenever it appears. */
+    void refresh();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
-    std::function<bool()> areShortcutsEnabled;
-    std::function<void (bool)> enableShortcuts;
+    /** Moves an oversampling button's setting one step (+1 forwards, -1 backwards). */
+    void stepOversampling (BarButton& button, int direction);
+
+    Settings settings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };

@@ -86,7 +86,7 @@ BarButton::Look BarButton::currentLook() const
         base = Palette::dark;
         hover = Palette::darkHover;
     }
-    else if (role == "manual" || role == "website" || role == "shortcut")
+    else if (role == "manual" || role == "website" || role == "shortcut" || role == "oversampling")
     {
         const auto lit = getToggleState() || active;
         base = lit ? Palette::pink : Palette::dark;

@@ -26,10 +26,18 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
       backgroundImage (embeddedImage (BinaryData::TOLO_BG_png, BinaryData::TOLO_BG_pngSize)),
       mainControls (p.getValueTreeState(), p.getMeterValues(), [this]
                     { return isStereo() ? 2 : 1; }),
-      aboutPanel ([&p]
-                  { return p.uiShortcutsEnabled(); },
-                  [&p] (bool on)
-                  { p.setUiShortcutsEnabled (on); }),
+      aboutPanel ({ [&p]
+                    { return p.uiShortcutsEnabled(); },
+                    [&p] (bool on)
+                    { p.setUiShortcutsEnabled (on); },
+                    [&p]
+                    { return p.getOversampling().getLive(); },
+                    [&p]
+                    { return p.getOversampling().getOffline(); },
+                    [&p] (int factor)
+                    { p.setLiveOversampling (factor); },
+                    [&p] (int factor)
+                    { p.setOfflineOversampling (factor); } }),
       infoPanel (p.getValueTreeState(), [this]
                  { return isStereo(); }),
       devPanel (p.getDevTuning()),
@@ -543,7 +551,7 @@ void ToloAudioProcessorEditor::unregisterDialog (juce::Component& host)
 }
 
 //==============================================================================
-std::array<BarButton*, 20> ToloAudioProcessorEditor::allBarButtons() noexcept
+std::array<BarButton*, 22> ToloAudioProcessorEditor::allBarButtons() noexcept
 {
     const auto info = infoPanel.getButtons();
     const auto dev = devPanel.getButtons();
@@ -552,6 +560,7 @@ std::array<BarButton*, 20> ToloAudioProcessorEditor::allBarButtons() noexcept
              &header.panelButton, &header.bypass,
              info[0], info[1], info[2], info[3], info[4], info[5],
              &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton,
+             &aboutPanel.liveOversamplingButton, &aboutPanel.renderOversamplingButton,
              dev[0], dev[1], dev[2], dev[3] };
 }
 

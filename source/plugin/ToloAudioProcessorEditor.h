@@ -136,7 +136,7 @@ private:
     void toggleAboutPanel();
     void hideAboutPanel();
     void flipParameter (const char* parameterID);
-    std::array<BarButton*, 20> allBarButtons() noexcept;
+    std::array<BarButton*, 22> allBarButtons() noexcept;
     bool isStereo() const;
 
     ToloAudioProcessor& toloProcessor;

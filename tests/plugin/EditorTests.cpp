@@ -348,6 +348,58 @@ TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
     EXPECT_FALSE (shortcuts.getToggleState());
 }
 
+// The instance's oversampling: a click steps a setting on, a right-click back, and what the
+// buttons say is what the instance holds, also after a project restored other settings.
+TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
+{
+    EditorFixture f;
+    auto& panel = f.editor->getAboutPanel();
+    auto& live = panel.liveOversamplingButton;
+    auto& render = panel.renderOversamplingButton;
+    const auto& settings = f.processor.getOversampling();
+    const auto times = juce::String::fromUTF8 ("\xc3\x97");
+
+    EXPECT_EQ (live.getButtonText(), "LIVE OFF");
+    EXPECT_EQ (render.getButtonText(), "RENDER = LIVE");
+    EXPECT_FALSE (live.getToggleState() || render.getToggleState());
+
+    live.triggerClick();
+    live.triggerClick();
+    tolo::runMessageLoop (50);
+    EXPECT_EQ (settings.getLive(), 4);
+    EXPECT_EQ (live.getButtonText(), "LIVE 4" + times);
+    EXPECT_TRUE (live.getToggleState());
+    EXPECT_EQ (f.processor.getLatencySamples(), f.processor.getEngine().getLatency (4));
+
+    const auto rightClick = [] (BarButton& button)
+    {
+        const auto e = mouseEvent (button, button.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+        button.mouseDown (e);
+        button.mouseUp (e);
+    };
+
+    rightClick (live);
+    EXPECT_EQ (settings.getLive(), 2);
+
+    rightClick (render);
+    EXPECT_EQ (settings.getOffline(), 8) << "backwards from following playback wraps round to the highest";
+    EXPECT_EQ (render.getButtonText(), "RENDER 8" + times);
+    EXPECT_TRUE (render.getToggleState());
+    render.triggerClick();
+    tolo::runMessageLoop (50);
+    EXPECT_EQ (settings.getOffline(), tolo::OversamplingSettings::sameAsLive);
+
+    // A restore while the panel is hidden shows when the panel opens.
+    ToloAudioProcessor other;
+    other.setLiveOversampling (8);
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    f.editor->getLogoHitbox().triggerClick();
+    f.settle();
+    EXPECT_EQ (live.getButtonText(), "LIVE 8" + times);
+}
+
 TEST (Editor, ClosingTheWindowMidEditOrWithADialogOpenChangesNothing)
 {
     EditorFixture f;

@@ -80,6 +80,12 @@ namespace
           { processor.setInfoPanelVisible (true); } },
         { "about_panel", [] (auto&, auto& editor)
           { editor.getLogoHitbox().triggerClick(); } },
+        { "about_panel_oversampling", [] (auto&, auto& editor)
+          { editor.getLogoHitbox().triggerClick(); }, [] (auto& processor)
+          {
+              processor.setLiveOversampling (4);
+              processor.setOfflineOversampling (8);
+          } },
         { "dev_page_1", [] (auto&, auto& editor)
           { editor.handleCommandMessage (ToloAudioProcessorEditor::toggleDevPanelCommand); } },
         { "dev_page_2", [] (auto&, auto& editor)
