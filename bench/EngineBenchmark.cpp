@@ -24,10 +24,11 @@ namespace
     using engineForms::Maths;
     using engineForms::Settings;
 
-    template<Maths form = Maths::fast>
-    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
+    /** The demo groove through an engine (anything with process (block)) in host blocks, round
+        and round, reporting the cost per frame. */
+    template<typename Engine>
+    void runDemo (benchmark::State& state, Engine& engine)
     {
-        const auto engine = engineForms::makeEngine<form> (parameters, tuning, 2, 48000.0, blockSize);
         const auto& demo = test::demoGroove();
         juce::AudioBuffer<float> block (2, blockSize);
         int position = 0;
@@ -40,7 +41,7 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, demo, ch, position, blockSize);
 
-            engine->process (block);
+            engine.process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             position += blockSize;
         }
@@ -50,6 +51,29 @@ namespace
         // An inverted rate of frames per nanosecond reads as nanoseconds per frame.
         state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize * 1e-9,
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    template<Maths form = Maths::fast>
+    void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
+    {
+        const auto engine = engineForms::makeEngine<form> (parameters, tuning, 2, 48000.0, blockSize);
+        runDemo (state, *engine);
+    }
+
+    /** The engine with its colour stages at the oversampling factor given as the argument. */
+    void oversampled (benchmark::State& state, const Settings& parameters, const Settings& tuning)
+    {
+        test::EngineFixture engine;
+
+        for (const auto& [id, value] : parameters)
+            engine.setParameter (id, value);
+
+        for (const auto& [name, value] : tuning)
+            engine.getTuning().setDevValue (name, value);
+
+        engine.getEngine().setOversampling ((int) state.range (0));
+        engine.prepare (2, 48000.0, blockSize);
+        runDemo (state, engine);
     }
 
     template<Maths form>
@@ -202,6 +226,10 @@ BENCHMARK (everythingOn<Maths::fast>)->Name ("everythingOn")->Unit (benchmark::k
 BENCHMARK (defaults<Maths::exact>)->Name ("exactMaths/defaults")->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingOn<Maths::exact>)->Name ("exactMaths/everythingOn")->Unit (benchmark::kMicrosecond);
 BENCHMARK (manyEngines)->Arg (64)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (oversampled, defaults, Settings {}, Settings {})
+    ->Name ("oversampling/defaults")->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (oversampled, everythingOn, test::everythingOnParameters, test::everythingOnTuning)
+    ->Name ("oversampling/everythingOn")->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -16,6 +16,8 @@ namespace tolo::lv2host
         "  --passes N           timed passes after the warm-up and examined passes (default 5;\n"
         "                       0 skips timing)\n"
         "  --set SYMBOL=VALUE   a control input, in the plug-in's own units; may be repeated\n"
+        "  --sine HZ            play a sine of HZ at -6 dBFS on both channels (as long as the\n"
+        "                       groove) instead of the groove, for measuring distortion\n"
         "  --check              fail (exit 1) when the output holds a non-finite sample or is silent\n"
         "  --wav PATH           write the examined pass's output (the one after the warm-up pass) as\n"
         "                       a 32-bit float WAV file\n"
@@ -96,6 +98,14 @@ namespace tolo::lv2host
             else if (argument == "--check")
             {
                 result.check = true;
+            }
+            else if (argument == "--sine")
+            {
+                result.sineHz = parseNumber (nextValue(), argument);
+
+                // The host runs at 48 kHz: a sine must lie below half of that.
+                if (! (result.sineHz > 0.0 && result.sineHz < 24000.0))
+                    throw HostError (exitCodes::usage, "--sine needs a frequency above 0 and below 24000 Hz");
             }
             else if (argument == "--wav")
             {

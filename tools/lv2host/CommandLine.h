@@ -17,6 +17,7 @@ namespace tolo::lv2host
         int instances = 0; // further instances whose memory is measured
         bool keepDenormals = false;
         bool help = false;
+        double sineHz = 0.0; // --sine HZ; 0 plays the demo groove
         std::string wavPath;
         std::string saveStatePath, restoreStatePath;
     };

@@ -10,6 +10,7 @@
 #include "DemoSignal.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,19 @@ namespace
 #else
         return "left as the FPU has them (no flush-to-zero switch on this machine)";
 #endif
+    }
+
+    /** A sine at -6 dBFS on both channels, as long as the demo groove. */
+    std::array<std::vector<float>, 2> sineSignal (double frequency)
+    {
+        const auto frames = (size_t) std::lround (tolo::DemoSignal::lengthSeconds * sampleRate);
+        const auto peak = std::pow (10.0, -6.0 / 20.0);
+        std::vector<float> sine (frames);
+
+        for (size_t n = 0; n < frames; ++n)
+            sine[n] = (float) (peak * std::sin (2.0 * M_PI * frequency * (double) n / sampleRate));
+
+        return { sine, sine };
     }
 
     /** One pass of the whole signal through the plug-in in blockLength pieces. When capture is
@@ -134,7 +148,7 @@ namespace
 
     int run (const CommandLine& commandLine)
     {
-        const auto input = tolo::DemoSignal::render (sampleRate);
+        const auto input = commandLine.sineHz > 0.0 ? sineSignal (commandLine.sineHz) : tolo::DemoSignal::render (sampleRate);
         const auto frames = input[0].size();
         const auto lastBlock = (uint32_t) (frames % blockLength);
 
@@ -175,7 +189,8 @@ namespace
                   << "plugin.version: " << plugin.version() << "\n"
                   << "plugin.library: " << plugin.libraryPath() << "\n"
                   << "audio: " << plugin.numMainInputs() << " in, " << plugin.numMainOutputs() << " out\n"
-                  << "signal: demo groove, " << frames << " frames at " << sampleRate << " Hz in " << blockLength
+                  << "signal: " << (commandLine.sineHz > 0.0 ? "sine of " + fixed (commandLine.sineHz, 1) + " Hz at -6 dBFS" : "demo groove")
+                  << ", " << frames << " frames at " << sampleRate << " Hz in " << blockLength
                   << "-frame blocks\n";
 
         for (const auto& setting : settings)
