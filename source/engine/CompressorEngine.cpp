@@ -517,7 +517,11 @@ namespace tolo
             chunk.length = juce::jmin (stretch, numSamples - start);
             runInputStages (loop, start, chunk);
             runDynamics (loop, start, chunk);
-            runOutputStages (loop, channels, start, chunk);
+
+            if (auto* oversampled = oversampling())
+                runOversampledOutputStages (*oversampled, loop, channels, start, chunk);
+            else
+                runOutputStages (loop, channels, start, chunk);
         }
     }
 
@@ -656,25 +660,49 @@ namespace tolo
     [[gnu::always_inline]] inline void CompressorEngine::applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept
     {
         // The smallest gains are kept in a local copy through the loop, which the signal cannot
-        // overlap.
+        // overlap. The loop comes in two forms, so the one without SMASH does not pay for it.
         auto minGains = blockMinGains;
 
-        for (int k = 0; k < chunk.length; ++k)
+        const auto applyEach = [&] (auto withSmash)
         {
-            auto& y = chunk.signal[(size_t) k];
-
-            for (size_t i = 0; i < (size_t) numChannels; ++i)
+            for (int k = 0; k < chunk.length; ++k)
             {
-                const auto gain = chunk.gains[(size_t) k][i];
-                minGains[i] = juce::jmin (minGains[i], limit (1e-12f, 1.0f, gain));
-                y[i] *= gain;
+                auto& y = chunk.signal[(size_t) k];
 
-                if (smash > offEpsilon)
-                    y[i] = ColourStages::smash (y[i], gain, smash, smashTrim);
+                for (size_t i = 0; i < (size_t) numChannels; ++i)
+                {
+                    const auto gain = chunk.gains[(size_t) k][i];
+                    minGains[i] = juce::jmin (minGains[i], limit (1e-12f, 1.0f, gain));
+                    y[i] *= gain;
+
+                    if constexpr (decltype (withSmash)::value)
+                        y[i] = ColourStages::smash (y[i], gain, smash, smashTrim);
+                }
             }
-        }
+        };
+
+        if (smash > offEpsilon)
+            applyEach (std::true_type {});
+        else
+            applyEach (std::false_type {});
 
         blockMinGains = minGains;
+    }
+
+    // Inlined into both forms of the output stages.
+    [[gnu::always_inline]] inline void CompressorEngine::writeOutput (const SampleLoop& loop, float* const* channels, int start,
+                                                                      const StageChunk& chunk) noexcept
+    {
+        for (int i = 0; i < loop.numChannels; ++i)
+            for (int k = 0; k < chunk.length; ++k)
+                channels[i][start + k] = chunk.signal[(size_t) k][(size_t) i];
+
+        if (limiter.isRunning())
+            limiter.process (channels, loop.numChannels, start, chunk.length);
+
+        if (const auto trim = loop.in.derived.vintageTrim; trim != 1.0f)
+            for (int i = 0; i < loop.numChannels; ++i)
+                juce::FloatVectorOperations::multiply (channels[i] + start, trim, chunk.length);
     }
 
     TOLO_TARGET_CLONES void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
@@ -690,44 +718,27 @@ namespace tolo
         const auto glow = smoothers.get (S::glow);
         auto& signal = chunk.signal;
 
-        if (auto* oversampled = oversampling())
-        {
-            runOversampledOutputStages (*oversampled, loop, start, chunk);
-        }
-        else
-        {
-            // Stage by stage over the stretch, each stage in a short loop of its own.
-            applyGains (chunk, loop.numChannels, smash, derived.smashTrim);
+        // Stage by stage over the stretch, each stage in a short loop of its own.
+        applyGains (chunk, loop.numChannels, smash, derived.smashTrim);
 
-            forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
-                          { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
+        forEachRunOn (vintageRamp, start, chunk.length, chunk.amounts, [&] (int first, int numSamples, const float* amounts)
+                      { ColourStages::vintageHarmonics (colour, signal.data() + first, numSamples, amounts); });
 
-            if (push > offEpsilon)
-                ColourStages::push (colour, signal.data(), chunk.length, push, derived.pushDrive, derived.pushTrim);
+        if (push > offEpsilon)
+            ColourStages::push (colour, signal.data(), chunk.length, push, derived.pushDrive, derived.pushTrim);
 
-            if (glow > offEpsilon)
-                applyGlow (colour, signal.data(), chunk.length, chunk.driven.data(), glow, derived);
+        if (glow > offEpsilon)
+            applyGlow (colour, signal.data(), chunk.length, chunk.driven.data(), glow, derived);
 
-            for (int k = 0; k < chunk.length; ++k)
-                chunk.amounts[(size_t) k] = outputTransformerRamp.at (start + k);
+        for (int k = 0; k < chunk.length; ++k)
+            chunk.amounts[(size_t) k] = outputTransformerRamp.at (start + k);
 
-            ColourStages::output (colour, signal.data(), chunk.length, chunk.amounts.data(), outputGain);
-        }
-
-        for (int i = 0; i < loop.numChannels; ++i)
-            for (int k = 0; k < chunk.length; ++k)
-                channels[i][start + k] = signal[(size_t) k][(size_t) i];
-
-        if (limiter.isRunning())
-            limiter.process (channels, loop.numChannels, start, chunk.length);
-
-        if (derived.vintageTrim != 1.0f)
-            for (int i = 0; i < loop.numChannels; ++i)
-                juce::FloatVectorOperations::multiply (channels[i] + start, derived.vintageTrim, chunk.length);
+        ColourStages::output (colour, signal.data(), chunk.length, chunk.amounts.data(), outputGain);
+        writeOutput (loop, channels, start, chunk);
     }
 
     TOLO_TARGET_CLONES void CompressorEngine::runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop,
-                                                                          int start, StageChunk& chunk) noexcept
+                                                                          float* const* channels, int start, StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& derived = loop.in.derived;
@@ -769,6 +780,8 @@ namespace tolo
         for (int i = 0; i < loop.numChannels; ++i)
             for (int k = 0; k < chunk.length; ++k)
                 delayedDry.getWritePointer (i)[start + k] = chunk.dry[(size_t) k][(size_t) i];
+
+        writeOutput (loop, channels, start, chunk);
     }
 
     TOLO_TARGET_CLONES void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept

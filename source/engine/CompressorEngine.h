@@ -138,8 +138,13 @@ namespace tolo
             block's smallest gains for the meter. */
         void applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept;
 
-        /** The gain and the output colour stages at a multiple of the rate, on the stretch in place. */
-        void runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop, int start, StageChunk& chunk) noexcept;
+        /** runOutputStages with the colour stages at a multiple of the rate. */
+        void runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop, float* const* channels,
+                                         int start, StageChunk& chunk) noexcept;
+
+        /** The processed stretch into the host's buffer, through the safety limiter and the
+            vintage trim. */
+        void writeOutput (const SampleLoop& loop, float* const* channels, int start, const StageChunk& chunk) noexcept;
 
         /** Clears the colour filters of the factor in force, which hold an older stream's state
             once the factor was taken up again. */
