@@ -227,9 +227,15 @@ BENCHMARK (defaults<Maths::exact>)->Name ("exactMaths/defaults")->Unit (benchmar
 BENCHMARK (everythingOn<Maths::exact>)->Name ("exactMaths/everythingOn")->Unit (benchmark::kMicrosecond);
 BENCHMARK (manyEngines)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (oversampled, defaults, Settings {}, Settings {})
-    ->Name ("oversampling/defaults")->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMicrosecond);
+    ->Name ("oversampling/defaults")
+    ->RangeMultiplier (2)
+    ->Range (1, 8)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (oversampled, everythingOn, test::everythingOnParameters, test::everythingOnTuning)
-    ->Name ("oversampling/everythingOn")->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMicrosecond);
+    ->Name ("oversampling/everythingOn")
+    ->RangeMultiplier (2)
+    ->Range (1, 8)
+    ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -99,8 +99,7 @@ namespace tolo
                 {
                     improved = false;
 
-                    for (const auto& [frequencyScale, qScale] : { std::pair { 1.0f + step, 1.0f }, { 1.0f - step, 1.0f },
-                                                                 { 1.0f, 1.0f + step }, { 1.0f, 1.0f - step } })
+                    for (const auto& [frequencyScale, qScale] : { std::pair { 1.0f + step, 1.0f }, { 1.0f - step, 1.0f }, { 1.0f, 1.0f + step }, { 1.0f, 1.0f - step } })
                     {
                         const auto candidateError = worstError (frequency * frequencyScale, q * qScale);
 

@@ -54,7 +54,7 @@ namespace tolo
             run go through them in one vectorised pass (in driven, which holds twice numSamples)
             before the filters. */
         [[gnu::always_inline]] inline void applyGlow (ColourFilters& filters, StereoSample* samples, int numSamples, float* driven, float amount,
-                   const DerivedValues& derived) noexcept
+                                                      const DerivedValues& derived) noexcept
         {
             for (int n = 0; n < numSamples; ++n)
                 for (size_t i = 0; i < 2; ++i)

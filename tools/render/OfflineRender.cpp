@@ -32,7 +32,8 @@ namespace tolo::render
         // The output is aligned with the input, as a host compensates a plug-in's delay: the
         // first latency samples out are dropped, and as many frames of silence after the input
         // bring out its end.
-        const auto latency = (juce::int64) processor.getLatencySamples();
+        summary.latencySamples = processor.getLatencySamples();
+        const auto latency = (juce::int64) summary.latencySamples;
         const auto framesToProcess = numFrames + latency;
 
         juce::AudioBuffer<float> storage (numChannels, blockSize);

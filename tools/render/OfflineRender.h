@@ -13,6 +13,7 @@ namespace tolo::render
         float deepestGainReductionDb = 0.0f; // the lowest value the gain-reduction meters showed
         float averageGainReductionDb = 0.0f; // their mean over time
         LevelTrace trace;
+        int latencySamples = 0; // the plug-in's delay, compensated in the output
         double secondsOfAudio = 0.0;
         double secondsTaken = 0.0;
         juce::String error; // why the render stopped before the end; empty when it went through

@@ -252,7 +252,8 @@ namespace
                + (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit");
     }
 
-    void printSummary (const RenderOptions& options, const RenderSummary& summary, int numChannels, double sampleRate, int bits)
+    void printSummary (const RenderOptions& options, const RenderSummary& summary, int oversampling, int numChannels,
+                       double sampleRate, int bits)
     {
         const auto line = [] (const char* label, const juce::String& value)
         {
@@ -266,6 +267,9 @@ namespace
         line ("output peak", juce::String (summary.outputPeakDb, 2) + " dBFS");
         line ("deepest gain reduction", juce::String (std::abs (summary.deepestGainReductionDb), 2) + " dB");
         line ("average gain reduction", juce::String (std::abs (summary.averageGainReductionDb), 2) + " dB");
+        line ("oversampling", oversampling == 1 ? juce::String ("off")
+                                                : juce::String (oversampling) + "x, a delay of " + juce::String (summary.latencySamples)
+                                                      + " samples compensated");
         line ("speed", juce::String (summary.realtimeFactor(), 1) + "x real time");
         std::cout << std::flush;
     }
@@ -495,7 +499,7 @@ namespace
                 std::cout << "saved preset " << printable (savedPreset) << std::endl;
 
             if (renders)
-                printSummary (options, summary, input.numChannels, input.sampleRate, bits);
+                printSummary (options, summary, processor.getOversampling().factorFor (true), input.numChannels, input.sampleRate, bits);
         }
 
         return success;

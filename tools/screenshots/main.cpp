@@ -81,7 +81,8 @@ namespace
         { "about_panel", [] (auto&, auto& editor)
           { editor.getLogoHitbox().triggerClick(); } },
         { "about_panel_oversampling", [] (auto&, auto& editor)
-          { editor.getLogoHitbox().triggerClick(); }, [] (auto& processor)
+          { editor.getLogoHitbox().triggerClick(); },
+          [] (auto& processor)
           {
               processor.setLiveOversampling (4);
               processor.setOfflineOversampling (8);
