@@ -35,8 +35,8 @@ HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parameters)
         addAndMakeVisible (*button);
     }
 
-    if (parameters.getParameter (tolo::ParamID::bypass) != nullptr)
-        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, tolo::ParamID::bypass, bypass);
+    if (auto* parameter = parameters.getParameter (tolo::ParamID::bypass))
+        bypassAttachment = std::make_unique<PolledButtonAttachment> (*parameter, bypass);
 }
 
 HeaderBar::~HeaderBar()

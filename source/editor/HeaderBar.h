@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BarButton.h"
+#include "editor/PolledButtonAttachment.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The header strip: the preset bar ("<", the preset display, ">"), the A and B slot buttons,
@@ -24,7 +25,7 @@ public:
     void resized() override;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<PolledButtonAttachment> bypassAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderBar)
 };

@@ -43,8 +43,8 @@ InfoPanelControls::InfoPanelControls (juce::AudioProcessorValueTreeState& tree, 
     {
         button->setClickingTogglesState (true);
 
-        if (parameters.getParameter (parameterID) != nullptr)
-            buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, parameterID, *button));
+        if (auto* parameter = parameters.getParameter (parameterID))
+            buttonAttachments.push_back (std::make_unique<PolledButtonAttachment> (*parameter, *button));
     }
 
     modeButton.onClick = [this]
@@ -71,8 +71,8 @@ InfoPanelControls::InfoPanelControls (juce::AudioProcessorValueTreeState& tree, 
         knob->textToValue = SliderValueText::parseFraction;
         addAndMakeVisible (*knob);
 
-        if (parameters.getParameter (parameterID) != nullptr)
-            sliderAttachments.push_back (std::make_unique<SliderAttachment> (parameters, parameterID, *knob));
+        if (auto* parameter = parameters.getParameter (parameterID))
+            sliderAttachments.push_back (std::make_unique<PolledSliderAttachment> (*parameter, *knob));
     }
 
     const std::pair<juce::Label*, const char*> captions[] { { &releaseShapeCaption, "dc" }, { &mixCaption, "mix" } };

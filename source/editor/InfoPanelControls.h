@@ -3,6 +3,8 @@
 #include "dialogs/InfoPanel.h"
 #include "editor/BarButton.h"
 #include "editor/InteractiveSlider.h"
+#include "editor/PolledButtonAttachment.h"
+#include "editor/PolledSliderAttachment.h"
 #include "editor/ScHpfAttachment.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,10 +45,8 @@ private:
     juce::Label releaseShapeCaption, mixCaption, versionLabel;
 
     // Attachments after the controls they bind, so they go first.
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<PolledButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<PolledSliderAttachment>> sliderAttachments;
     std::unique_ptr<ScHpfAttachment> sidechainHpfAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoPanelControls)

@@ -19,8 +19,8 @@ MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, const tolo
 
     const auto attach = [this] (InteractiveSlider& slider, const char* parameterID)
     {
-        if (parameters.getParameter (parameterID) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterID, slider));
+        if (auto* parameter = parameters.getParameter (parameterID))
+            attachments.push_back (std::make_unique<PolledSliderAttachment> (*parameter, slider));
     };
 
     // The big knobs show their value over themselves in Jost while they are used.

@@ -3,6 +3,7 @@
 #include "editor/GRLedBar.h"
 #include "editor/InteractiveSlider.h"
 #include "editor/PeakLedBar.h"
+#include "editor/PolledSliderAttachment.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The face of the compressor: the input, output, attack and release knobs, the threshold,
@@ -37,7 +38,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<PolledSliderAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControls)
 };

@@ -46,7 +46,16 @@ void ParameterChangeRelay::raise (Change change) noexcept
         return;
 
     pending[(size_t) change] = true;
-    triggerAsyncUpdate();
+    anyPending = true;
+
+    if (isOnMessageThread())
+        triggerAsyncUpdate();
+}
+
+void ParameterChangeRelay::takePendingChanges()
+{
+    if (anyPending.load())
+        handleAsyncUpdate();
 }
 
 void ParameterChangeRelay::parameterChanged (const juce::String& parameterID, float newValue)
@@ -99,6 +108,7 @@ void ParameterChangeRelay::handleAsyncUpdate()
         return;
 
     Changes changes;
+    anyPending = false;
 
     for (size_t i = 0; i < pending.size(); ++i)
         changes.raised[i] = pending[i].exchange (false);

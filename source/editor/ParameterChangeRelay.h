@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ParameterPoll.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -7,10 +8,13 @@
 
 /** Carries parameter changes from whatever thread makes them (the audio thread for host
     automation) to the editor on the message thread. The listener side only raises atomic
-    flags and asks for an asynchronous update; the update takes every raised flag at once and
-    hands the set to the editor, which applies them in a fixed order. */
+    flags; on the message thread it also asks for an asynchronous update, while the audio
+    thread leaves its flags to the shared poll's next frame, as it must not post a message.
+    Either takes every raised flag at once and hands the set to the editor, which applies them
+    in a fixed order. */
 class ParameterChangeRelay : private juce::AudioProcessorValueTreeState::Listener,
-                             private juce::AsyncUpdater
+                             private juce::AsyncUpdater,
+                             private ParameterPoll::Client
 {
 public:
     /** What the editor has to refresh, in the order it applies them. */
@@ -54,6 +58,7 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    void takePendingChanges() override;
     void raise (Change change) noexcept;
 
     juce::AudioProcessorValueTreeState& parameters;
@@ -64,7 +69,7 @@ private:
     std::array<std::atomic<bool>, numChanges> pending {};
     std::atomic<bool> lastBypassOn { false }, lastModeOn { false }, lastDualMonoOn { false };
     std::atomic<int> suppressCompareRefresh { 0 };
-    std::atomic<bool> stopped { false };
+    std::atomic<bool> stopped { false }, anyPending { false };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterChangeRelay)
 };

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "plugin/ToloAudioProcessorEditor.h"
 #include "support/RealtimeCounters.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
@@ -157,6 +158,47 @@ TEST (RealtimeSafety, AutomationOnTheAudioThreadNeitherAllocatesNorLocks)
     // The message thread picks the flag up and the slot turns dirty.
     EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                             { return processor->dirtyA(); }));
+}
+
+// The same with the window open: the editor's controls, its buttons and its relay hear every
+// change on the audio thread, and must answer with flags the message thread picks up, never a
+// posted message (which takes the message queue's lock and writes to a socket). They still
+// follow the automation.
+TEST (RealtimeSafety, AutomationWithTheEditorOpenNeitherAllocatesNorLocks)
+{
+    auto processor = makePreparedProcessor (2, 48000.0, 512);
+    tolo::runMessageLoop (100);
+
+    const auto juceOnly = automateOnAnAudioThread (*processor, { "Bypass" }, { { 1.0f }, { 0.0f } });
+    ASSERT_GT (juceOnly.changes, 0);
+    const auto juceLocksPerChange = juceOnly.locks / juceOnly.changes;
+
+    std::unique_ptr<ToloAudioProcessorEditor> editor (dynamic_cast<ToloAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    tolo::runMessageLoop (200);
+
+    // A knob, a fader, the switches, the limiter's choice, the sidechain filter and Bypass:
+    // every kind of binding and every change the relay reports.
+    const std::vector<const char*> ids { "Attack", "threshold", "ratio", "DualMono", "TRAFO1", "MOD",
+                                         "SafeLimiterMode", "kneeType", "HPF_SC", "Mix", "Bypass" };
+    const auto ours = automateOnAnAudioThread (*processor, ids,
+                                               { { 0.2f, 0.1f, 0.9f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, 0.3f, 0.5f, 1.0f },
+                                                 { 0.6f, 0.4f, 0.1f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, 0.2f, 0.0f },
+                                                 { 0.3f, 0.8f, 0.5f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f, 0.9f, 1.0f } });
+
+    EXPECT_EQ (ours.allocations, 0);
+    EXPECT_EQ (ours.locks, ours.changes * juceLocksPerChange) << "locks beyond JUCE's own listener lock";
+
+    auto& threshold = *editor->getMainControls().getSliders()[4];
+    auto& dualMono = *editor->getInfoPanel().getButtons()[1];
+    const auto* thresholdParameter = processor->getValueTreeState().getParameter ("threshold");
+    const auto expectedThreshold = thresholdParameter->convertFrom0to1 (thresholdParameter->getValue());
+
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return std::abs (threshold.getValue() - expectedThreshold) < 1.0e-3 && dualMono.getToggleState(); }))
+        << "threshold shows " << threshold.getValue() << ", expected " << expectedThreshold;
 }
 
 TEST (RealtimeCounters, SeeAllocationsAndLocksOnThisThread)
