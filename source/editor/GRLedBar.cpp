@@ -1,6 +1,6 @@
 #include "editor/GRLedBar.h"
 
-GRLedBar::GRLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels)
+GRLedBar::GRLedBar (tolo::MeterValues& meterValues, ChannelCount numChannels)
     : LedBar (meterValues, std::move (numChannels), tolo::LedMeterModel::Kind::gainReduction)
 {
 }

@@ -6,5 +6,5 @@
 class GRLedBar : public LedBar
 {
 public:
-    GRLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels);
+    GRLedBar (tolo::MeterValues& meterValues, ChannelCount numChannels);
 };

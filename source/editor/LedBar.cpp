@@ -4,11 +4,12 @@
 
 using namespace tolo;
 
-LedBar::LedBar (const MeterValues& meterValues, ChannelCount numChannels, LedMeterModel::Kind meterKind)
+LedBar::LedBar (MeterValues& meterValues, ChannelCount numChannels, LedMeterModel::Kind meterKind)
     : meters (meterValues), channelCount (std::move (numChannels)), kind (meterKind)
 {
     lastCounter = meters.getUpdateCounter();
     level.fill (LedMeterModel::restLevel (kind));
+    lastTaken = level;
     startTimer (EditorMetrics::frameIntervalMs);
 }
 
@@ -17,22 +18,28 @@ LedBar::~LedBar()
     stopTimer();
 }
 
-float LedBar::readPublished (int channel) const
+float LedBar::takeHeld (int channel)
 {
-    return kind == LedMeterModel::Kind::gainReduction ? meters.getGainReductionDb (channel) : meters.getOutputPeakDb (channel);
+    return kind == LedMeterModel::Kind::gainReduction ? meters.takeHeldGainReductionDb (channel) : meters.takeHeldOutputPeakDb (channel);
 }
 
 void LedBar::timerCallback()
 {
-    // A mono output shows its one channel in both columns.
+    // Both channels are taken, so a mono output's unused hold never lingers; a mono output
+    // shows its one channel in both columns.
     const auto stereo = channelCount != nullptr && channelCount() > 1;
-    std::array<float, 2> values { readPublished (0), readPublished (stereo ? 1 : 0) };
+    const auto taken0 = takeHeld (0), taken1 = takeHeld (1);
+    std::array<float, 2> values { taken0, stereo ? taken1 : taken0 };
     const auto counter = meters.getUpdateCounter();
 
     if (counter == lastCounter)
     {
-        // No block since the last look: after about 100 ms the audio has stopped, so fall
-        // back to rest and let the ballistics empty the columns.
+        // No block since the last look: the columns keep what they last took (joined by a block
+        // that landed just after that look read the counter), and after about 100 ms the audio
+        // has stopped, so they fall back to rest and let the ballistics empty them.
+        for (size_t ch = 0; ch < 2; ++ch)
+            values[ch] = LedMeterModel::further (kind, lastTaken[ch], values[ch]);
+
         if (++staleTicks >= LedMeterModel::staleTickLimit)
             values.fill (LedMeterModel::restLevel (kind));
     }
@@ -41,6 +48,8 @@ void LedBar::timerCallback()
         lastCounter = counter;
         staleTicks = 0;
     }
+
+    lastTaken = values;
 
     auto changed = false;
 

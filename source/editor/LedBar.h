@@ -5,8 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
-/** A stereo column pair of 14 round LEDs that polls the engine's published meter values every
-    16 ms, with ballistics and soft brightness easing; the boundary LED can be partly lit.
+/** A stereo column pair of 14 round LEDs that takes the engine's held meter values every 16 ms
+    (the furthest since the last look, so no block's peak slips between two looks), with
+    ballistics and soft brightness easing; the boundary LED can be partly lit.
     GRLedBar and PeakLedBar choose what it shows. */
 class LedBar : public juce::Component,
                private juce::Timer
@@ -26,18 +27,19 @@ public:
     void paint (juce::Graphics& g) override;
 
 protected:
-    LedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels, tolo::LedMeterModel::Kind meterKind);
+    LedBar (tolo::MeterValues& meterValues, ChannelCount numChannels, tolo::LedMeterModel::Kind meterKind);
 
 private:
     /** One poll: read, detect a stalled engine, smooth, ease the LEDs. */
     void timerCallback() override;
-    float readPublished (int channel) const;
+    float takeHeld (int channel);
 
-    const tolo::MeterValues& meters;
+    tolo::MeterValues& meters;
     ChannelCount channelCount;
     const tolo::LedMeterModel::Kind kind;
     int lastCounter = 0;
     int staleTicks = 0;
+    std::array<float, 2> lastTaken {};
     std::array<float, 2> level {};
     std::array<std::array<float, tolo::LedMeterModel::numLeds>, 2> brightness {};
 

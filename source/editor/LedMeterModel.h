@@ -58,6 +58,12 @@ namespace tolo::LedMeterModel
         return std::min (db, 6.0f);
     }
 
+    /** The value further out of two: more reduction, or the higher peak. */
+    inline float further (Kind kind, float a, float b) noexcept
+    {
+        return kind == Kind::gainReduction ? std::min (a, b) : std::max (a, b);
+    }
+
     /** More reduction, or a higher peak, shows at once; the way back is rate-limited. */
     inline float applyBallistics (Kind kind, float level, float value) noexcept
     {

@@ -9,7 +9,7 @@
 
 namespace id = tolo::ParamID;
 
-MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, const tolo::MeterValues& meters,
+MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, tolo::MeterValues& meters,
                             LedBar::ChannelCount channelCount)
     : gainReductionMeter (meters, channelCount),
       peakMeter (meters, channelCount),

@@ -1,6 +1,6 @@
 #include "editor/PeakLedBar.h"
 
-PeakLedBar::PeakLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels)
+PeakLedBar::PeakLedBar (tolo::MeterValues& meterValues, ChannelCount numChannels)
     : LedBar (meterValues, std::move (numChannels), tolo::LedMeterModel::Kind::peak)
 {
 }

@@ -7,5 +7,5 @@
 class PeakLedBar : public LedBar
 {
 public:
-    PeakLedBar (const tolo::MeterValues& meterValues, ChannelCount numChannels);
+    PeakLedBar (tolo::MeterValues& meterValues, ChannelCount numChannels);
 };

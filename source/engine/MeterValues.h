@@ -8,8 +8,11 @@ namespace tolo
 {
     /** What the engine publishes once per block for the editor's LED meters: the output peak
         and the gain reduction per channel, and a counter that moves with every block so a reader
-        can tell whether anything was processed since it last looked. Relaxed atomics: a reader
-        may see values of two neighbouring blocks, which a meter does not notice. */
+        can tell whether anything was processed since it last looked. Beside the last block's
+        values it holds the highest peak and the deepest reduction since the meters last took
+        them: the LEDs look every 16 ms, and with small host blocks most blocks come and go in
+        between. Relaxed atomics: a reader may see values of two neighbouring blocks, which a
+        meter does not notice; a block's values are never lost between two takes. */
     class MeterValues
     {
     public:
@@ -24,9 +27,17 @@ namespace tolo
         float getGainReductionDb (int channel) const noexcept { return gainReductionDb[(std::size_t) channel].load (std::memory_order_relaxed); }
         int getUpdateCounter() const noexcept { return meterUpdateCounter.load (std::memory_order_relaxed); }
 
+        /** The highest output peak published since the last take, which starts a new hold at the floor. */
+        float takeHeldOutputPeakDb (int channel) noexcept { return heldPeakDb[(std::size_t) channel].exchange (peakFloorDb, std::memory_order_relaxed); }
+
+        /** The deepest gain reduction published since the last take, which starts a new hold at 0 dB. */
+        float takeHeldGainReductionDb (int channel) noexcept { return heldGainReductionDb[(std::size_t) channel].exchange (0.0f, std::memory_order_relaxed); }
+
     private:
         std::array<std::atomic<float>, 2> outputPeakDb { peakFloorDb, peakFloorDb };
         std::array<std::atomic<float>, 2> gainReductionDb { 0.0f, 0.0f };
+        std::array<std::atomic<float>, 2> heldPeakDb { peakFloorDb, peakFloorDb };
+        std::array<std::atomic<float>, 2> heldGainReductionDb { 0.0f, 0.0f };
         std::atomic<int> meterUpdateCounter { 0 };
     };
 }

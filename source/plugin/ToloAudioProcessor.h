@@ -62,6 +62,7 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     tolo::CompressorEngine& getEngine() noexcept { return engine; }
     const tolo::MeterValues& getMeterValues() const noexcept { return engine.getMeterValues(); }
+    tolo::MeterValues& getMeterValues() noexcept { return engine.getMeterValues(); }
 
     /** How many times over the colour stages run, live and offline; saved with the instance. */
     tolo::OversamplingSettings& getOversampling() noexcept { return oversampling; }

@@ -4,6 +4,7 @@
 #include "editor/PeakLedBar.h"
 #include "engine/MeterValues.h"
 #include "MessageLoop.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -114,7 +115,7 @@ namespace
     //==============================================================================
     // The bars on their real poll timer, reading meter values the test publishes into as the
     // engine would once per block.
-    std::unique_ptr<LedBar> makeBar (Kind kind, const tolo::MeterValues& meters, LedBar::ChannelCount channels)
+    std::unique_ptr<LedBar> makeBar (Kind kind, tolo::MeterValues& meters, LedBar::ChannelCount channels)
     {
         if (kind == Kind::gainReduction)
             return std::make_unique<GRLedBar> (meters, std::move (channels));
@@ -278,6 +279,10 @@ namespace
                                         [&]
                                         { return closeTo (bar->getLevel (0), c.held) && closeTo (bar->getLevel (1), c.counterFrom); }));
 
+            // A look takes the blocks published so far, so the last block below stands alone
+            // (the LEDs show the furthest value since their last look).
+            tolo::runMessageLoop (3 * EditorMetrics::frameIntervalMs);
+
             // Twice: the second time, a block arriving again brings column 0 back at once and
             // the hold starts over.
             for (int round = 1; round <= 2; ++round)
@@ -321,9 +326,76 @@ namespace
         }
     }
 
+    // At 32-sample host blocks some 24 blocks come and go between two looks of the LEDs: the one
+    // among them that peaks, or reduces the most, is what the LEDs must show.
+    TEST (LedMeterPolling, APeakOrADipInOneOfManyBlocksBetweenTwoLooksReachesTheLeds)
+    {
+        struct Case
+        {
+            const char* what;
+            Kind kind;
+            float usual, furthest;
+        };
+        const Case cases[] = {
+            { "a peak", Kind::peak, -40.0f, -1.0f },
+            { "a dip of the gain", Kind::gainReduction, -1.0f, -20.0f },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            tolo::MeterValues meters;
+            const auto bar = makeBar (c.kind, meters, stereo);
+            ASSERT_TRUE (runPublishing ([&]
+                                        { publish (meters, c.kind, c.usual, c.usual); },
+                                        [&]
+                                        { return closeTo (bar->getLevel (0), c.usual) && closeTo (bar->getLevel (1), c.usual); }));
+
+            for (int block = 0; block < 24; ++block)
+                publish (meters, c.kind, block == 7 ? c.furthest : c.usual, block == 19 ? c.furthest : c.usual);
+
+            EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                    { return closeTo (bar->getLevel (0), c.furthest) && closeTo (bar->getLevel (1), c.furthest); },
+                                                    1000))
+                << "levels " << bar->getLevel (0) << ", " << bar->getLevel (1);
+        }
+    }
+
+    TEST (LedMeterPolling, AOneSamplePeakAmongManySmallHostBlocksLightsThePeakMeter)
+    {
+        constexpr int blockSize = 32;
+        auto processor = tolo::test::makePreparedProcessor (2, 48000.0, blockSize);
+        PeakLedBar bar (processor->getMeterValues(), stereo);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        const auto play = [&] (int blocks, int blockWithTheClick)
+        {
+            for (int i = 0; i < blocks; ++i)
+            {
+                block.clear();
+
+                if (i == blockWithTheClick)
+                    for (int ch = 0; ch < 2; ++ch)
+                        block.setSample (ch, blockSize / 2, 0.9f);
+
+                processor->processBlock (block, midi);
+            }
+        };
+
+        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { play (1, -1); return bar.getLevel (0) < -90.0f; }));
+
+        play (24, 3);
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return bar.getLevel (0) > -6.0f && bar.getLevel (1) > -6.0f; },
+                                                1000))
+            << "levels " << bar.getLevel (0) << ", " << bar.getLevel (1);
+    }
+
     TEST (LedMeterPolling, LedsTakeTheirColoursFromTheirPlaceOnTheScale)
     {
-        const tolo::MeterValues meters;
+        tolo::MeterValues meters;
         GRLedBar gr (meters, stereo);
         PeakLedBar peak (meters, stereo);
 
