@@ -4,7 +4,7 @@ ModBackgroundLayer::ModBackgroundLayer() = default;
 
 void ModBackgroundLayer::setImage (const juce::Image& newImage)
 {
-    image = newImage;
+    image = PrescaledArtwork (newImage);
     repaint();
 }
 
@@ -32,5 +32,5 @@ void ModBackgroundLayer::paint (juce::Graphics& g)
         return;
 
     g.setOpacity (fade.getValue());
-    g.drawImageTransformed (image, juce::AffineTransform::scale (0.5f));
+    image.draw (g);
 }

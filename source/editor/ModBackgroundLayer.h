@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AnimatedValue.h"
+#include "editor/PrescaledArtwork.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The vintage background, laid over the normal one and cross-faded in and out with a
@@ -24,7 +25,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    juce::Image image;
+    PrescaledArtwork image;
     AnimatedValue fade { TimedRamp::Shape::smoothstep, [this]
                          { repaint(); } };
 

@@ -206,7 +206,7 @@ void ToloAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (backgroundImage.isValid())
     {
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        backgroundImage.draw (g);
         return;
     }
 

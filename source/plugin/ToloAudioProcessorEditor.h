@@ -10,6 +10,7 @@
 #include "editor/MainControls.h"
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PanelToggleHitboxButton.h"
+#include "editor/PrescaledArtwork.h"
 #include "editor/ParameterChangeRelay.h"
 #include "editor/ParameterGestures.h"
 #include "editor/Qor1176LookAndFeel.h"
@@ -145,7 +146,7 @@ private:
     juce::Component::SafePointer<juce::Component> activeDialog;
     juce::Array<juce::Component::SafePointer<juce::Component>> dialogHosts;
 
-    juce::Image backgroundImage;
+    PrescaledArtwork backgroundImage;
     Qor1176LookAndFeel knobLookAndFeel;
     QorDSPHitboxLNF hitboxLookAndFeel;
     juce::ComponentAnimator animator;
