@@ -51,20 +51,24 @@ void LedBar::timerCallback()
 
     lastTaken = values;
 
-    auto changed = false;
-
     for (size_t ch = 0; ch < 2; ++ch)
     {
         level[ch] = LedMeterModel::applyBallistics (kind, level[ch], LedMeterModel::sanitise (kind, values[ch]));
 
+        // Only the LEDs that changed are painted again; a steady level repaints nothing.
         for (int i = 0; i < LedMeterModel::numLeds; ++i)
-            changed = LedMeterModel::easeBrightness (brightness[ch][(size_t) i],
-                                                     LedMeterModel::targetBrightness (kind, level[ch], i))
-                      || changed;
+            if (LedMeterModel::easeBrightness (brightness[ch][(size_t) i], LedMeterModel::targetBrightness (kind, level[ch], i)))
+                repaint (ledBounds ((int) ch, i).getSmallestIntegerContainer());
     }
+}
 
-    if (changed)
-        repaint();
+juce::Rectangle<float> LedBar::ledBounds (int channel, int led) const
+{
+    const auto geometry = LedMeterModel::geometryFor ((float) getWidth(), (float) getHeight());
+    const auto d = geometry.diameter;
+    const auto x = channel == 0 ? geometry.leftX : geometry.rightX;
+    const auto y = geometry.rowY (LedMeterModel::rowOf (kind, led));
+    return juce::Rectangle<float> (x, y, d, d).reduced (juce::jmin (0.08f, d * 0.5f));
 }
 
 juce::Colour LedBar::ledColour (int led) const
@@ -80,30 +84,69 @@ juce::Colour LedBar::ledColour (int led) const
     return Palette::ledWhite;
 }
 
-void LedBar::paint (juce::Graphics& g)
+void LedBar::renderLedImages (float scale)
 {
-    const auto geometry = LedMeterModel::geometryFor ((float) getWidth(), (float) getHeight());
-    const auto d = geometry.diameter;
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    // Every LED is painted at its own place in two whole-bar pictures, so each cut-out is
+    // exactly that LED as a direct fill would have drawn it, edges included.
+    const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    juce::Image unlitImage (juce::Image::ARGB, width, height, true), litImage (juce::Image::ARGB, width, height, true);
+    juce::Graphics unlit (unlitImage), lit (litImage);
+    unlit.addTransform (juce::AffineTransform::scale (scale));
+    lit.addTransform (juce::AffineTransform::scale (scale));
 
     for (int i = 0; i < LedMeterModel::numLeds; ++i)
     {
-        const auto y = geometry.rowY (LedMeterModel::rowOf (kind, i));
-
-        for (size_t ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < 2; ++ch)
         {
-            const auto x = ch == 0 ? geometry.leftX : geometry.rightX;
-            const auto led = juce::Rectangle<float> (x, y, d, d).reduced (juce::jmin (0.08f, d * 0.5f));
-            const auto b = brightness[ch][(size_t) i];
+            unlit.setColour (Palette::ledUnlit);
+            unlit.fillEllipse (ledBounds (ch, i));
+            lit.setColour (ledColour (i));
+            lit.fillEllipse (ledBounds (ch, i));
+        }
+    }
 
-            g.setColour (Palette::ledUnlit);
-            g.fillEllipse (led);
+    for (int i = 0; i < LedMeterModel::numLeds; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& picture = ledPictures[(size_t) ch][(size_t) i];
+            picture.area = ledBounds (ch, i).getSmallestIntegerContainer();
+            const auto pixels = (picture.area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (unlitImage.getBounds());
+            picture.unlit = unlitImage.getClippedImage (pixels);
+            picture.lit = litImage.getClippedImage (pixels);
+            picture.placement = juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY()).scaled (1.0f / scale);
+        }
+    }
 
-            if (b > 0.001f)
+    picturesScale = scale;
+    picturesSize = getLocalBounds().getBottomRight();
+}
+
+void LedBar::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! juce::approximatelyEqual (scale, picturesScale) || picturesSize != getLocalBounds().getBottomRight())
+        renderLedImages (scale);
+
+    // Pixel for pixel copies, each as small as its LED, which keeps their clipping cheap.
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (size_t i = 0; i < (size_t) LedMeterModel::numLeds; ++i)
+        {
+            const auto& picture = ledPictures[ch][i];
+
+            if (! g.clipRegionIntersects (picture.area))
+                continue;
+
+            g.setOpacity (1.0f);
+            g.drawImageTransformed (picture.unlit, picture.placement);
+
+            if (const auto b = brightness[ch][i]; b > 0.001f)
             {
-                const auto alpha = b >= 1.0f ? 255 : juce::jlimit (0, 255, juce::roundToInt (b * 255.0f));
-                g.setColour (ledColour (i).withAlpha ((juce::uint8) alpha));
-                g.fillEllipse (led);
+                g.setOpacity (b >= 1.0f ? 1.0f : (float) juce::jlimit (0, 255, juce::roundToInt (b * 255.0f)) / 255.0f);
+                g.drawImageTransformed (picture.lit, picture.placement);
             }
         }
     }

@@ -33,6 +33,18 @@ private:
     /** One poll: read, detect a stalled engine, smooth, ease the LEDs. */
     void timerCallback() override;
     float takeHeld (int channel);
+    juce::Rectangle<float> ledBounds (int channel, int led) const;
+
+    /** Paints every LED unlit and lit in its colour, at the display's pixel scale; painting
+        then only copies these pictures. */
+    void renderLedImages (float scale);
+
+    struct LedPicture
+    {
+        juce::Image unlit, lit;
+        juce::AffineTransform placement;
+        juce::Rectangle<int> area;
+    };
 
     tolo::MeterValues& meters;
     ChannelCount channelCount;
@@ -42,6 +54,9 @@ private:
     std::array<float, 2> lastTaken {};
     std::array<float, 2> level {};
     std::array<std::array<float, tolo::LedMeterModel::numLeds>, 2> brightness {};
+    std::array<std::array<LedPicture, tolo::LedMeterModel::numLeds>, 2> ledPictures;
+    float picturesScale = 0.0f;
+    juce::Point<int> picturesSize { -1, -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedBar)
 };
