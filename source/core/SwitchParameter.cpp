@@ -11,12 +11,7 @@ namespace tolo
 
     void SwitchParameter::setValue (float newValue)
     {
-        const auto snapped = newValue >= 0.5f ? 1.0f : 0.0f;
-
-        if (snapped != newValue)
-            offStepWrite = true;
-
-        value = snapped;
+        value = newValue >= 0.5f ? 1.0f : 0.0f;
     }
 
     juce::String SwitchParameter::getText (float normalisedValue, int) const

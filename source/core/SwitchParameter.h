@@ -8,16 +8,12 @@ namespace tolo
     /** An on/off parameter that only ever holds 0 or 1. A host may write any number in between
         (validators write values like 0.74); the switch keeps the nearer end, so what a host
         reads back, saves and restores is always a real switch position. The host's own copy of
-        such a write is stale until the plug-in tells it the snapped value, which may only
-        happen outside the write (takeOffStepWrite says when). Texts and parsing are JUCE's
-        usual ones for a switch: "On" and "Off". */
+        such a write is stale until the plug-in tells it the snapped value, outside the write.
+        Texts and parsing are JUCE's usual ones for a switch: "On" and "Off". */
     class SwitchParameter : public juce::RangedAudioParameter
     {
     public:
         SwitchParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultOn);
-
-        /** True once after a write that was neither 0 nor 1. Lock-free, so any thread may ask. */
-        bool takeOffStepWrite() noexcept { return offStepWrite.exchange (false); }
 
         const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
         float getValue() const override { return value.load(); }
@@ -33,7 +29,6 @@ namespace tolo
         const juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f };
         const float defaultValue;
         std::atomic<float> value;
-        std::atomic<bool> offStepWrite { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchParameter)
     };

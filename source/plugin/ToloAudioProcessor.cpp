@@ -29,10 +29,6 @@ ToloAudioProcessor::ToloAudioProcessor()
     for (int slot = 0; slot < 2; ++slot)
         slots.captureBaselineFromParameters (slot);
 
-    for (auto* parameter : getParameters())
-        if (auto* toggle = dynamic_cast<tolo::SwitchParameter*> (parameter))
-            switches.push_back (toggle);
-
     audioThreadFlagPoll.start();
 }
 
@@ -189,6 +185,12 @@ bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 //==============================================================================
 void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A host reads its own copies of the parameters beside the document; a switch or choice it
+    // wrote between its steps should read as the step the document holds. A wrapper passes the
+    // announcement on at once only from the message thread; elsewhere the poll does it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        steppedWrites.announceSnappedValues();
+
     copyXmlToBinary (*tolo::StateDocument::create (slots, parameters, oversampling), destData);
 }
 
@@ -218,12 +220,7 @@ void ToloAudioProcessor::parameterChanged (const juce::String& parameterID, floa
 
 void ToloAudioProcessor::pollAudioThreadFlags()
 {
-    // A host that wrote a switch between its positions still shows its own number; setting the
-    // position the switch holds tells it the real one.
-    for (auto* toggle : switches)
-        if (toggle->takeOffStepWrite())
-            toggle->setValueNotifyingHost (toggle->getValue());
-
+    steppedWrites.announceSnappedValues();
     slots.runPendingDirtyCheck();
     updateLatency();
 }

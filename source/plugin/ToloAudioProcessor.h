@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/DevTuning.h"
-#include "core/SwitchParameter.h"
 #include "engine/CompressorEngine.h"
 #include "engine/OversamplingSettings.h"
 #include "plugin/MessageThreadPoll.h"
+#include "plugin/SteppedParameterWatch.h"
 #include "state/PresetActions.h"
 #include "state/PresetStore.h"
 #include "state/SlotState.h"
@@ -142,7 +142,7 @@ private:
     tolo::ParameterPointers rawParameters;
     tolo::CompressorEngine engine { rawParameters, devTuning };
     std::atomic<bool> notificationPending { false };
-    std::vector<tolo::SwitchParameter*> switches;
+    SteppedParameterWatch steppedWrites { *this };
     tolo::MessageThreadPoll audioThreadFlagPoll { [this]
                                                   { pollAudioThreadFlags(); } };
 

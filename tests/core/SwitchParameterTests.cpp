@@ -8,24 +8,22 @@ namespace
 }
 
 // A host reads back, saves and restores exactly what it wrote only if the switch holds a real
-// position; anything a host writes between the ends must land on the nearer end and be flagged
-// so the host can be told.
+// position; anything a host writes between the ends must land on the nearer end.
 TEST (SwitchParameter, HoldsOnlyItsTwoPositionsWhateverAHostWrites)
 {
     const struct
     {
         float written, held;
-        bool offStep;
     } cases[] {
-        { 0.0f, 0.0f, false },
-        { 1.0f, 1.0f, false },
-        { 0.74f, 1.0f, true },
-        { 0.5f, 1.0f, true },
-        { 0.4999f, 0.0f, true },
-        { 1e-7f, 0.0f, true },
-        { 7.0f, 1.0f, true },
-        { -1.0f, 0.0f, true },
-        { std::numeric_limits<float>::quiet_NaN(), 0.0f, true },
+        { 0.0f, 0.0f },
+        { 1.0f, 1.0f },
+        { 0.74f, 1.0f },
+        { 0.5f, 1.0f },
+        { 0.4999f, 0.0f },
+        { 1e-7f, 0.0f },
+        { 7.0f, 1.0f },
+        { -1.0f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
 
     for (const auto& c : cases)
@@ -34,8 +32,6 @@ TEST (SwitchParameter, HoldsOnlyItsTwoPositionsWhateverAHostWrites)
         parameter.setValue (c.written);
 
         EXPECT_EQ (parameter.getValue(), c.held) << "written " << c.written;
-        EXPECT_EQ (parameter.takeOffStepWrite(), c.offStep) << "written " << c.written;
-        EXPECT_FALSE (parameter.takeOffStepWrite()) << "the flag is taken once, written " << c.written;
     }
 }
 
@@ -46,7 +42,6 @@ TEST (SwitchParameter, StartsAtItsDefaultAndReadsTheUsualTexts)
     EXPECT_EQ (off.getValue(), 0.0f);
     EXPECT_EQ (on.getValue(), 1.0f);
     EXPECT_EQ (on.getDefaultValue(), 1.0f);
-    EXPECT_FALSE (on.takeOffStepWrite());
     EXPECT_TRUE (on.isBoolean());
     EXPECT_EQ (on.getNumSteps(), 2);
 

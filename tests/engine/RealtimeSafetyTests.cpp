@@ -148,9 +148,9 @@ TEST (RealtimeSafety, AutomationOnTheAudioThreadNeitherAllocatesNorLocks)
 
     ASSERT_FALSE (processor->dirtyA());
     const auto ours = automateOnAnAudioThread (*processor, { "Attack", "threshold", "ratio", "DualMono", "Mix", "TRAFO1" },
-                                               { { 0.2f, 0.1f, 0.9f, 0.74f, 0.5f, 0.3f },
-                                                 { 0.6f, 0.4f, 0.1f, 0.0f, 0.2f, 1.0f },
-                                                 { 0.3f, 0.8f, 0.5f, 0.9f, 0.9f, 0.0f } });
+                                               { { 0.2f, 0.1f, 1.0f, 1.0f, 0.5f, 0.0f },
+                                                 { 0.6f, 0.4f, 0.0f, 0.0f, 0.2f, 1.0f },
+                                                 { 0.3f, 0.8f, 1.0f, 1.0f, 0.9f, 0.0f } });
 
     EXPECT_EQ (ours.allocations, 0);
     EXPECT_EQ (ours.locks, ours.changes * juceLocksPerChange) << "locks beyond JUCE's own listener lock";
@@ -184,9 +184,9 @@ TEST (RealtimeSafety, AutomationWithTheEditorOpenNeitherAllocatesNorLocks)
     const std::vector<const char*> ids { "Attack", "threshold", "ratio", "DualMono", "TRAFO1", "MOD",
                                          "SafeLimiterMode", "kneeType", "HPF_SC", "Mix", "Bypass" };
     const auto ours = automateOnAnAudioThread (*processor, ids,
-                                               { { 0.2f, 0.1f, 0.9f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, 0.3f, 0.5f, 1.0f },
-                                                 { 0.6f, 0.4f, 0.1f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, 0.2f, 0.0f },
-                                                 { 0.3f, 0.8f, 0.5f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f, 0.9f, 1.0f } });
+                                               { { 0.2f, 0.1f, 1.0f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, 0.3f, 0.5f, 1.0f },
+                                                 { 0.6f, 0.4f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, 0.2f, 0.0f },
+                                                 { 0.3f, 0.8f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f, 0.9f, 1.0f } });
 
     EXPECT_EQ (ours.allocations, 0);
     EXPECT_EQ (ours.locks, ours.changes * juceLocksPerChange) << "locks beyond JUCE's own listener lock";
@@ -199,6 +199,21 @@ TEST (RealtimeSafety, AutomationWithTheEditorOpenNeitherAllocatesNorLocks)
     EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                             { return std::abs (threshold.getValue() - expectedThreshold) < 1.0e-3 && dualMono.getToggleState(); }))
         << "threshold shows " << threshold.getValue() << ", expected " << expectedThreshold;
+}
+
+// A switch or a choice written between its steps on the audio thread only raises a flag for
+// the message thread: the write costs what writing the step itself costs.
+TEST (RealtimeSafety, AStepWrittenBetweenStepsCostsWhatTheStepCosts)
+{
+    auto processor = makePreparedProcessor (2, 48000.0, 512);
+    tolo::runMessageLoop (100);
+    const std::vector<const char*> ids { "DualMono", "SafeLimiterMode", "ratio" };
+
+    const auto onStep = automateOnAnAudioThread (*processor, ids, { { 1.0f, 1.0f, 1.0f }, { 0.0f, 0.0f, 0.0f } });
+    const auto offStep = automateOnAnAudioThread (*processor, ids, { { 0.74f, 0.9f, 0.95f }, { 0.26f, 0.1f, 0.05f } });
+
+    EXPECT_EQ (offStep.allocations, 0);
+    EXPECT_EQ (offStep.locks, onStep.locks);
 }
 
 TEST (RealtimeCounters, SeeAllocationsAndLocksOnThisThread)

@@ -1,6 +1,8 @@
+#include "MessageLoop.h"
 #include "core/PluginIdentity.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -163,6 +165,73 @@ TEST (Processor, TheReportedLatencyIsThatOfTheFactorInForceAndTheHostHearsOnlyOf
     EXPECT_EQ (processor->getLatencySamples(), engine.getLatency (4));
 
     processor->removeListener (&host);
+}
+
+namespace
+{
+    /** A host's own copy of each parameter, as a host keeps it: what it wrote, and what the
+        plug-in announced since. */
+    struct HostParameterCopies : juce::AudioProcessorListener
+    {
+        std::map<int, float> copies;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { copies[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+}
+
+// A host that writes a switch or a choice between its steps keeps its own number until told
+// otherwise: the poll tells it, and so does saving the state on the message thread, before a
+// host reads its copies beside the saved state (as a validator does).
+TEST (Processor, SteppedParametersWrittenBetweenStepsAreAnnouncedAsTheStepTheyHold)
+{
+    const struct
+    {
+        const char* id;
+        float written, announced; // announced < 0: nothing to announce
+    } cases[] {
+        { "Bypass", 0.744f, 1.0f },
+        { "DualMono", 0.26f, 0.0f },
+        { "SafeLimiterMode", 0.673f, 0.5f },
+        { "kneeType", 0.3f, 0.0f },
+        { "SafeLimiterMode", 0.5f, -1.0f },
+        { "Bypass", 1.0f, -1.0f },
+        { "threshold", 0.37f, -1.0f },
+    };
+
+    for (const bool saved : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.id) + " written " + juce::String (c.written) + (saved ? ", saved" : ", polled"));
+            auto processor = tolo::test::makePreparedProcessor (2);
+            auto* parameter = processor->getValueTreeState().getParameter (c.id);
+            ASSERT_NE (parameter, nullptr);
+            HostParameterCopies host;
+            processor->addListener (&host);
+
+            // As the VST3 wrapper passes a host's write on: the value, then the listeners with
+            // the number written.
+            parameter->setValue (c.written);
+            parameter->sendValueChangedMessageToListeners (c.written);
+            host.copies[parameter->getParameterIndex()] = c.written;
+
+            if (saved)
+            {
+                juce::MemoryBlock state;
+                processor->getStateInformation (state);
+            }
+            else
+            {
+                tolo::runMessageLoop (200);
+            }
+
+            const auto expected = c.announced < 0.0f ? c.written : c.announced;
+            EXPECT_EQ (host.copies[parameter->getParameterIndex()], expected);
+            EXPECT_EQ (parameter->getValue(), expected);
+            processor->removeListener (&host);
+        }
+    }
 }
 
 TEST (Processor, HostStateRoundTripsEveryParameter)
