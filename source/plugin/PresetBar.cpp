@@ -160,7 +160,10 @@ void PresetBar::loadPreset (const juce::String& key)
     editor.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
     editor.requestPresetDisplayRefresh();
 
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
+    // The values reached the host one by one; what else changed is the slot's preset name, which
+    // the project stores. Neither the latency nor the parameters' names or ranges changed, and
+    // VST3 hosts may restart processing or read every parameter again on hearing they did.
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 //==============================================================================

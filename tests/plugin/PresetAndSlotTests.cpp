@@ -191,6 +191,38 @@ TEST (PresetBar, LoadingKeepsBypassAndCleansTheSlot)
     EXPECT_FALSE (w.processor.dirtyA());
 }
 
+// A preset load changes values, which reach the host one by one, and the slot's preset name,
+// which the project stores; telling a host its latency or parameter list changed too makes some
+// restart processing or read every parameter again.
+TEST (PresetBar, ALoadTellsTheHostOnlyThatTheProjectChanged)
+{
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        int latency = 0, parameterInfo = 0, programs = 0, state = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latency += details.latencyChanged ? 1 : 0;
+            parameterInfo += details.parameterInfoChanged ? 1 : 0;
+            programs += details.programChanged ? 1 : 0;
+            state += details.nonParameterStateChanged ? 1 : 0;
+        }
+    } host;
+
+    Window w;
+    w.processor.addListener (&host);
+    w.editor->getPresetBar().loadPreset ("Factory/Vox Rock Drive");
+    w.settle();
+    w.processor.removeListener (&host);
+
+    EXPECT_EQ (host.latency, 0);
+    EXPECT_EQ (host.parameterInfo, 0);
+    EXPECT_EQ (host.programs, 0);
+    EXPECT_GE (host.state, 1);
+}
+
 TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
 {
     Window w;
