@@ -1,5 +1,6 @@
 #include "editor/AboutPanel.h"
 #include "core/PluginIdentity.h"
+#include "editor/DetachedProcess.h"
 #include "editor/EditorLayout.h"
 #include "editor/OversamplingChoice.h"
 #include "engine/OversamplingSettings.h"
@@ -33,9 +34,9 @@ AboutPanel::AboutPanel (Settings instanceSettings)
 
     // Failing to start a browser is not worth a message: nothing is lost.
     manualButton.onClick = []
-    { juce::URL (tolo::identity::manualUrl).launchInDefaultBrowser(); };
+    { DetachedProcess::openInBrowser (tolo::identity::manualUrl); };
     websiteButton.onClick = []
-    { juce::URL (tolo::identity::websiteUrl).launchInDefaultBrowser(); };
+    { DetachedProcess::openInBrowser (tolo::identity::websiteUrl); };
 
     shortcutsButton.onClick = [this]
     {
