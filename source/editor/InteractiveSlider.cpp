@@ -624,10 +624,34 @@ void InteractiveSlider::AbandonedEditTimer::timerCallback()
         cancelEdit (*label);
 }
 
+namespace
+{
+    /** Once an entry closed by its own keys is gone, the keys go back to the nearest enclosing
+        component that takes them (the window), so its shortcuts work without another click. An
+        entry closed because the user clicked elsewhere leaves the keys where the click put them. */
+    void returnKeysToTheWindow (juce::Component& closingEntry)
+    {
+        auto* window = closingEntry.getParentComponent();
+
+        while (window != nullptr && ! window->getWantsKeyboardFocus())
+            window = window->getParentComponent();
+
+        if (window == nullptr)
+            return;
+
+        juce::MessageManager::callAsync ([safeWindow = juce::Component::SafePointer<juce::Component> (window)]
+                                         {
+                                             if (safeWindow != nullptr && safeWindow->isShowing())
+                                                 safeWindow->grabKeyboardFocus();
+                                         });
+    }
+}
+
 void InteractiveSlider::EditKeys::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     if (auto* label = dynamic_cast<juce::Label*> (editor.getParentComponent()))
     {
+        returnKeysToTheWindow (*label);
         auto& props = label->getProperties();
         props.set (editTextProperty, editor.getText());
         props.set (commitEditProperty, true);
@@ -638,7 +662,10 @@ void InteractiveSlider::EditKeys::textEditorReturnKeyPressed (juce::TextEditor& 
 void InteractiveSlider::EditKeys::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 {
     if (auto* label = dynamic_cast<juce::Label*> (editor.getParentComponent()))
+    {
+        returnKeysToTheWindow (*label);
         cancelEdit (*label);
+    }
 }
 
 void InteractiveSlider::EditKeys::textEditorFocusLost (juce::TextEditor& editor)

@@ -556,6 +556,47 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
     EXPECT_EQ (w.activeKey(), key);
 }
 
+// In a host the window sits inside the host's own component, which has no shortcuts: after a
+// value is typed into a caption and its entry closes with Return or Escape, the keys must be
+// the window's again at once, as they are after a knob's entry.
+TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
+{
+    for (const auto closingKey : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (closingKey == juce::KeyPress::returnKey ? "Return" : "Escape");
+        ToloAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto* tolo = dynamic_cast<ToloAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (tolo, nullptr);
+
+        juce::Component host;
+        host.setSize (editor->getWidth(), editor->getHeight());
+        host.addAndMakeVisible (*editor);
+        host.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        host.setVisible (true);
+        tolo::runMessageLoop (30);
+
+        auto& caption = tolo->getMainControls().thresholdLabel;
+        caption.showEditor();
+        auto* entry = caption.getCurrentTextEditor();
+        ASSERT_NE (entry, nullptr);
+        entry->grabKeyboardFocus();
+        entry->setText ("-20");
+
+        auto* peer = host.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (closingKey));
+        tolo::runMessageLoop (30);
+        ASSERT_FALSE (caption.isBeingEdited());
+
+        EXPECT_TRUE (peer->handleKeyPress (letter ('b')));
+        tolo::runMessageLoop (30);
+        EXPECT_EQ (valueOf (processor, id::bypass), 1.0f);
+
+        host.removeChildComponent (editor.get());
+    }
+}
+
 TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
 {
     Window w;
