@@ -146,6 +146,9 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
         { return mainControls.isEditingAValueLabel(); });
     addKeyListener (keyListener.get());
 
+    if (takesKeyboardFocusWhenShown (toloProcessor.wrapperType))
+        focusKeeper = std::make_unique<KeyboardFocusKeeper> (*this);
+
     addMouseListener (this, true);
     restack();
 }
@@ -194,6 +197,7 @@ ToloAudioProcessorEditor::~ToloAudioProcessorEditor()
 
     panelToggleHitbox.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
+    focusKeeper.reset();
     removeKeyListener (keyListener.get());
     keyListener.reset();
 }

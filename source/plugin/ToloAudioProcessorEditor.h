@@ -7,6 +7,7 @@
 #include "editor/DevPanel.h"
 #include "editor/HeaderBar.h"
 #include "editor/InfoPanelControls.h"
+#include "editor/KeyboardFocusKeeper.h"
 #include "editor/MainControls.h"
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PanelToggleHitboxButton.h"
@@ -165,6 +166,7 @@ private:
     PresetBar presetBar { *this, toloProcessor };
     AbCompare abCompare { *this, toloProcessor };
     std::unique_ptr<QorDialog::InfoKeyListener> keyListener;
+    std::unique_ptr<KeyboardFocusKeeper> focusKeeper;
 
     // Last, so it stops relaying before anything it updates goes away.
     ParameterChangeRelay changeRelay;

@@ -597,6 +597,45 @@ TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
     }
 }
 
+// The Standalone's window holds an Options button above the editor. When the window system
+// activates the window, JUCE hands the keys to the first part that takes them, that button;
+// the editor must take them back so the shortcuts work before any click. In a plug-in's window
+// the keys stay where the host puts them.
+TEST (Shortcuts, InTheStandaloneTheEditorHoldsTheKeysOnceItsWindowIsActive)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        const auto standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE (standalone ? "Standalone" : "VST3");
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        ToloAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (processor.wrapperType, wrapper);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+        juce::Component window;
+        juce::TextButton options ("Options");
+        window.setSize (editor->getWidth(), editor->getHeight() + 30);
+        options.setBounds (0, 0, 80, 24);
+        editor->setTopLeftPosition (0, 30);
+        window.addAndMakeVisible (options);
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        tolo::runMessageLoop (30);
+
+        options.grabKeyboardFocus();
+        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return options.hasKeyboardFocus (false) || editor->hasKeyboardFocus (true); }));
+        const auto editorHoldsTheKeys = tolo::runMessageLoopUntil ([&]
+                                                                   { return editor->hasKeyboardFocus (true); },
+                                                                   300);
+        EXPECT_EQ (editorHoldsTheKeys, standalone);
+
+        window.removeChildComponent (editor.get());
+    }
+}
+
 TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
 {
     Window w;
