@@ -15,7 +15,6 @@ namespace tolo
         if (trimmed.equalsIgnoreCase ("off"))
             return 0.0f;
 
-        const auto hz = juce::roundToInt (trimmed.getDoubleValue());
-        return hz > indexToHzOffset ? (float) juce::jmin (hz - indexToHzOffset, maxIndex) : 0.0f;
+        return (float) indexForHz ((float) trimmed.getDoubleValue());
     }
 }

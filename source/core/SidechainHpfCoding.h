@@ -25,19 +25,27 @@ namespace tolo::SidechainHpfCoding
         return index <= maxIndex ? hzForIndex (index) : maxHz;
     }
 
-    /** The index a frequency is stored as: 0 below 10 Hz, else the whole hertz, at most 241. */
+    /** The index a frequency is stored as: 0 below 10 Hz, else the whole hertz, at most 241.
+        The one rule for every way a frequency comes in: dragged, wheeled or typed. */
     inline int indexForHz (float hz) noexcept
     {
-        if (hz < minHz)
+        if (! (hz >= minHz))
             return 0;
 
         return juce::jlimit (1, maxIndex, juce::roundToInt (hz) - indexToHzOffset);
     }
 
+    /** The frequency a frequency is stored as: 0 (off) below 10 Hz, else the whole hertz. */
+    inline float quantiseHz (float hz) noexcept
+    {
+        const auto index = indexForHz (hz);
+        return index == 0 ? 0.0f : hzForIndex (index);
+    }
+
     /** The parameter's text: "Off" or the frequency with " Hz". */
     juce::String valueToText (float value);
 
-    /** Reads "off" in any case, or the leading number as hertz ("120 Hz" is 120); a text
-        without digits, or 9 Hz and below, is off. */
+    /** Reads "off" in any case, or the leading number as hertz ("120 Hz" is 120), stored as
+        indexForHz stores it; a text without digits, or below 10 Hz, is off. */
     float textToValue (const juce::String& text);
 }

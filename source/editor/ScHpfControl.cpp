@@ -54,7 +54,7 @@ void ScHpfControl::frequencyChanged()
 
 float ScHpfControl::quantise (float hz)
 {
-    return hz < minHz ? 0.0f : (float) juce::jlimit ((int) minHz, (int) maxHz, juce::roundToInt (hz));
+    return tolo::SidechainHpfCoding::quantiseHz (hz);
 }
 
 float ScHpfControl::dragTarget (float startHz, int dx, int dy, bool fine)

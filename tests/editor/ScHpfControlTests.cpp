@@ -32,6 +32,24 @@ namespace
             EXPECT_EQ (ScHpfControl::textFor (c.hz), juce::String (c.text)) << c.hz;
     }
 
+    // A frequency means the same stored value however it comes in: dragged or wheeled to it, or
+    // typed into a host's field or the renderer. Just below 10 Hz is where they used to part.
+    TEST (ScHpfLook, DraggedAndTypedFrequenciesAreStoredByOneRule)
+    {
+        using namespace tolo::SidechainHpfCoding;
+        const struct
+        {
+            float hz, stored;
+        } cases[] { { 9.4f, 0.0f }, { 9.5f, 0.0f }, { 9.6f, 0.0f }, { 9.99f, 0.0f }, { 10.0f, 10.0f }, { 10.4f, 10.0f },
+                    { 10.6f, 11.0f }, { 120.0f, 120.0f }, { 249.6f, 250.0f }, { 400.0f, 250.0f }, { -5.0f, 0.0f } };
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (ScHpfControl::quantise (c.hz), c.stored) << "dragged to " << c.hz;
+            EXPECT_EQ (hzForValue (textToValue (juce::String (c.hz) + " Hz")), c.stored) << "typed " << c.hz;
+        }
+    }
+
     TEST (ScHpfLook, ColourShowsWhetherTheFilterIsOnAndWhetherTheMouseIsOverIt)
     {
         EXPECT_EQ (ScHpfControl::colourFor (false, false), Palette::dark);
