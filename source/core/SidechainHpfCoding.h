@@ -42,6 +42,9 @@ namespace tolo::SidechainHpfCoding
         return index == 0 ? 0.0f : hzForIndex (index);
     }
 
+    /** What the parameter can be set to, in its own words. */
+    inline constexpr const char* rangeText = "Off, 10 Hz to 250 Hz";
+
     /** The parameter's text: "Off" or the frequency with " Hz". */
     juce::String valueToText (float value);
 

@@ -294,7 +294,12 @@ TEST (ParameterSettings, AcceptValuesInParameterUnitsAndChoiceTexts)
         { "threshold", "-20", -20.0f },
         { "Release", "1500", 1500.0f },
         { "Release", "37.5", 37.5f },
-        { "HPF_SC", "241", 241.0f },
+        { "HPF_SC", "120 Hz", 111.0f },
+        { "HPF_SC", "120", 111.0f },
+        { "HPF_SC", "250hz", 241.0f },
+        { "HPF_SC", "10", 1.0f },
+        { "HPF_SC", "off", 0.0f },
+        { "HPF_SC", "OFF", 0.0f },
         { "Mix", "0.25", 0.25f },
     };
 
@@ -320,6 +325,8 @@ TEST (ParameterSettings, RefuseUnknownIdsBadNumbersAndValuesOutOfRange)
         { "Bypass", "maybe", "is not a switch value" },
         { "Bypass", "2", "is not a switch value for Bypass (on/off/true/false or 0 to 1)" },
         { "Bypass", "-1", "is not a switch value" },
+        { "HPF_SC", "300 Hz", "is not a setting of HPF_SC (Off, 10 Hz to 250 Hz)" },
+        { "HPF_SC", "loud", "is not a setting of HPF_SC" },
     };
 
     for (const auto& [id, text, message] : rows)
@@ -348,7 +355,8 @@ TEST (ParameterSettings, EveryPrintedEndOfARangeCanBeTypedBack)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-        if (ranged == nullptr || dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr)
+        // The sidechain filter is set in hertz; its accepted texts are checked above.
+        if (ranged == nullptr || dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr || ranged->getParameterID() == "HPF_SC")
             continue;
 
         const auto id = ranged->getParameterID();
@@ -505,7 +513,7 @@ TEST_F (RendererCommand, ListsParametersInHostOrder)
     ASSERT_EQ (lines.size(), 19);
     EXPECT_TRUE (lines[0].startsWith ("Bypass"));
     EXPECT_TRUE (lines[5].startsWith ("ratio") && lines[5].contains ("\"4:1\""));
-    EXPECT_TRUE (lines[12].startsWith ("HPF_SC") && lines[12].contains ("\"Off\""));
+    EXPECT_TRUE (lines[12].startsWith ("HPF_SC") && lines[12].contains ("Off, 10 Hz to 250 Hz") && lines[12].contains ("\"Off\""));
     EXPECT_TRUE (lines[18].startsWith ("TRAFO2"));
 }
 

@@ -1,5 +1,7 @@
 #include "ParameterSettings.h"
 #include "RenderOptions.h"
+#include "core/ParameterIDs.h"
+#include "core/SidechainHpfCoding.h"
 
 namespace tolo::render
 {
@@ -92,6 +94,18 @@ namespace tolo::render
                 return "'" + valueText + "' is not a choice of " + parameterID + " ("
                        + choice->choices.joinIntoString (", ") + ", or their index)";
         }
+        else if (parameterID == ParamID::sidechainHpf)
+        {
+            // The filter takes what its own text says - "off", or hertz with or without the
+            // unit - never the index it happens to be stored as.
+            const auto text = valueText.trim();
+            const auto hz = parseNumber (text.endsWithIgnoreCase ("hz") ? text.dropLastCharacters (2).trim() : text);
+
+            if (! text.equalsIgnoreCase ("off") && ! (hz && *hz >= 0.0 && *hz < SidechainHpfCoding::maxHz + 0.5))
+                return "'" + valueText + "' is not a setting of " + parameterID + " (" + SidechainHpfCoding::rangeText + ")";
+
+            value = SidechainHpfCoding::textToValue (text);
+        }
         else if (parameter->isBoolean())
         {
             const auto on = parseSwitch (valueText);
@@ -172,11 +186,18 @@ namespace tolo::render
                               : parameter->isBoolean()                                         ? "switch"
                                                                                                : "float";
 
+            // The sidechain filter is set in hertz, not by its stored index.
+            const auto inHertz = withID->getParameterID() == ParamID::sidechainHpf;
+            const auto rangeText = inHertz ? juce::String (SidechainHpfCoding::rangeText)
+                                           : formatNumber (range.start) + " to " + formatNumber (range.end);
+            const auto defaultText = inHertz ? withID->getText (defaultNormalised, 64).toLowerCase()
+                                             : formatNumber (range.convertFrom0to1 (defaultNormalised));
+
             lines.add (withID->getParameterID().paddedRight (' ', 16)
                        + ("\"" + withID->getName (64) + "\"").paddedRight (' ', 22)
                        + juce::String (kind).paddedRight (' ', 8)
-                       + (formatNumber (range.start) + " to " + formatNumber (range.end)).paddedRight (' ', 14)
-                       + ("default " + formatNumber (range.convertFrom0to1 (defaultNormalised))).paddedRight (' ', 14)
+                       + rangeText.paddedRight (' ', 14)
+                       + ("default " + defaultText).paddedRight (' ', 14)
                        + "\"" + withID->getText (defaultNormalised, 64) + "\"");
         }
 
