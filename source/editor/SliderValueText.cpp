@@ -1,4 +1,5 @@
 #include "editor/SliderValueText.h"
+#include "core/DisplayRounding.h"
 #include "core/RatioTable.h"
 
 #include <cerrno>
@@ -75,21 +76,26 @@ namespace SliderValueText
             return wholeNumber (t.replaceCharacter (',', '.'));
         }
 
+        juce::String wholeNumberText (double value)
+        {
+            return juce::String ((long long) tolo::DisplayRounding::toStep (value, 1.0));
+        }
+
         juce::String wholePercent (double percent)
         {
-            return juce::String (juce::roundToInt (percent)) + "%";
+            return wholeNumberText (percent) + "%";
         }
     }
 
     //==============================================================================
     juce::String attackText (double milliseconds)
     {
-        return juce::String (milliseconds, 1) + "ms";
+        return juce::String (tolo::DisplayRounding::toStep (milliseconds, 0.1), 1) + "ms";
     }
 
     juce::String releaseText (double milliseconds)
     {
-        return juce::String (juce::roundToInt (milliseconds)) + "ms";
+        return wholeNumberText (milliseconds) + "ms";
     }
 
     juce::String ratioText (double index)

@@ -1,4 +1,5 @@
 #include "state/DisplayComparison.h"
+#include "core/DisplayRounding.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/RatioTable.h"
@@ -11,10 +12,10 @@ namespace tolo
 {
     namespace
     {
-        // Halves go away from zero, as std::round does.
+        // Rounded as the controls round their texts.
         double snap (double value, double step, const juce::NormalisableRange<float>& range) noexcept
         {
-            return juce::jlimit ((double) range.start, (double) range.end, std::round (value / step) * step);
+            return juce::jlimit ((double) range.start, (double) range.end, DisplayRounding::toStep (value, step));
         }
     }
 
@@ -63,7 +64,8 @@ namespace tolo
                 break;
 
             case Rule::percentStep:
-                std::snprintf (text.data(), text.size(), "%ld", std::lround (snap (value, 0.01, range) * 100.0));
+                std::snprintf (text.data(), text.size(), "%ld",
+                               std::lround (juce::jlimit (range.start * 100.0, range.end * 100.0, DisplayRounding::toStep (value * 100.0, 1.0))));
                 break;
 
             case Rule::ratioChoice:

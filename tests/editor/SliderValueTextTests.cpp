@@ -1,5 +1,7 @@
 #include "core/RatioTable.h"
 #include "editor/SliderValueText.h"
+#include "plugin/ToloAudioProcessor.h"
+#include "state/DisplayComparison.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -115,6 +117,45 @@ namespace
 
         for (const auto& c : cases)
             EXPECT_EQ (c.format (c.value), juce::String (c.text)) << c.what << " " << c.value;
+    }
+
+    // A slot shows " *" when its values differ from the preset's as the controls show them: two
+    // values a control shows alike must compare alike, and two it shows differently must not.
+    TEST (SliderValueText, TheChangedMarkAgreesWithWhatTheControlsShow)
+    {
+        using Format = juce::String (*) (double);
+        ToloAudioProcessor processor;
+
+        const struct
+        {
+            const char* id;
+            Format format;
+            std::vector<std::pair<double, double>> pairs;
+        } cases[] {
+            { "Release", SliderValueText::releaseText, { { 62.5, 62.0 }, { 63.5, 64.0 }, { 62.5, 63.0 }, { 100.4, 100.6 }, { 1499.5, 1500.0 } } },
+            { "Attack", SliderValueText::attackText, { { 12.25, 12.2 }, { 12.35, 12.4 }, { 12.25, 12.3 }, { 0.05, 0.1 } } },
+            { "EvenSaturation", SliderValueText::percentText, { { 2.5, 2.0 }, { 3.5, 4.0 }, { 2.5, 3.0 }, { 99.5, 100.0 } } },
+            { "Mix", SliderValueText::fractionAsPercentText, { { 0.625, 0.62 }, { 0.635, 0.64 }, { 0.625, 0.63 }, { 0.005, 0.0 } } },
+        };
+
+        for (const auto& c : cases)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (c.id);
+            ASSERT_NE (parameter, nullptr) << c.id;
+            const auto rule = tolo::DisplayComparison::ruleFor (c.id);
+            const auto& range = parameter->getNormalisableRange();
+
+            for (const auto& [a, b] : c.pairs)
+            {
+                // As the parameter holds them, and as the control is then given them.
+                const auto na = parameter->convertTo0to1 ((float) a), nb = parameter->convertTo0to1 ((float) b);
+                const auto shownAlike = c.format (parameter->convertFrom0to1 (na)) == c.format (parameter->convertFrom0to1 (nb));
+
+                EXPECT_EQ (tolo::DisplayComparison::sameOnDisplay (rule, range, na, nb), shownAlike)
+                    << c.id << " " << a << " (" << c.format (parameter->convertFrom0to1 (na)) << ") against " << b
+                    << " (" << c.format (parameter->convertFrom0to1 (nb)) << ")";
+            }
+        }
     }
 
     TEST (SliderValueText, EveryShownRatioAndPercentageReadsBackAsItsValue)
