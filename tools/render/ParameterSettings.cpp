@@ -196,7 +196,7 @@ namespace tolo::render
             lines.add (withID->getParameterID().paddedRight (' ', 16)
                        + ("\"" + withID->getName (64) + "\"").paddedRight (' ', 22)
                        + juce::String (kind).paddedRight (' ', 8)
-                       + rangeText.paddedRight (' ', 14)
+                       + rangeText.paddedRight (' ', 22)
                        + ("default " + defaultText).paddedRight (' ', 14)
                        + "\"" + withID->getText (defaultNormalised, 64) + "\"");
         }
