@@ -11,6 +11,7 @@ namespace tolo::DisplayRounding
     /** value rounded to a multiple of step (step > 0). */
     inline double toStep (double value, double step) noexcept
     {
-        return std::nearbyint (value / step) * step;
+        // Adding zero turns a negative zero ("-0.0") into zero.
+        return std::nearbyint (value / step) * step + 0.0;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/ParameterLayout.h"
 #include "core/ParameterDefaults.h"
 #include "core/ParameterIDs.h"
+#include "core/ParameterText.h"
 #include "core/SidechainHpfCoding.h"
 #include "core/SwitchParameter.h"
 
@@ -32,6 +33,26 @@ namespace tolo
 
         juce::ParameterID pid (const char* id) { return { id, 0 }; }
 
+        using ToText = juce::String (*) (float);
+        using FromText = float (*) (const juce::String&);
+
+        /** The texts hosts show for a float and read back from a typed one. */
+        juce::AudioParameterFloatAttributes texts (ToText toText, FromText fromText = ParameterText::number)
+        {
+            return juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction ([toText] (float value, int)
+                                              { return toText (value); })
+                .withValueFromStringFunction (fromText);
+        }
+
+        /** A float on the framework's usual 0.01 step, with its unit in its texts. */
+        std::unique_ptr<Float> makeFloat (const char* id, const char* name, float minimum, float maximum, float defaultValue,
+                                          ToText toText, FromText fromText = ParameterText::number)
+        {
+            return std::make_unique<Float> (pid (id), name, juce::NormalisableRange<float> (minimum, maximum, 0.01f), defaultValue,
+                                            texts (toText, fromText));
+        }
+
         std::unique_ptr<Float> makeReleaseParameter()
         {
             juce::NormalisableRange<float> range (
@@ -41,7 +62,8 @@ namespace tolo
                 [] (float, float, float v)
                 { return ReleaseMapping::toNormalised (v); });
 
-            return std::make_unique<Float> (pid (ParamID::release), "Release", range, ParamDefault::release);
+            return std::make_unique<Float> (pid (ParamID::release), "Release", range, ParamDefault::release,
+                                            texts (ParameterText::releaseMilliseconds));
         }
 
         std::unique_ptr<Float> makeSidechainHpfParameter()
@@ -63,31 +85,32 @@ namespace tolo
         auto general = std::make_unique<juce::AudioProcessorParameterGroup> (
             "general", "General", "/",
             std::make_unique<Switch> (pid (ParamID::bypass), "Bypass", ParamDefault::bypass > 0.5f),
-            std::make_unique<Float> (pid (ParamID::inputGain), "Input", -30.0f, 30.0f, ParamDefault::inputGain),
-            std::make_unique<Float> (pid (ParamID::outputGain), "Output", -30.0f, 30.0f, ParamDefault::outputGain));
+            makeFloat (ParamID::inputGain, "Input", -30.0f, 30.0f, ParamDefault::inputGain, ParameterText::decibels),
+            makeFloat (ParamID::outputGain, "Output", -30.0f, 30.0f, ParamDefault::outputGain, ParameterText::decibels));
 
         auto compressor = std::make_unique<juce::AudioProcessorParameterGroup> (
             "compressor", "Compressor", "/",
-            std::make_unique<Float> (pid (ParamID::attack), "Attack", juce::NormalisableRange<float> (0.01f, 50.0f, 0.01f, 1.0f), ParamDefault::attack),
+            makeFloat (ParamID::attack, "Attack", 0.01f, 50.0f, ParamDefault::attack, ParameterText::attackMilliseconds),
             makeReleaseParameter(),
             std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, (int) ParamDefault::ratio),
-            std::make_unique<Float> (pid (ParamID::threshold), "Threshold", -50.0f, 0.0f, ParamDefault::threshold));
+            makeFloat (ParamID::threshold, "Threshold", -50.0f, 0.0f, ParamDefault::threshold, ParameterText::decibels));
 
         auto advanced = std::make_unique<juce::AudioProcessorParameterGroup> (
             "advanced", "Advanced", "/",
             std::make_unique<Choice> (pid (ParamID::safeLimiterMode), "Limiter Mode", limiterModeChoices, (int) ParamDefault::safeLimiterMode),
             std::make_unique<Choice> (pid (ParamID::kneeType), "Knee Mode", kneeTypeChoices, (int) ParamDefault::kneeType),
             std::make_unique<Switch> (pid (ParamID::dualMono), "Dual Mono", ParamDefault::dualMono > 0.5f),
-            std::make_unique<Float> (pid (ParamID::releaseShape), "DC Threshold", 0.0f, 1.0f, ParamDefault::releaseShape),
+            makeFloat (ParamID::releaseShape, "DC Threshold", 0.0f, 1.0f, ParamDefault::releaseShape,
+                       ParameterText::fractionAsPercent, ParameterText::fractionFromPercent),
             std::make_unique<Choice> (pid (ParamID::mode), "Compressor Mode", compressorModeChoices, (int) ParamDefault::mode),
             makeSidechainHpfParameter(),
             std::make_unique<Switch> (pid (ParamID::sidechainLpf), "Sidechain LPF", ParamDefault::sidechainLpf > 0.5f),
-            std::make_unique<Float> (pid (ParamID::mix), "Mix", 0.0f, 1.0f, ParamDefault::mix));
+            makeFloat (ParamID::mix, "Mix", 0.0f, 1.0f, ParamDefault::mix, ParameterText::fractionAsPercent, ParameterText::fractionFromPercent));
 
         auto character = std::make_unique<juce::AudioProcessorParameterGroup> (
             "character", "Character", "/",
-            std::make_unique<Float> (pid (ParamID::evenSaturation), "PUSH", 0.0f, 100.0f, ParamDefault::evenSaturation),
-            std::make_unique<Float> (pid (ParamID::oddSaturation), "GLOW", 0.0f, 100.0f, ParamDefault::oddSaturation),
+            makeFloat (ParamID::evenSaturation, "PUSH", 0.0f, 100.0f, ParamDefault::evenSaturation, ParameterText::percent),
+            makeFloat (ParamID::oddSaturation, "GLOW", 0.0f, 100.0f, ParamDefault::oddSaturation, ParameterText::percent),
             std::make_unique<Switch> (pid (ParamID::inputTransformer), "Input Transformer", ParamDefault::inputTransformer > 0.5f),
             std::make_unique<Switch> (pid (ParamID::outputTransformer), "Output Transformer", ParamDefault::outputTransformer > 0.5f));
 

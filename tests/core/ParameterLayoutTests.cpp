@@ -19,22 +19,22 @@ namespace
     // Host order, names, groups, ranges, defaults and the host's text for each default.
     const ParameterRow expectedParameters[] {
         { "Bypass", "Bypass", "general", 0.0f, 1.0f, 0.0f, "Off" },
-        { "inputGain", "Input", "general", -30.0f, 30.0f, 0.0f, "0.00" },
-        { "outputGain", "Output", "general", -30.0f, 30.0f, 0.0f, "0.00" },
-        { "Attack", "Attack", "compressor", 0.01f, 50.0f, 25.0f, "25.00" },
-        { "Release", "Release", "compressor", 1.0f, 1500.0f, 100.0f, "100.0000000" },
+        { "inputGain", "Input", "general", -30.0f, 30.0f, 0.0f, "0.00 dB" },
+        { "outputGain", "Output", "general", -30.0f, 30.0f, 0.0f, "0.00 dB" },
+        { "Attack", "Attack", "compressor", 0.01f, 50.0f, 25.0f, "25.0 ms" },
+        { "Release", "Release", "compressor", 1.0f, 1500.0f, 100.0f, "100 ms" },
         { "ratio", "Ratio", "compressor", 0.0f, 7.0f, 2.0f, "4:1" },
-        { "threshold", "Threshold", "compressor", -50.0f, 0.0f, -10.0f, "-10.00" },
+        { "threshold", "Threshold", "compressor", -50.0f, 0.0f, -10.0f, "-10.00 dB" },
         { "SafeLimiterMode", "Limiter Mode", "advanced", 0.0f, 2.0f, 1.0f, "Safe" },
         { "kneeType", "Knee Mode", "advanced", 0.0f, 1.0f, 1.0f, "Soft" },
         { "DualMono", "Dual Mono", "advanced", 0.0f, 1.0f, 0.0f, "Off" },
-        { "ReleaseShape", "DC Threshold", "advanced", 0.0f, 1.0f, 0.0f, "0.00" },
+        { "ReleaseShape", "DC Threshold", "advanced", 0.0f, 1.0f, 0.0f, "0 %" },
         { "MOD", "Compressor Mode", "advanced", 0.0f, 1.0f, 0.0f, "Classic" },
         { "HPF_SC", "Sidechain HPF", "advanced", 0.0f, 241.0f, 0.0f, "Off" },
         { "LPF_SC", "Sidechain LPF", "advanced", 0.0f, 1.0f, 0.0f, "Off" },
-        { "Mix", "Mix", "advanced", 0.0f, 1.0f, 1.0f, "1.00" },
-        { "EvenSaturation", "PUSH", "character", 0.0f, 100.0f, 0.0f, "0.00" },
-        { "OddSaturation", "GLOW", "character", 0.0f, 100.0f, 0.0f, "0.00" },
+        { "Mix", "Mix", "advanced", 0.0f, 1.0f, 1.0f, "100 %" },
+        { "EvenSaturation", "PUSH", "character", 0.0f, 100.0f, 0.0f, "0 %" },
+        { "OddSaturation", "GLOW", "character", 0.0f, 100.0f, 0.0f, "0 %" },
         { "TRAFO1", "Input Transformer", "character", 0.0f, 1.0f, 1.0f, "On" },
         { "TRAFO2", "Output Transformer", "character", 0.0f, 1.0f, 1.0f, "On" },
     };
@@ -268,18 +268,51 @@ TEST (SidechainHighPassCoding, IndexZeroIsOffAndIndexIIsIPlusNineHertz)
         EXPECT_EQ (indexForHz (hzForValue ((float) index)), index) << index;
 }
 
-TEST_F (ParameterLayoutTest, FloatTextsFollowTheirStep)
+// Hosts show a parameter's text in their controls and automation lanes: the value with its
+// unit at the precision the window shows it, rounded as the window rounds.
+TEST_F (ParameterLayoutTest, FloatTextsCarryTheirUnitAtTheWindowsPrecision)
 {
     const std::tuple<const char*, float, const char*> rows[] {
-        { "threshold", -12.5f, "-12.50" },
-        { "Attack", 0.01f, "0.01" },
-        { "Release", 800.0f, "800.0000000" },
-        { "inputGain", 3.5f, "3.50" },
+        { "threshold", -12.5f, "-12.50 dB" },
+        { "threshold", -12.34f, "-12.34 dB" },
+        { "inputGain", -0.004f, "0.00 dB" },
+        { "outputGain", 3.5f, "3.50 dB" },
+        { "Attack", 12.5f, "12.5 ms" },
+        { "Attack", 0.01f, "0.0 ms" },
+        { "Release", 800.0f, "800 ms" },
+        { "Release", 1500.0f, "1500 ms" },
+        { "Mix", 0.5f, "50 %" },
+        { "ReleaseShape", 0.25f, "25 %" },
+        { "EvenSaturation", 42.4f, "42 %" },
+        { "OddSaturation", 100.0f, "100 %" },
     };
 
     for (const auto& [id, value, text] : rows)
     {
         auto& p = parameter (id);
-        EXPECT_EQ (p.getText (p.convertTo0to1 (value), 0), text) << id;
+        EXPECT_EQ (p.getText (p.convertTo0to1 (value), 0), juce::String (juce::CharPointer_UTF8 (text))) << id << " " << value;
+    }
+}
+
+// A host's text field takes a value with or without its unit.
+TEST_F (ParameterLayoutTest, FloatsReadTypedTextsWithOrWithoutTheirUnit)
+{
+    const std::tuple<const char*, const char*, float> rows[] {
+        { "threshold", "-12 dB", -12.0f },
+        { "threshold", "-12", -12.0f },
+        { "threshold", "\xe2\x88\x92" "20 dB", -20.0f },
+        { "inputGain", "6,5 dB", 6.5f },
+        { "Attack", "30 ms", 30.0f },
+        { "Release", "250ms", 250.0f },
+        { "Mix", "50 %", 0.5f },
+        { "Mix", "75", 0.75f },
+        { "EvenSaturation", "42 %", 42.0f },
+        { "HPF_SC", "120 Hz", 111.0f },
+    };
+
+    for (const auto& [id, text, value] : rows)
+    {
+        auto& p = parameter (id);
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (juce::CharPointer_UTF8 (text))), value, 1.0e-3f) << id << " " << text;
     }
 }

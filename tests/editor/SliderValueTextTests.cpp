@@ -1,4 +1,5 @@
 #include "core/RatioTable.h"
+#include "editor/InteractiveSlider.h"
 #include "editor/SliderValueText.h"
 #include "plugin/ToloAudioProcessor.h"
 #include "state/DisplayComparison.h"
@@ -154,6 +155,44 @@ namespace
                 EXPECT_EQ (tolo::DisplayComparison::sameOnDisplay (rule, range, na, nb), shownAlike)
                     << c.id << " " << a << " (" << c.format (parameter->convertFrom0to1 (na)) << ") against " << b
                     << " (" << c.format (parameter->convertFrom0to1 (nb)) << ")";
+            }
+        }
+    }
+
+    // A host's lane and the window show a value alike: the host's text is the control's, with
+    // its unit after a space.
+    TEST (SliderValueText, HostTextsReadAsTheControlsDo)
+    {
+        ToloAudioProcessor processor;
+        InteractiveSlider plainSlider; // the gain knobs and the threshold fader show its plain text
+
+        const struct
+        {
+            const char* id;
+            std::function<juce::String (double)> control;
+            double from, to, step;
+        } cases[] {
+            { "threshold", [&] (double v) { return plainSlider.getTextFromValue (v); }, -50.0, 0.0, 0.005 },
+            { "inputGain", [&] (double v) { return plainSlider.getTextFromValue (v); }, -30.0, 30.0, 0.015 },
+            { "Attack", SliderValueText::attackText, 0.01, 50.0, 0.005 },
+            { "Release", SliderValueText::releaseText, 1.0, 1500.0, 0.25 },
+            { "EvenSaturation", SliderValueText::percentText, 0.0, 100.0, 0.05 },
+            { "Mix", SliderValueText::fractionAsPercentText, 0.0, 1.0, 0.0005 },
+        };
+
+        for (const auto& c : cases)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (c.id);
+            ASSERT_NE (parameter, nullptr) << c.id;
+
+            for (auto value = c.from; value <= c.to; value += c.step)
+            {
+                // As the parameter holds it, and as the control is then given it.
+                const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) value));
+                const auto host = parameter->getText (parameter->convertTo0to1 (held), 0);
+                const auto control = c.control (held).trimCharactersAtEnd ("ms%");
+
+                ASSERT_EQ (host.upToFirstOccurrenceOf (" ", false, false), control) << c.id << " at " << held << ": " << host;
             }
         }
     }
