@@ -21,6 +21,8 @@ SteppedParameterWatch::SteppedParameterWatch (juce::AudioProcessor& processor)
 
 SteppedParameterWatch::~SteppedParameterWatch()
 {
+    self->store (nullptr);
+
     for (auto& entry : watched)
         entry->parameter->removeListener (this);
 }
@@ -46,4 +48,28 @@ void SteppedParameterWatch::announceSnappedValues()
     for (auto& entry : watched)
         if (entry->writtenOffStep.exchange (false))
             entry->parameter->setValueNotifyingHost (entry->parameter->getValue());
+}
+
+void SteppedParameterWatch::announceBeforeTheHostReads()
+{
+    if (! anyWrittenOffStep.load())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        announceSnappedValues();
+        return;
+    }
+
+    constexpr int longestWaitMs = 200;
+    auto announced = std::make_shared<juce::WaitableEvent>();
+
+    juce::MessageManager::callAsync ([target = self, announced]
+                                     {
+                                         if (auto* watch = target->load())
+                                             watch->announceSnappedValues();
+
+                                         announced->signal();
+                                     });
+    announced->wait (longestWaitMs);
 }

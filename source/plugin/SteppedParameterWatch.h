@@ -22,6 +22,11 @@ public:
     /** Tells the host the step each parameter written off its steps holds now. Message thread. */
     void announceSnappedValues();
 
+    /** The same, from any thread that is about to hand the host the state (whose copies the
+        host then reads beside it): off the message thread it has the message thread announce
+        and waits for that, at most a short while, so a busy message thread never blocks a save. */
+    void announceBeforeTheHostReads();
+
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
@@ -35,6 +40,9 @@ private:
     std::vector<std::unique_ptr<Watched>> watched;
     std::atomic<bool> anyWrittenOffStep { false };
     std::vector<Watched*> byParameterIndex;
+
+    // What an announcement posted to the message thread reaches; emptied when this goes.
+    std::shared_ptr<std::atomic<SteppedParameterWatch*>> self = std::make_shared<std::atomic<SteppedParameterWatch*>> (this);
 
     JUCE_DECLARE_NON_COPYABLE (SteppedParameterWatch)
 };

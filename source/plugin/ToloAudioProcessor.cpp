@@ -186,10 +186,8 @@ bool ToloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 void ToloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A host reads its own copies of the parameters beside the document; a switch or choice it
-    // wrote between its steps should read as the step the document holds. A wrapper passes the
-    // announcement on at once only from the message thread; elsewhere the poll does it.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        steppedWrites.announceSnappedValues();
+    // wrote between its steps must read as the step the document holds.
+    steppedWrites.announceBeforeTheHostReads();
 
     copyXmlToBinary (*tolo::StateDocument::create (slots, parameters, oversampling), destData);
 }

@@ -3,6 +3,7 @@
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -181,8 +182,9 @@ namespace
 }
 
 // A host that writes a switch or a choice between its steps keeps its own number until told
-// otherwise: the poll tells it, and so does saving the state on the message thread, before a
-// host reads its copies beside the saved state (as a validator does).
+// otherwise: the poll tells it, and so does saving the state - on the message thread or on
+// another, as hosts do - before the host reads its copies beside the saved state (as a
+// validator does).
 TEST (Processor, SteppedParametersWrittenBetweenStepsAreAnnouncedAsTheStepTheyHold)
 {
     const struct
@@ -199,11 +201,18 @@ TEST (Processor, SteppedParametersWrittenBetweenStepsAreAnnouncedAsTheStepTheyHo
         { "threshold", 0.37f, -1.0f },
     };
 
-    for (const bool saved : { true, false })
+    enum class Told
+    {
+        bySavingOnTheMessageThread,
+        bySavingOnAnotherThread,
+        byThePoll
+    };
+
+    for (const auto told : { Told::bySavingOnTheMessageThread, Told::bySavingOnAnotherThread, Told::byThePoll })
     {
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.id) + " written " + juce::String (c.written) + (saved ? ", saved" : ", polled"));
+            SCOPED_TRACE (juce::String (c.id) + " written " + juce::String (c.written) + (told == Told::byThePoll ? ", polled" : ", saved"));
             auto processor = tolo::test::makePreparedProcessor (2);
             auto* parameter = processor->getValueTreeState().getParameter (c.id);
             ASSERT_NE (parameter, nullptr);
@@ -216,18 +225,35 @@ TEST (Processor, SteppedParametersWrittenBetweenStepsAreAnnouncedAsTheStepTheyHo
             parameter->sendValueChangedMessageToListeners (c.written);
             host.copies[parameter->getParameterIndex()] = c.written;
 
-            if (saved)
+            auto readRightAfterSaving = host.copies[parameter->getParameterIndex()];
+
+            if (told == Told::bySavingOnTheMessageThread)
             {
                 juce::MemoryBlock state;
                 processor->getStateInformation (state);
+                readRightAfterSaving = host.copies[parameter->getParameterIndex()];
+            }
+            else if (told == Told::bySavingOnAnotherThread)
+            {
+                std::atomic<bool> saved { false };
+                std::thread saver ([&]
+                                   {
+                    juce::MemoryBlock state;
+                    processor->getStateInformation (state);
+                    readRightAfterSaving = host.copies[parameter->getParameterIndex()];
+                    saved = true; });
+                ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                        { return saved.load(); }));
+                saver.join();
             }
             else
             {
                 tolo::runMessageLoop (200);
+                readRightAfterSaving = host.copies[parameter->getParameterIndex()];
             }
 
             const auto expected = c.announced < 0.0f ? c.written : c.announced;
-            EXPECT_EQ (host.copies[parameter->getParameterIndex()], expected);
+            EXPECT_EQ (readRightAfterSaving, expected);
             EXPECT_EQ (parameter->getValue(), expected);
             processor->removeListener (&host);
         }
