@@ -642,8 +642,7 @@ namespace
         juce::MessageManager::callAsync ([safeWindow = juce::Component::SafePointer<juce::Component> (window)]
                                          {
                                              if (safeWindow != nullptr && safeWindow->isShowing())
-                                                 safeWindow->grabKeyboardFocus();
-                                         });
+                                                 safeWindow->grabKeyboardFocus(); });
     }
 }
 

@@ -69,7 +69,6 @@ void SteppedParameterWatch::announceBeforeTheHostReads()
                                          if (auto* watch = target->load())
                                              watch->announceSnappedValues();
 
-                                         announced->signal();
-                                     });
+                                         announced->signal(); });
     announced->wait (longestWaitMs);
 }

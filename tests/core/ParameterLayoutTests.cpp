@@ -300,7 +300,7 @@ TEST_F (ParameterLayoutTest, FloatsReadTypedTextsWithOrWithoutTheirUnit)
     const std::tuple<const char*, const char*, float> rows[] {
         { "threshold", "-12 dB", -12.0f },
         { "threshold", "-12", -12.0f },
-        { "threshold", "\xe2\x88\x92" "20 dB", -20.0f },
+        { "threshold", "−20 dB", -20.0f }, // a typographic minus
         { "inputGain", "6,5 dB", 6.5f },
         { "Attack", "30 ms", 30.0f },
         { "Release", "250ms", 250.0f },

@@ -172,8 +172,12 @@ namespace
             std::function<juce::String (double)> control;
             double from, to, step;
         } cases[] {
-            { "threshold", [&] (double v) { return plainSlider.getTextFromValue (v); }, -50.0, 0.0, 0.005 },
-            { "inputGain", [&] (double v) { return plainSlider.getTextFromValue (v); }, -30.0, 30.0, 0.015 },
+            { "threshold", [&] (double v)
+              { return plainSlider.getTextFromValue (v); },
+              -50.0, 0.0, 0.005 },
+            { "inputGain", [&] (double v)
+              { return plainSlider.getTextFromValue (v); },
+              -30.0, 30.0, 0.015 },
             { "Attack", SliderValueText::attackText, 0.01, 50.0, 0.005 },
             { "Release", SliderValueText::releaseText, 1.0, 1500.0, 0.25 },
             { "EvenSaturation", SliderValueText::percentText, 0.0, 100.0, 0.05 },
