@@ -14,27 +14,7 @@ using namespace engineForms;
 
 namespace
 {
-    struct Setting
-    {
-        std::string name;
-        Settings parameters, tuning;
-    };
-
-    void PrintTo (const Setting& s, std::ostream* os) { *os << s.name; }
-
-    std::vector<Setting> settingsToCompare()
-    {
-        std::vector<Setting> settings {
-            { "everythingOn", tolo::test::everythingOnParameters, tolo::test::everythingOnTuning }
-        };
-
-        for (const auto& file : tolo::test::factoryPresetFiles())
-            settings.push_back ({ file.getFileNameWithoutExtension().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(),
-                                  tolo::test::readPresetParameters (file),
-                                  {} });
-
-        return settings;
-    }
+    using Setting = tolo::test::NamedSetting;
 
     template<Maths form>
     juce::AudioBuffer<float> render (const Setting& setting, float inputScale)
@@ -104,6 +84,6 @@ TEST_P (ApproximationBound, TheEnvelopeMovesNoMoreThanARoundingDifferenceMovesIt
     EXPECT_LE (approximated.worst, 1.0) << approximated;
 }
 
-INSTANTIATE_TEST_SUITE_P (Settings, ApproximationBound, ::testing::ValuesIn (settingsToCompare()),
+INSTANTIATE_TEST_SUITE_P (Settings, ApproximationBound, ::testing::ValuesIn (tolo::test::referenceSettings()),
                           [] (const auto& testInfo)
                           { return testInfo.param.name; });

@@ -40,4 +40,26 @@ namespace tolo::test
 
         return values;
     }
+
+    /** A setting the sound is checked with, named for test names (letters only). */
+    struct NamedSetting
+    {
+        std::string name;
+        engineForms::Settings parameters, tuning;
+    };
+
+    inline void PrintTo (const NamedSetting& s, std::ostream* os) { *os << s.name; }
+
+    /** Everything switched on, then every factory preset by name. */
+    inline std::vector<NamedSetting> referenceSettings()
+    {
+        std::vector<NamedSetting> settings { { "everythingOn", everythingOnParameters, everythingOnTuning } };
+
+        for (const auto& file : factoryPresetFiles())
+            settings.push_back ({ file.getFileNameWithoutExtension().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(),
+                                  readPresetParameters (file),
+                                  {} });
+
+        return settings;
+    }
 }
