@@ -10,6 +10,8 @@
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) \
     && ! defined(__SANITIZE_ADDRESS__)
     #define TOLO_TARGET_CLONES [[gnu::target_clones ("arch=x86-64-v3", "default")]]
+    #define TOLO_HAS_TARGET_CLONES 1
 #else
     #define TOLO_TARGET_CLONES
+    #define TOLO_HAS_TARGET_CLONES 0
 #endif

@@ -1,18 +1,24 @@
+#include "engine/TargetClones.h"
 #include "support/DemoGroove.h"
 #include "support/EngineForms.h"
 #include "support/RenderSettings.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 
 using namespace engineForms;
 
 // The sound, guarded inside the repository: every factory preset and everything switched on,
 // rendered through the plug-in's engine on the start of the demo groove with the input drift's
 // fixed seed, must keep the 10 ms loudness it had when the stored envelopes were written,
-// window by window. A speed-up of the engine that changes what it does fails here. After a
-// change of the sound that is meant, write them again:
+// window by window. A speed-up of the engine that changes what it does fails here. The
+// release build must also render the very same samples as before on its processor class (a
+// digest of every sample's bits), so that a slip of one rounding anywhere fails too. After a
+// change of the sound that is meant, write them again, on both classes:
 //
+//     TOLO_WRITE_GOLDEN_ENVELOPES=1 qemu-x86_64 -cpu Nehalem build/tests/tolo_tests --gtest_filter='Settings/GoldenRender.*'
 //     TOLO_WRITE_GOLDEN_ENVELOPES=1 build/tests/tolo_tests --gtest_filter='Settings/GoldenRender.*'
 
 namespace
@@ -25,6 +31,7 @@ namespace
     constexpr double toleranceDb = 0.005; // what a processor without FMA moves a window by, with room
 
     const juce::File storedEnvelopes { TOLO_GOLDEN_ENVELOPES };
+    const juce::File storedDigests { TOLO_GOLDEN_DIGESTS };
 
     /** One line per setting and channel: "name channel dB dB ...", the windows in order. */
     using Envelopes = std::map<juce::String, std::vector<double>>;
@@ -68,6 +75,55 @@ namespace
         ASSERT_TRUE (storedEnvelopes.replaceWithText (text)) << storedEnvelopes.getFullPathName();
     }
 
+    /** The processor class whose build of the engine runs here, or nothing where the samples
+        are not the release's: the sanitizer and debug builds compile the engine otherwise. */
+    std::optional<juce::String> processorClass()
+    {
+#if TOLO_HAS_TARGET_CLONES && defined(NDEBUG)
+        return __builtin_cpu_supports ("x86-64-v3") ? "x86-64-v3" : "x86-64";
+#else
+        return std::nullopt;
+#endif
+    }
+
+    /** FNV-1a over the bits of every sample, channel after channel. */
+    juce::String digestOf (const juce::AudioBuffer<float>& audio)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, audio.getReadPointer (channel, i), sizeof (bits));
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+
+        return juce::String::toHexString ((juce::int64) hash);
+    }
+
+    /** One line per setting and processor class: "name class digest". */
+    std::map<juce::String, juce::String> readDigests()
+    {
+        std::map<juce::String, juce::String> digests;
+
+        for (const auto& line : juce::StringArray::fromLines (storedDigests.loadFileAsString()))
+            if (const auto fields = juce::StringArray::fromTokens (line, " ", ""); fields.size() == 3)
+                digests[fields[0] + " " + fields[1]] = fields[2];
+
+        return digests;
+    }
+
+    void writeDigests (const std::map<juce::String, juce::String>& digests)
+    {
+        juce::String text;
+
+        for (const auto& [key, digest] : digests)
+            text << key << " " << digest << "\n";
+
+        ASSERT_TRUE (storedDigests.replaceWithText (text)) << storedDigests.getFullPathName();
+    }
+
     std::vector<double> envelopeOf (const juce::AudioBuffer<float>& audio, int channel)
     {
         std::vector<double> windows;
@@ -102,7 +158,23 @@ TEST_P (GoldenRender, EveryTenMillisecondsKeepsTheLoudnessItHad)
             envelopes[keyOf (setting, channel)] = envelopeOf (output, channel);
 
         writeEnvelopes (envelopes);
+
+        if (const auto cpu = processorClass())
+        {
+            auto digests = readDigests();
+            digests[juce::String (setting.name) + " " + *cpu] = digestOf (output);
+            writeDigests (digests);
+        }
+
         return;
+    }
+
+    if (const auto cpu = processorClass())
+    {
+        const auto digests = readDigests();
+        const auto found = digests.find (juce::String (setting.name) + " " + *cpu);
+        ASSERT_NE (found, digests.end()) << "no stored digest for " << setting.name << " on " << *cpu << " in " << storedDigests.getFullPathName();
+        EXPECT_EQ (digestOf (output), found->second) << setting.name << ": the samples changed on " << *cpu;
     }
 
     const auto stored = readEnvelopes();
