@@ -1,5 +1,5 @@
 #include "dialogs/ConfirmContent.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 
 namespace QorDialog
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/QorModalContent.h"
-#include "editor/BarButton.h"
+#include "widgets/BarButton.h"
 
 namespace QorDialog
 {

@@ -1,8 +1,8 @@
 #include "dialogs/PresetCalloutContent.h"
-#include "dialogs/RaisedPanel.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "dialogs/QorDialogLookAndFeel.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
 
 namespace QorDialog
 {

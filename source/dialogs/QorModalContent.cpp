@@ -1,9 +1,9 @@
 #include "dialogs/QorModalContent.h"
-#include "dialogs/RaisedPanel.h"
-#include "editor/BarButton.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/BarButton.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 #include <cmath>
 

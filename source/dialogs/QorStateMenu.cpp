@@ -1,6 +1,6 @@
 #include "dialogs/QorStateMenu.h"
-#include "editor/EditorMetrics.h"
-#include "editor/QorFonts.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/QorFonts.h"
 
 namespace
 {

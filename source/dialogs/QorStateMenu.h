@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/BarButton.h"
+#include "widgets/BarButton.h"
 #include <array>
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "dialogs/TextInputContent.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 namespace QorDialog
 {

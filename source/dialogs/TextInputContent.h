@@ -2,7 +2,7 @@
 
 #include "dialogs/QorDialogTextEditor.h"
 #include "dialogs/QorModalContent.h"
-#include "editor/BarButton.h"
+#include "widgets/BarButton.h"
 #include <functional>
 
 namespace QorDialog

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/QorGlobalLNF.h"
+#include "widgets/QorGlobalLNF.h"
 
 namespace QorDialog
 {

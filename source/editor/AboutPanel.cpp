@@ -4,8 +4,8 @@
 #include "editor/EditorLayout.h"
 #include "editor/OversamplingChoice.h"
 #include "engine/OversamplingSettings.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 AboutPanel::AboutPanel (Settings instanceSettings)
     : manualButton ("MANUAL", QorFonts::medium (15.0f)),

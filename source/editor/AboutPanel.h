@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/InfoPanel.h"
-#include "editor/BarButton.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/BarButton.h"
 #include <functional>
 
 /** The panel the logo opens: the product's name and version above links to the manual and

@@ -1,6 +1,6 @@
 #include "editor/ClickFlash.h"
-#include "editor/BarButton.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/BarButton.h"
+#include "widgets/EditorMetrics.h"
 
 void showClickFlash (EphemeralOverlay& overlay, juce::Component& button, float peakAlpha, juce::Component& fallbackParent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/EphemeralOverlay.h"
+#include "widgets/EphemeralOverlay.h"
 
 /** Acknowledges a click: moves the overlay over the clicked button (into the button's parent,
     or into fallbackParent when it has none), gives it the button's corner radii (12 for a

@@ -1,7 +1,7 @@
 #include "editor/DevPanel.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 
 using tolo::DevTuning;
 

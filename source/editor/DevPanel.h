@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/DevTuning.h"
-#include "dialogs/InfoPanel.h"
-#include "editor/BarButton.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/BarButton.h"
 #include "editor/InteractiveSlider.h"
 
 /** The developer panel: the fifty-three tuning values of the detector and the envelopes on

@@ -1,7 +1,7 @@
 #include "editor/HeaderBar.h"
 #include "core/ParameterIDs.h"
 #include "editor/EditorLayout.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 
 HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parameters)
     : previousPreset ("<", QorFonts::medium (18.0f)),

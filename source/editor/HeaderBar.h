@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/BarButton.h"
+#include "widgets/BarButton.h"
 #include "editor/PolledButtonAttachment.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,9 +3,9 @@
 #include "core/PluginIdentity.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
-#include "editor/Palette.h"
+#include "widgets/Palette.h"
 #include "editor/ParameterGestures.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 #include "editor/SliderValueText.h"
 
 namespace id = tolo::ParamID;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/InfoPanel.h"
-#include "editor/BarButton.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/BarButton.h"
 #include "editor/InteractiveSlider.h"
 #include "editor/PolledButtonAttachment.h"
 #include "editor/PolledSliderAttachment.h"

@@ -1,6 +1,6 @@
 #include "editor/InteractiveSlider.h"
-#include "editor/EditorMetrics.h"
-#include "editor/QorFonts.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/QorFonts.h"
 #include "editor/SliderValueText.h"
 
 #include <cmath>

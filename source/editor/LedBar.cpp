@@ -1,6 +1,6 @@
 #include "editor/LedBar.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
 
 using namespace tolo;
 

@@ -3,8 +3,8 @@
 #include "core/RatioTable.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 #include "editor/SliderValueText.h"
 
 namespace id = tolo::ParamID;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AnimatedValue.h"
+#include "widgets/AnimatedValue.h"
 #include "editor/PrescaledArtwork.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 

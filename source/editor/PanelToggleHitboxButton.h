@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AnimatedValue.h"
+#include "widgets/AnimatedValue.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The invisible button over the logo that opens the about panel. Its only look is a soft

@@ -1,5 +1,5 @@
 #include "editor/ParameterPoll.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/EditorMetrics.h"
 #include <algorithm>
 
 ParameterPoll::Client::Client()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/QorGlobalLNF.h"
+#include "widgets/QorGlobalLNF.h"
 #include <map>
 
 /** The editor's look: knobs are a cap picture rotated to the value, slider thumbs a fader-cap

@@ -1,6 +1,6 @@
 #include "editor/QorDSPHitboxLNF.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
 #include "editor/PanelToggleHitboxButton.h"
 
 juce::uint8 QorDSPHitboxLNF::highlightAlpha (float hoverAmount)

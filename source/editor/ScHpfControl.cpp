@@ -1,7 +1,7 @@
 #include "editor/ScHpfControl.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 namespace
 {

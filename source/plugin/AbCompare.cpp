@@ -1,7 +1,7 @@
 #include "plugin/AbCompare.h"
 #include "dialogs/QorStateMenu.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/EditorMetrics.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "state/StateClipboard.h"
 

@@ -2,7 +2,7 @@
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/QorDialog.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/EditorMetrics.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include <optional>
 

@@ -3,8 +3,8 @@
 #include "core/ParameterIDs.h"
 #include "editor/ClickFlash.h"
 #include "editor/EditorLayout.h"
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
 #include "editor/ParameterGestures.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogRegistry.h"
-#include "dialogs/EphemeralOverlay.h"
+#include "widgets/EphemeralOverlay.h"
 #include "dialogs/InfoKeyListener.h"
 #include "editor/AboutPanel.h"
 #include "editor/DevPanel.h"

@@ -6,8 +6,8 @@
 #include "dialogs/QorDialogTextEditor.h"
 #include "dialogs/TextInputContent.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "dialogs/PresetBrowserItem.h"
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "dialogs/QorStateMenu.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "editor/QorFonts.h"
-#include "editor/QorGlobalLNF.h"
+#include "widgets/QorFonts.h"
+#include "widgets/QorGlobalLNF.h"
 
 #include <gtest/gtest.h>
 

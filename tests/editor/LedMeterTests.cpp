@@ -1,6 +1,6 @@
-#include "editor/EditorMetrics.h"
+#include "widgets/EditorMetrics.h"
 #include "editor/GRLedBar.h"
-#include "editor/Palette.h"
+#include "widgets/Palette.h"
 #include "editor/PeakLedBar.h"
 #include "engine/MeterValues.h"
 #include "MessageLoop.h"

@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-// The source folders form layers: the LV2 format on top, then plugin, then editor and dialogs,
-// then state, engine and core at the bottom. A folder may include its own layer and the layers below it, never
-// one above, and the engine, which runs on the audio thread, never includes JUCE's GUI.
+// The source folders form layers, one folder each: the LV2 format on top, then plugin, dialogs,
+// editor, the widgets both share, state, engine and core at the bottom. A folder may include
+// itself and the layers below it, never one above, and the engine, which runs on the audio
+// thread, never includes JUCE's GUI.
 
 namespace
 {
     int layerOf (const juce::String& folder)
     {
-        if (folder == "core")
-            return 0;
-        if (folder == "engine")
-            return 1;
-        if (folder == "state")
-            return 2;
-        if (folder == "editor" || folder == "dialogs")
-            return 3;
-        if (folder == "plugin")
-            return 4;
-        if (folder == "lv2")
-            return 5;
-        return -1;
+        static const juce::StringArray layers { "core", "engine", "state", "widgets", "editor", "dialogs", "plugin", "lv2" };
+        return layers.indexOf (folder);
     }
 
     /** What is wrong with one include of a file in the given folder; empty when it is allowed. */
@@ -87,19 +77,19 @@ TEST (Layering, TheRuleRefusesUpwardIncludesAndTheEnginesGui)
         { "engine", "core/DevTuning.h", false, true },
         { "engine", "engine/Biquad.h", false, true },
         { "engine", "state/SlotState.h", false, false },
-        { "engine", "editor/Palette.h", false, false },
-        { "engine", "dialogs/InfoPanel.h", false, false },
+        { "engine", "widgets/Palette.h", false, false },
+        { "engine", "widgets/InfoPanel.h", false, false },
         { "engine", "plugin/ToloAudioProcessor.h", false, false },
         { "engine", "juce_gui_basics/juce_gui_basics.h", true, false },
         { "engine", "juce_audio_basics/juce_audio_basics.h", true, true },
         { "state", "engine/MeterValues.h", false, true },
-        { "state", "editor/BarButton.h", false, false },
+        { "state", "widgets/BarButton.h", false, false },
         { "state", "dialogs/QorDialog.h", false, false },
         { "core", "engine/CompressorEngine.h", false, false },
-        { "editor", "dialogs/CornerPath.h", false, true },
-        { "dialogs", "editor/BarButton.h", false, true },
+        { "editor", "widgets/CornerPath.h", false, true },
+        { "dialogs", "widgets/BarButton.h", false, true },
         { "editor", "plugin/ToloAudioProcessor.h", false, false },
-        { "plugin", "editor/BarButton.h", false, true },
+        { "plugin", "widgets/BarButton.h", false, true },
         { "plugin", "lv2/PluginInstance.h", false, false },
         { "lv2", "plugin/ToloAudioProcessor.h", false, true },
         { "state", "../engine/MeterValues.h", false, false },

@@ -1,11 +1,11 @@
-#include "dialogs/CornerPath.h"
-#include "dialogs/EphemeralOverlay.h"
-#include "dialogs/InfoPanel.h"
-#include "dialogs/RaisedPanel.h"
-#include "dialogs/StackBlur.h"
-#include "editor/BarButton.h"
+#include "widgets/CornerPath.h"
+#include "widgets/EphemeralOverlay.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/StackBlur.h"
+#include "widgets/BarButton.h"
 #include "editor/ClickFlash.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

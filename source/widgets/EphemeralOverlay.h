@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EditorMetrics.h"
-#include "editor/Palette.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "dialogs/InfoPanel.h"
-#include "dialogs/RaisedPanel.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/EditorMetrics.h"
 
 void InfoPanel::paint (juce::Graphics& g)
 {

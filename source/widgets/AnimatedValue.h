@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EditorMetrics.h"
-#include "editor/TimedRamp.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/TimedRamp.h"
 #include <juce_events/juce_events.h>
 #include <functional>
 

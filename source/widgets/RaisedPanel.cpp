@@ -1,5 +1,5 @@
-#include "dialogs/RaisedPanel.h"
-#include "dialogs/StackBlur.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/StackBlur.h"
 
 #include <cmath>
 #include <map>

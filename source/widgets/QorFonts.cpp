@@ -1,4 +1,4 @@
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 #include "BinaryData.h"
 
 namespace QorFonts

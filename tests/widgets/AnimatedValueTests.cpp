@@ -1,8 +1,8 @@
-#include "editor/AnimatedValue.h"
-#include "editor/BarButton.h"
+#include "widgets/AnimatedValue.h"
+#include "widgets/BarButton.h"
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PanelToggleHitboxButton.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "editor/BarButton.h"
-#include "editor/Palette.h"
-#include "editor/QorFonts.h"
+#include "widgets/BarButton.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>

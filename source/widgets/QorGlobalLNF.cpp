@@ -1,5 +1,5 @@
-#include "editor/QorGlobalLNF.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorGlobalLNF.h"
+#include "widgets/QorFonts.h"
 
 juce::Typeface::Ptr QorGlobalLNF::getTypefaceForFont (const juce::Font& font)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/PanelStyle.h"
+#include "widgets/PanelStyle.h"
 
 /** Paints a shadowed, rounded, gradient-filled panel over area, clipped to its own shape. */
 void drawRaisedPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelStyle& style);

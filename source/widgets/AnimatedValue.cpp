@@ -1,4 +1,4 @@
-#include "editor/AnimatedValue.h"
+#include "widgets/AnimatedValue.h"
 
 AnimatedValue::AnimatedValue (TimedRamp::Shape shape, std::function<void()> frameCallback, Clock clockToUse)
     : ramp (shape), onFrame (std::move (frameCallback)), clock (std::move (clockToUse))

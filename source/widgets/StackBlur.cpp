@@ -1,4 +1,4 @@
-#include "dialogs/StackBlur.h"
+#include "widgets/StackBlur.h"
 
 #include <algorithm>
 #include <vector>

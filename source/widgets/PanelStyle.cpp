@@ -1,4 +1,4 @@
-#include "dialogs/PanelStyle.h"
+#include "widgets/PanelStyle.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "editor/BarButton.h"
-#include "dialogs/CornerPath.h"
-#include "editor/Palette.h"
+#include "widgets/BarButton.h"
+#include "widgets/CornerPath.h"
+#include "widgets/Palette.h"
 
 BarButton::BarButton (const juce::String& buttonText, const juce::Font& buttonFont)
     : juce::Button (buttonText), font (buttonFont)

@@ -1,4 +1,4 @@
-#include "dialogs/CornerPath.h"
+#include "widgets/CornerPath.h"
 
 juce::Path cornerPath (juce::Rectangle<float> area, float topLeft, float topRight, float bottomLeft, float bottomRight)
 {

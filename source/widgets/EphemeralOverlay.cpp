@@ -1,5 +1,5 @@
-#include "dialogs/EphemeralOverlay.h"
-#include "dialogs/CornerPath.h"
+#include "widgets/EphemeralOverlay.h"
+#include "widgets/CornerPath.h"
 
 #include <cmath>
 
