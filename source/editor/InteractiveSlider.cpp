@@ -14,8 +14,9 @@ namespace
     constexpr int overlayFadeMs = 500;
     constexpr int overlayFrameMs = 33;
 
-    // A text entry nobody answers is cancelled after this long.
-    constexpr int abandonedEditMs = 15000;
+    // A text entry nobody answers is cancelled after this long; how often that is checked.
+    constexpr juce::uint32 abandonedEditMs = 15000;
+    constexpr int abandonedEditCheckMs = 100;
 
     // Drag extents are limited to this range of multiples of the plain distances.
     constexpr float minDragSensitivity = 0.1f;
@@ -92,6 +93,11 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
 //==============================================================================
 InteractiveSlider::InteractiveSlider() = default;
 
+void InteractiveSlider::setClock (Clock clockToUse)
+{
+    clock = std::move (clockToUse);
+}
+
 InteractiveSlider::~InteractiveSlider()
 {
     setValueLabel (nullptr);
@@ -113,7 +119,7 @@ void InteractiveSlider::setValueLabel (juce::Label* label)
     {
         // The label goes back to its caption and to being a plain label; an open entry in it
         // closes without being applied.
-        if (labelPhase != 0 || displayLevel > 0.0f)
+        if (labelPhase != LabelPhase::idle || displayLevel > 0.0f)
             resetReadout();
 
         detachEditCallbacks (*previous);
@@ -182,7 +188,8 @@ void InteractiveSlider::valueChanged()
 
     // Only while the label shows the value; a change that arrives while it shows its caption
     // (automation, for one) leaves it alone.
-    if (valueLabel != nullptr && labelPhase >= 2 && labelPhase <= 4)
+    if (valueLabel != nullptr
+        && (labelPhase == LabelPhase::valueFadingIn || labelPhase == LabelPhase::valueHeld || labelPhase == LabelPhase::valueFadingOut))
         setLabelText (getTextFromValue (getValue()));
 }
 
@@ -260,10 +267,10 @@ void InteractiveSlider::mouseDoubleClick (const juce::MouseEvent&)
 }
 
 //==============================================================================
-juce::uint32 InteractiveSlider::nowMs()
+juce::uint32 InteractiveSlider::nowMs() const
 {
     // 0 is kept for "still held".
-    return juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    return juce::jmax ((juce::uint32) 1, clock ? clock() : juce::Time::getMillisecondCounter());
 }
 
 void InteractiveSlider::timerCallback()
@@ -272,7 +279,7 @@ void InteractiveSlider::timerCallback()
     {
         labelTick();
     }
-    else if (labelPhase != 0)
+    else if (labelPhase != LabelPhase::idle)
     {
         // The value label was deleted while it animated.
         resetReadout();
@@ -294,27 +301,31 @@ void InteractiveSlider::showOverlayHeld()
 void InteractiveSlider::startOverlayRelease()
 {
     displayLevel = 1.0f;
-    stopTimer();
     overlayFadeStarted = false;
-    startTimer (overlayHoldMs);
+    overlayReleasedMs = nowMs();
+    startTimer (overlayFrameMs);
     repaint();
 }
 
 void InteractiveSlider::overlayTick()
 {
+    const auto now = nowMs();
+
     if (! overlayFadeStarted)
     {
+        if (now - overlayReleasedMs < (juce::uint32) overlayHoldMs)
+            return;
+
         overlayFadeStarted = true;
-        overlayFadeStartMs = juce::Time::currentTimeMillis();
-        startTimer (overlayFrameMs);
+        overlayFadeStartMs = now;
         return;
     }
 
-    const auto elapsed = juce::Time::currentTimeMillis() - overlayFadeStartMs;
+    const auto elapsed = now - overlayFadeStartMs;
     displayLevel = juce::jlimit (0.0f, 1.0f, 1.0f - (float) elapsed / (float) overlayFadeMs);
     repaint();
 
-    if (elapsed >= overlayFadeMs)
+    if (elapsed >= (juce::uint32) overlayFadeMs)
     {
         stopTimer();
         overlayFadeStarted = false;
@@ -336,7 +347,7 @@ bool InteractiveSlider::isLabelBeingEdited() const
     return label != nullptr && label->isBeingEdited();
 }
 
-void InteractiveSlider::enterLabelPhase (int phase, juce::uint32 now)
+void InteractiveSlider::enterLabelPhase (LabelPhase phase, juce::uint32 now)
 {
     labelPhase = phase;
     labelPhaseStartMs = now;
@@ -354,7 +365,7 @@ void InteractiveSlider::startLabelReadout()
 
     // Grabbed again while the value is held: keep it on show with no new fade. The text is
     // written again because an entry opened on the label itself leaves the caption there.
-    if (labelPhase == 3 && label->getAlpha() >= 0.99f && displayLevel >= 0.99f)
+    if (labelPhase == LabelPhase::valueHeld && label->getAlpha() >= 0.99f && displayLevel >= 0.99f)
     {
         labelPhaseStartMs = now;
         setLabelText (getTextFromValue (getValue()));
@@ -370,7 +381,7 @@ void InteractiveSlider::startLabelReadout()
 
     label->setAlpha (1.0f);
     displayLevel = 0.0f;
-    enterLabelPhase (1, now);
+    enterLabelPhase (LabelPhase::captionFadingOut, now);
     startTimer (EditorMetrics::frameIntervalMs);
 }
 
@@ -385,8 +396,8 @@ void InteractiveSlider::holdLabelReadout()
     // carries on as released once the entry closes.
     releaseStampMs = 0;
 
-    if (labelPhase != 3)
-        enterLabelPhase (3, nowMs());
+    if (labelPhase != LabelPhase::valueHeld)
+        enterLabelPhase (LabelPhase::valueHeld, nowMs());
 
     label->setAlpha (1.0f);
     displayLevel = 1.0f;
@@ -418,7 +429,7 @@ void InteractiveSlider::labelTick()
 
     switch (labelPhase)
     {
-        case 1: // the caption fades out
+        case LabelPhase::captionFadingOut:
         {
             const auto t = progress (fadeOutMs);
             displayLevel = 0.0f;
@@ -428,34 +439,34 @@ void InteractiveSlider::labelTick()
             {
                 setLabelText (getTextFromValue (getValue()));
                 label.setAlpha (0.0f);
-                enterLabelPhase (2, now);
+                enterLabelPhase (LabelPhase::valueFadingIn, now);
             }
 
             break;
         }
 
-        case 2: // the value fades in
+        case LabelPhase::valueFadingIn:
         {
             const auto t = progress (fadeInMs);
             displayLevel = t;
             label.setAlpha (t);
 
             if (t >= 1.0f)
-                enterLabelPhase (3, now);
+                enterLabelPhase (LabelPhase::valueHeld, now);
 
             break;
         }
 
-        case 3: // the value is held until holdMs after release
+        case LabelPhase::valueHeld: // until holdMs after release
             displayLevel = 1.0f;
             label.setAlpha (1.0f);
 
             if (releaseStampMs != 0 && now - releaseStampMs >= (juce::uint32) holdMs && ! label.isBeingEdited())
-                enterLabelPhase (4, now);
+                enterLabelPhase (LabelPhase::valueFadingOut, now);
 
             break;
 
-        case 4: // the value fades out
+        case LabelPhase::valueFadingOut:
         {
             const auto t = progress (restoreFadeOutMs);
             displayLevel = 1.0f - t;
@@ -468,24 +479,24 @@ void InteractiveSlider::labelTick()
 
                 label.setAlpha (0.0f);
                 displayLevel = 0.0f;
-                enterLabelPhase (5, now);
+                enterLabelPhase (LabelPhase::captionFadingIn, now);
             }
 
             break;
         }
 
-        case 5: // the caption fades back in
+        case LabelPhase::captionFadingIn:
         {
             const auto t = progress (restoreFadeInMs);
             label.setAlpha (t);
 
             if (t >= 1.0f)
-                enterLabelPhase (0, now);
+                enterLabelPhase (LabelPhase::idle, now);
 
             break;
         }
 
-        default:
+        case LabelPhase::idle:
             stopTimer();
             break;
     }
@@ -497,7 +508,7 @@ void InteractiveSlider::resetReadout()
 {
     displayLevel = 0.0f;
     overlayFadeStarted = false;
-    labelPhase = 0;
+    labelPhase = LabelPhase::idle;
     stopTimer();
 
     if (auto* label = valueLabel.getComponent())
@@ -613,11 +624,15 @@ void InteractiveSlider::AbandonedEditTimer::watch (juce::Label& labelToWatch, ju
 {
     label = &labelToWatch;
     editor = &editorToWatch;
-    startTimer (abandonedEditMs);
+    openedMs = slider.nowMs();
+    startTimer (abandonedEditCheckMs);
 }
 
 void InteractiveSlider::AbandonedEditTimer::timerCallback()
 {
+    if (slider.nowMs() - openedMs < abandonedEditMs)
+        return;
+
     stopTimer();
 
     if (label != nullptr && editor != nullptr && label->getCurrentTextEditor() == editor.getComponent())

@@ -42,6 +42,11 @@ public:
     InteractiveSlider();
     ~InteractiveSlider() override;
 
+    /** Milliseconds since some fixed point, never 0; JUCE's millisecond counter unless a test
+        gives another. The read-out's fades and hold and the cancel of an abandoned entry follow it. */
+    using Clock = std::function<juce::uint32()>;
+    void setClock (Clock clockToUse);
+
     /** Custom display text; empty means two decimals. */
     std::function<juce::String (double)> valueToText;
 
@@ -105,19 +110,34 @@ private:
     class AbandonedEditTimer : private juce::Timer
     {
     public:
+        explicit AbandonedEditTimer (const InteractiveSlider& owner) : slider (owner) {}
+
         void watch (juce::Label& label, juce::TextEditor& editor);
 
     private:
         void timerCallback() override;
 
+        const InteractiveSlider& slider;
         juce::Component::SafePointer<juce::Label> label;
         juce::Component::SafePointer<juce::TextEditor> editor;
+        juce::uint32 openedMs = 0;
+    };
+
+    /** The value label's read-out, in the order it runs through after a grab. */
+    enum class LabelPhase
+    {
+        idle,
+        captionFadingOut,
+        valueFadingIn,
+        valueHeld,
+        valueFadingOut,
+        captionFadingIn
     };
 
     void timerCallback() override;
     void overlayTick();
     void labelTick();
-    void enterLabelPhase (int phase, juce::uint32 now);
+    void enterLabelPhase (LabelPhase phase, juce::uint32 now);
 
     void applyDragSpeed (const juce::ModifierKeys& mods);
     void showOverlayHeld();
@@ -138,11 +158,11 @@ private:
     void detachEditCallbacks (juce::Label& label);
     void retireInlineEditor();
 
-    static juce::uint32 nowMs();
+    juce::uint32 nowMs() const;
 
     bool showValueOverlay = true;
     bool overlayFadeStarted = false;
-    juce::int64 overlayFadeStartMs = 0;
+    juce::uint32 overlayReleasedMs = 0, overlayFadeStartMs = 0;
     float displayLevel = 0.0f;
     bool editing = false;
     // Pixels for a full-range drag, without and with Shift, before the sensitivity.
@@ -153,9 +173,7 @@ private:
     std::unique_ptr<InlineEditLabel> inlineEditor;
     juce::Component::SafePointer<juce::Label> valueLabel;
     juce::String idleText;
-    // 0 idle, 1 caption fades out, 2 value fades in, 3 value held, 4 value fades out,
-    // 5 caption fades back in.
-    int labelPhase = 0;
+    LabelPhase labelPhase = LabelPhase::idle;
     juce::uint32 labelPhaseStartMs = 0;
     int fadeOutMs = 100, fadeInMs = 50, holdMs = 1500, restoreFadeOutMs = 100, restoreFadeInMs = 50;
     juce::uint32 releaseStampMs = 0;
@@ -164,7 +182,8 @@ private:
     // An inline editor closed from inside its own callback is deleted once that callback is over.
     std::unique_ptr<InlineEditLabel> retiredEditor;
     EditKeys editKeys;
-    AbandonedEditTimer abandonedEdit;
+    Clock clock;
+    AbandonedEditTimer abandonedEdit { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InteractiveSlider)
 };

@@ -44,10 +44,53 @@ namespace
         slider.mouseDoubleClick (mouseEvent (slider, centre, centre, {}, 2));
     }
 
-    juce::uint32 now()
+    /** A clock the test moves by hand, so the read-out's timing is checked without waiting
+        for it: the slider's timers still tick, and each tick reads this clock. */
+    struct ManualClock
     {
-        return juce::Time::getMillisecondCounter();
-    }
+        juce::uint32 now = 1000;
+        int reads = 0;
+
+        InteractiveSlider::Clock function()
+        {
+            return [this]
+            {
+                ++reads;
+                return now;
+            };
+        }
+
+        /** Runs the message loop until a timer has read the clock again. */
+        void nextTick()
+        {
+            const auto before = reads;
+            ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                    { return reads > before; },
+                                                    2000))
+                << "no timer read the clock";
+        }
+
+        /** Moves the clock on and lets a timer see it. */
+        void advance (juce::uint32 ms)
+        {
+            now += ms;
+            nextTick();
+        }
+
+        /** Moves the clock on in 10 ms ticks until the condition holds (or 10 s have passed). */
+        bool advanceUntil (const std::function<bool()>& condition)
+        {
+            for (int tick = 0; tick < 1000; ++tick)
+            {
+                if (condition())
+                    return true;
+
+                advance (10);
+            }
+
+            return condition();
+        }
+    };
 
     //==============================================================================
     TEST (InteractiveSliderText, ShowsTwoDecimalsWithoutANegativeZeroUnlessToldOtherwise)
@@ -157,29 +200,25 @@ namespace
         slider.setRange (0.0, 100.0, 0.0);
         slider.setBounds (0, 0, 112, 112);
 
+        ManualClock clock;
+        slider.setClock (clock.function());
         EXPECT_EQ (slider.getReadoutLevel(), 0.0f);
 
         press (slider);
         EXPECT_EQ (slider.getReadoutLevel(), 1.0f) << "shown as soon as the slider is grabbed";
-        tolo::runMessageLoop (300);
-        EXPECT_EQ (slider.getReadoutLevel(), 1.0f) << "kept while held";
 
+        // Held far longer than the hold: it counts from the release.
+        clock.now += 5000;
         release (slider);
-        const auto releasedAt = now();
-        tolo::runMessageLoop (1000);
-        EXPECT_EQ (slider.getReadoutLevel(), 1.0f) << "still fully shown 1 s after release";
+        clock.advance (1499);
+        EXPECT_EQ (slider.getReadoutLevel(), 1.0f) << "still fully shown just before 1.5 s after release";
 
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return slider.getReadoutLevel() < 1.0f; },
-                                                3000));
-        const auto fadeStartedAfter = now() - releasedAt;
-        EXPECT_GE (fadeStartedAfter, 1450u);
-        EXPECT_GT (slider.getReadoutLevel(), 0.0f) << "fades rather than vanishing";
+        clock.advance (1);
+        clock.advance (250);
+        EXPECT_NEAR (slider.getReadoutLevel(), 0.5f, 1.0e-6f) << "half way through a half-second fade";
 
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return slider.getReadoutLevel() == 0.0f; },
-                                                3000));
-        EXPECT_GE (now() - releasedAt, 1950u);
+        clock.advance (250);
+        EXPECT_EQ (slider.getReadoutLevel(), 0.0f);
     }
 
     //==============================================================================
@@ -223,63 +262,68 @@ namespace
     TEST (InteractiveSliderValueLabel, ShowsTheValueWhileHeldAndForTheHoldThenTheCaptionReturns)
     {
         LabelledSlider f;
+        ManualClock clock;
+        f.slider.setClock (clock.function());
         ASSERT_TRUE (f.showsCaption());
 
         press (f.slider);
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return f.showsValue(); },
-                                                1000));
+        ASSERT_TRUE (clock.advanceUntil ([&]
+                                         { return f.showsValue(); }));
         EXPECT_EQ (f.label.getText(), "4:1");
 
         // Moves while the value is on show reach the label at once.
         f.slider.setValue (4.0, juce::sendNotificationSync);
         EXPECT_EQ (f.label.getText(), "8:1");
 
-        tolo::runMessageLoop (500);
+        clock.advance (5000);
         EXPECT_TRUE (f.showsValue()) << "held as long as the mouse is down";
 
         release (f.slider);
-        const auto releasedAt = now();
-        tolo::runMessageLoop (1200);
-        EXPECT_TRUE (f.showsValue()) << "kept after release";
+        const auto releasedAt = clock.now;
+        clock.advance (1499);
+        EXPECT_TRUE (f.showsValue()) << "kept for the hold after release";
 
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return f.label.getText() == "RATIO"; },
-                                                3000));
-        EXPECT_GE (now() - releasedAt, 1500u);
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return f.showsCaption(); },
-                                                1000));
+        ASSERT_TRUE (clock.advanceUntil ([&]
+                                         { return f.label.getText() == "RATIO"; }));
+        EXPECT_GE (clock.now - releasedAt, 1550u) << "the value fades out before the caption comes";
+        ASSERT_TRUE (clock.advanceUntil ([&]
+                                         { return f.showsCaption(); }));
     }
 
     TEST (InteractiveSliderValueLabel, GrabbingAgainDuringTheHoldKeepsTheValueWithoutANewFade)
     {
         LabelledSlider f;
+        ManualClock clock;
+        f.slider.setClock (clock.function());
         press (f.slider);
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return f.showsValue(); },
-                                                1000));
+        ASSERT_TRUE (clock.advanceUntil ([&]
+                                         { return f.showsValue(); }));
         release (f.slider);
-        tolo::runMessageLoop (700);
+        clock.advance (700);
 
         press (f.slider);
         EXPECT_TRUE (f.showsValue());
 
-        // Watch every frame for a while: the label never dims.
+        // Watch every tick for 1.2 s: the label never dims.
         auto lowestAlpha = 1.0f;
-        tolo::runMessageLoopUntil ([&]
-                                   { lowestAlpha = std::min (lowestAlpha, f.label.getAlpha()); return false; },
-                                   1200);
+
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            clock.advance (40);
+            lowestAlpha = std::min (lowestAlpha, f.label.getAlpha());
+        }
+
         EXPECT_EQ (lowestAlpha, 1.0f);
         EXPECT_TRUE (f.showsValue()) << "held: 1.9 s after the first release, but the mouse is down again";
 
         // The hold counts from the second release.
         release (f.slider);
-        const auto releasedAt = now();
-        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return f.label.getText() == "RATIO"; },
-                                                3000));
-        EXPECT_GE (now() - releasedAt, 1500u);
+        const auto releasedAt = clock.now;
+        clock.advance (1499);
+        EXPECT_TRUE (f.showsValue());
+        ASSERT_TRUE (clock.advanceUntil ([&]
+                                         { return f.label.getText() == "RATIO"; }));
+        EXPECT_GE (clock.now - releasedAt, 1550u);
     }
 
     TEST (InteractiveSliderValueLabel, ChangesWhileTheCaptionShowsLeaveTheLabelAlone)
@@ -289,7 +333,7 @@ namespace
         f.slider.setValue (7.0, juce::sendNotificationSync);
         EXPECT_TRUE (f.showsCaption());
 
-        tolo::runMessageLoop (200);
+        tolo::deliverPendingMessages();
         EXPECT_TRUE (f.showsCaption()) << "nothing starts a read-out later either";
 
         // Text the label was given by someone else stays too.
@@ -534,7 +578,10 @@ namespace
         ASSERT_NE (editor, nullptr);
 
         // Longer than the whole read-out takes after a release.
-        tolo::runMessageLoop (2500);
+        ManualClock clock;
+        rig.slider.setClock (clock.function());
+        clock.now += 2500;
+        tolo::deliverPendingMessages();
         ASSERT_EQ (rig.entry(), editor) << "the read-out closed the entry";
         EXPECT_EQ (rig.label.getAlpha(), 1.0f);
 
@@ -564,6 +611,9 @@ namespace
     TEST (InteractiveSliderEditing, AnEntryLeftAloneForFifteenSecondsIsCancelledSilently)
     {
         EditRig overKnob (false), inLabel (true);
+        ManualClock overKnobClock, inLabelClock;
+        overKnob.slider.setClock (overKnobClock.function());
+        inLabel.slider.setClock (inLabelClock.function());
 
         // An entry in the label that closed at once: its 15 s timer must not cut the next entry short.
         auto* abandoned = inLabel.open ("40");
@@ -573,24 +623,22 @@ namespace
                                                 { return inLabel.closed(); },
                                                 2000));
 
+        inLabelClock.advance (2000);
         ASSERT_NE (overKnob.open ("25"), nullptr);
-        const auto firstOpened = now();
-        tolo::runMessageLoop (2000);
         ASSERT_NE (inLabel.open ("25"), nullptr);
-        const auto secondOpened = now();
 
+        overKnobClock.advance (14999);
+        EXPECT_FALSE (overKnob.closed()) << "cancelled before 15 s";
+        overKnobClock.now += 1;
         ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return overKnob.closed(); },
-                                                17000));
-        EXPECT_GE (now() - firstOpened, 14900u);
+                                                { return overKnob.closed(); }));
 
-        tolo::runMessageLoop (500);
+        // 15 s after the first entry in the label opened, but not after the second.
+        inLabelClock.advance (14999);
         EXPECT_FALSE (inLabel.closed()) << "cancelled by the timer of the earlier entry";
-
+        inLabelClock.now += 1;
         ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
-                                                { return inLabel.closed(); },
-                                                4000));
-        EXPECT_GE (now() - secondOpened, 14900u);
+                                                { return inLabel.closed(); }));
 
         for (auto* rig : { &overKnob, &inLabel })
         {

@@ -1,5 +1,5 @@
 #include "CapArtwork.h"
-#include "editor/Palette.h"
+#include "widgets/Palette.h"
 
 namespace tolo::artwork
 {

@@ -1,7 +1,7 @@
 #include "PanelArtwork.h"
 #include "core/RatioTable.h"
 #include "editor/LedMeterModel.h"
-#include "editor/Palette.h"
+#include "widgets/Palette.h"
 
 namespace tolo::artwork
 {

@@ -49,4 +49,15 @@ namespace tolo
         while (! *finished)
             juce::dispatchNextMessageOnSystemQueue (false);
     }
+
+    bool deliverPendingMessages()
+    {
+        // Messages are delivered in the order they were posted, so once this one arrives every
+        // message posted before it has been delivered.
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered]
+                                         { *delivered = true; });
+        return runMessageLoopUntil ([delivered]
+                                    { return *delivered; });
+    }
 }

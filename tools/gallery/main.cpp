@@ -4,16 +4,16 @@
 //   tolo_gallery [OUTPUT_DIR]     (default: ./gallery; pictures go to OUTPUT_DIR/1x and /2x)
 
 #include "BinaryData.h"
-#include "dialogs/EphemeralOverlay.h"
-#include "dialogs/InfoPanel.h"
-#include "dialogs/RaisedPanel.h"
-#include "editor/BarButton.h"
-#include "editor/EditorMetrics.h"
+#include "widgets/EphemeralOverlay.h"
+#include "widgets/InfoPanel.h"
+#include "widgets/RaisedPanel.h"
+#include "widgets/BarButton.h"
+#include "widgets/EditorMetrics.h"
 #include "editor/GRLedBar.h"
 #include "editor/ModBackgroundLayer.h"
 #include "editor/PeakLedBar.h"
 #include "editor/Qor1176LookAndFeel.h"
-#include "editor/QorFonts.h"
+#include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 #include "editor/ScHpfControl.h"
 
