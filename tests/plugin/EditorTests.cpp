@@ -14,8 +14,6 @@ namespace id = tolo::ParamID;
 
 namespace
 {
-    constexpr int fadeWaitMs = 400;
-
     float valueOf (ToloAudioProcessor& processor, const char* parameterID)
     {
         return processor.getValueTreeState().getRawParameterValue (parameterID)->load();
@@ -70,7 +68,9 @@ namespace
         }
 
         void command (int commandId) { editor->handleCommandMessage (commandId); }
-        void settle() { tolo::runMessageLoop (fadeWaitMs); }
+        /** Runs the message loop until the condition holds: what a host's loop delivers
+            (posted clicks, the parameter poll, fades) has arrived. */
+        static bool settlesTo (const std::function<bool()>& condition) { return tolo::runMessageLoopUntil (condition); }
 
         ToloAudioProcessor processor;
         std::unique_ptr<ToloAudioProcessorEditor> editor;
@@ -161,22 +161,22 @@ TEST (Editor, PlusClosesTheDeveloperPanelAndLeavesTheInfoPanelShut)
 {
     EditorFixture f;
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
-    f.settle();
-    ASSERT_TRUE (f.editor->isDevPanelVisible());
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return f.editor->isDevPanelVisible(); }));
     ASSERT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
 
     f.editor->getHeader().panelButton.triggerClick();
-    f.settle();
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return ! f.editor->isDevPanelVisible(); }));
 
-    EXPECT_FALSE (f.editor->isDevPanelVisible());
     EXPECT_FALSE (f.editor->isInfoPanelVisible());
     EXPECT_FALSE (f.processor.infoPanelVisible());
     EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "+");
 
     // A second press opens the info panel and remembers it in the saved state.
     f.editor->getHeader().panelButton.triggerClick();
-    f.settle();
-    EXPECT_TRUE (f.editor->isInfoPanelVisible());
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return f.editor->isInfoPanelVisible(); }));
     EXPECT_TRUE (f.processor.infoPanelVisible());
     EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
 }
@@ -209,8 +209,8 @@ TEST (Editor, AutomatedRatioShowsItsNameUntilTheSliderIsTouched)
     std::async (std::launch::async, [&f]
                 { f.set (id::ratio, 7.0f); })
         .wait();
-    f.settle();
-    EXPECT_EQ (controls.ratioLabel.getText(), "SMASH");
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return controls.ratioLabel.getText() == "SMASH"; }));
 
     // Using the slider shows its value, then the caption comes back.
     controls.ratioSlider.flashValue();
@@ -231,8 +231,8 @@ TEST (Editor, DualMonoNeedsStereoOnBothSides)
 
     EditorFixture f;
     f.set (id::dualMono, 1.0f);
-    f.settle();
-    EXPECT_EQ (f.editor->getInfoPanel().getButtons()[1]->getButtonText(), "DUAL MONO");
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return f.editor->getInfoPanel().getButtons()[1]->getButtonText() == "DUAL MONO"; }));
 }
 
 TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
@@ -240,16 +240,16 @@ TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
     EditorFixture f (2, true);
     auto& limiter = *f.editor->getInfoPanel().getButtons()[2];
     f.set (id::safeLimiterMode, 0.0f);
-    f.settle();
-    ASSERT_EQ (limiter.getButtonText(), "OFF");
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return limiter.getButtonText() == "OFF"; }));
 
     const std::pair<const char*, float> steps[] { { "SAFE", 1.0f }, { "AGGRO", 2.0f }, { "OFF", 0.0f }, { "SAFE", 1.0f } };
 
     for (const auto& [text, index] : steps)
     {
         limiter.triggerClick();
-        tolo::runMessageLoop (50);
-        EXPECT_EQ (limiter.getButtonText(), text);
+        EXPECT_TRUE (f.settlesTo ([&]
+                                  { return limiter.getButtonText() == text; }));
         EXPECT_EQ (valueOf (f.processor, id::safeLimiterMode), index) << text;
         EXPECT_EQ ((int) limiter.getProperties()["modeIndex"], (int) index) << text;
     }
@@ -262,7 +262,9 @@ TEST (Editor, TheSwitchesFollowTheirParameters)
 
     f.set (id::mode, 1.0f);
     f.set (id::kneeType, 0.0f);
-    f.settle();
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return f.editor->getVintageLayer().getCurrentAlpha() == 1.0f
+                                       && info.getButtons()[3]->getButtonText() == "HARD KNEE"; }));
     EXPECT_EQ (info.getButtons()[0]->getButtonText(), "VINTAGE");
     EXPECT_TRUE (info.getButtons()[0]->getToggleState());
     EXPECT_EQ (info.getButtons()[3]->getButtonText(), "HARD KNEE");
@@ -270,7 +272,8 @@ TEST (Editor, TheSwitchesFollowTheirParameters)
 
     // The mode button flips the parameter itself.
     info.getButtons()[0]->triggerClick();
-    f.settle();
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return f.editor->getVintageLayer().getCurrentAlpha() == 0.0f; }));
     EXPECT_EQ (valueOf (f.processor, id::mode), 0.0f);
     EXPECT_EQ (info.getButtons()[0]->getButtonText(), "CLASSIC");
     EXPECT_FLOAT_EQ (f.editor->getVintageLayer().getCurrentAlpha(), 0.0f);
@@ -284,16 +287,16 @@ TEST (Editor, BypassDimsEverythingBelowTheHeader)
 
     f.command (ToloAudioProcessorEditor::toggleBypassCommand);
     EXPECT_EQ (valueOf (f.processor, id::bypass), 1.0f);
-    f.settle();
-    EXPECT_TRUE (dimmer.isVisible());
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return dimmer.isVisible() && dimmer.getAlpha() >= 0.79f; }));
     EXPECT_NEAR (dimmer.getAlpha(), 0.8f, 0.01f);
     EXPECT_EQ (f.editor->getLocalArea (&dimmer, dimmer.getLocalBounds()), juce::Rectangle<int> (0, 64, 832, 416));
     EXPECT_TRUE (f.editor->getHeader().bypass.getToggleState());
 
     f.command (ToloAudioProcessorEditor::toggleBypassCommand);
-    f.settle();
     EXPECT_EQ (valueOf (f.processor, id::bypass), 0.0f);
-    EXPECT_FALSE (dimmer.isVisible());
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return ! dimmer.isVisible(); }));
 
     // A window opened on a bypassed plug-in is dimmed from the start.
     EditorFixture bypassed;
@@ -306,8 +309,8 @@ TEST (Editor, AClickAwayClosesTheAboutPanelButNotAClickOnItOrOnTheLogo)
 {
     EditorFixture f;
     f.editor->getLogoHitbox().triggerClick();
-    f.settle();
-    ASSERT_TRUE (f.editor->isAboutPanelVisible());
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return f.editor->isAboutPanelVisible(); }));
 
     struct Case
     {
@@ -326,11 +329,12 @@ TEST (Editor, AClickAwayClosesTheAboutPanelButNotAClickOnItOrOnTheLogo)
         if (! f.editor->isAboutPanelVisible())
         {
             f.editor->getLogoHitbox().triggerClick();
-            f.settle();
+            ASSERT_TRUE (f.settlesTo ([&]
+                                      { return f.editor->isAboutPanelVisible(); }));
         }
 
         pressAt (*f.editor, c.point);
-        f.settle();
+        ASSERT_TRUE (tolo::deliverPendingMessages());
         EXPECT_EQ (f.editor->isAboutPanelVisible(), c.staysOpen) << c.where;
     }
 }
@@ -343,8 +347,8 @@ TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
     EXPECT_TRUE (shortcuts.getToggleState());
 
     shortcuts.triggerClick();
-    tolo::runMessageLoop (50);
-    EXPECT_FALSE (f.processor.uiShortcutsEnabled());
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return ! f.processor.uiShortcutsEnabled(); }));
     EXPECT_FALSE (shortcuts.getToggleState());
 }
 
@@ -365,8 +369,8 @@ TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
 
     live.triggerClick();
     live.triggerClick();
-    tolo::runMessageLoop (50);
-    EXPECT_EQ (settings.getLive(), 4);
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return settings.getLive() == 4; }));
     EXPECT_EQ (live.getButtonText(), "LIVE 4" + times);
     EXPECT_TRUE (live.getToggleState());
     EXPECT_EQ (f.processor.getLatencySamples(), f.processor.getEngine().getLatency (4));
@@ -386,8 +390,8 @@ TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
     EXPECT_EQ (render.getButtonText(), "RENDER 8" + times);
     EXPECT_TRUE (render.getToggleState());
     render.triggerClick();
-    tolo::runMessageLoop (50);
-    EXPECT_EQ (settings.getOffline(), tolo::OversamplingSettings::sameAsLive);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return settings.getOffline() == tolo::OversamplingSettings::sameAsLive; }));
 
     // A restore while the panel is hidden shows when the panel opens.
     ToloAudioProcessor other;
@@ -396,8 +400,8 @@ TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
     other.getStateInformation (state);
     f.processor.setStateInformation (state.getData(), (int) state.getSize());
     f.editor->getLogoHitbox().triggerClick();
-    f.settle();
-    EXPECT_EQ (live.getButtonText(), "LIVE 8" + times);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return live.getButtonText() == "LIVE 8" + times; }));
 }
 
 TEST (Editor, ClosingTheWindowMidEditOrWithADialogOpenChangesNothing)
@@ -417,7 +421,7 @@ TEST (Editor, ClosingTheWindowMidEditOrWithADialogOpenChangesNothing)
     ASSERT_EQ (f.editor->getOpenDialogCount(), 1);
 
     f.editor.reset();
-    tolo::runMessageLoop (100);
+    ASSERT_TRUE (tolo::deliverPendingMessages());
 
     EXPECT_EQ (valueOf (f.processor, id::threshold), thresholdBefore);
     EXPECT_FALSE (answered);
@@ -438,7 +442,7 @@ TEST (Editor, CommandsAndChangesArrivingAsTheWindowClosesDoNothing)
             window->handleCommandMessage (ToloAudioProcessorEditor::toggleModeCommand); });
 
     f.editor.reset();
-    tolo::runMessageLoop (100);
+    ASSERT_TRUE (tolo::deliverPendingMessages());
 
     EXPECT_EQ (valueOf (f.processor, id::mode), before);
 }
@@ -494,11 +498,11 @@ TEST (Editor, DeveloperPagesShowTheirOwnKnobsTitleAndButtons)
 
     // The page buttons step between pages and stop at the ends.
     dev.previousPage.triggerClick();
-    tolo::runMessageLoop (50);
-    EXPECT_EQ (dev.getPage(), 1);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return dev.getPage() == 1; }));
     dev.previousPage.triggerClick();
-    tolo::runMessageLoop (50);
-    EXPECT_EQ (dev.getPage(), 0);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return dev.getPage() == 0; }));
 }
 
 TEST (Editor, DeveloperKnobsShowTheirValuesInTheirOwnFormats)
@@ -562,7 +566,7 @@ TEST (Editor, OpeningAndClosingItAHundredTimesWhileAudioRunsLeavesNothingBehind)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        tolo::runMessageLoop (5);
+        ASSERT_TRUE (tolo::deliverPendingMessages());
         editor.reset();
     }
 
@@ -574,6 +578,6 @@ TEST (Editor, OpeningAndClosingItAHundredTimesWhileAudioRunsLeavesNothingBehind)
     for (auto* parameter : processor->getParameters())
         parameter->setValueNotifyingHost (1.0f - parameter->getValue());
 
-    tolo::runMessageLoop (100);
+    ASSERT_TRUE (tolo::deliverPendingMessages());
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
 }
