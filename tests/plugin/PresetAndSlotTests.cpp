@@ -8,6 +8,7 @@
 #include "dialogs/QorStateMenu.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "state/StateClipboard.h"
+#include "support/PollTicks.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
@@ -33,13 +34,13 @@ namespace
             // On screen, so keyboard focus behaves as in a host.
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             editor->setVisible (true);
-            tolo::runMessageLoop (30);
+            settle();
         }
 
         ~Window()
         {
             editor.reset();
-            tolo::runMessageLoop (20);
+            tolo::deliverPendingMessages();
 
             for (const auto& file : createdPresets)
                 file.deleteFile();
@@ -64,7 +65,7 @@ namespace
 
         juce::String display() const { return editor->getHeader().presetDisplay.getButtonText(); }
         juce::String activeKey() const { return processor.isStateA() ? processor.presetA() : processor.presetB(); }
-        void settle (int ms = 200) { tolo::runMessageLoop (ms); }
+        void settle() { ASSERT_TRUE (pollTicks.settle()); }
 
         /** The dialog on top of the window, or nullptr. */
         QorDialog::EmbeddedDialogHost* dialog() const
@@ -102,9 +103,10 @@ namespace
             ASSERT_NE (nameDialog, nullptr);
             nameDialog->getTextField().setText (typed);
             nameDialog->getConfirmButton().triggerClick();
-            settle (100);
+            settle();
         }
 
+        tolo::test::PollTicks pollTicks;
         ToloAudioProcessor processor;
         std::unique_ptr<ToloAudioProcessorEditor> editor;
         juce::Array<juce::File> createdPresets;
@@ -150,7 +152,7 @@ TEST (PresetBar, StepsWrapAroundTheSortedListAtBothEnds)
     {
         w.editor->getPresetBar().setPresetKey (0, c.from);
         (c.direction > 0 ? w.editor->getHeader().nextPreset : w.editor->getHeader().previousPreset).triggerClick();
-        w.settle (50);
+        w.settle();
         EXPECT_EQ (w.activeKey(), c.expected) << c.what;
         EXPECT_EQ (w.display(), " " + c.expected.fromLastOccurrenceOf ("/", false, false) + " ") << c.what;
     }
@@ -255,7 +257,7 @@ TEST (PresetSave, NamesAreCleanedRefusedOrAskedAboutAsTheyShouldBe)
         ASSERT_NE (message, nullptr) << typed;
         EXPECT_EQ (message->getTitleLabel().getText(), "Invalid Name") << typed;
         message->getConfirmButton().triggerClick();
-        w.settle (50);
+        w.settle();
     }
 
     // A colon becomes a space, and the new preset is loaded and named.
@@ -276,7 +278,7 @@ TEST (PresetSave, NamesAreCleanedRefusedOrAskedAboutAsTheyShouldBe)
     EXPECT_EQ (question->getTitleLabel().getText(), "Overwrite Preset");
     EXPECT_EQ (question->getMessageLabel().getText(), "\"Kick Tight\" already exists. Overwrite it?");
     question->getCancelButton().triggerClick();
-    w.settle (100);
+    w.settle();
     EXPECT_EQ (saved.loadFileAsString(), before);
 }
 
@@ -292,7 +294,7 @@ TEST (PresetSave, TheDialogProposesTheCurrentUserPresetsName)
         if (nameDialog != nullptr)
             nameDialog->getCancelButton().triggerClick();
 
-        w.settle (50);
+        w.settle();
         return text;
     };
 
@@ -326,7 +328,7 @@ TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
         ASSERT_NE (message, nullptr) << c.what;
         EXPECT_EQ (message->getMessageLabel().getText(), c.message) << c.what;
         message->getConfirmButton().triggerClick();
-        w.settle (50);
+        w.settle();
     }
 
     // A user preset goes after the question, and the factory default takes its place.
@@ -337,7 +339,7 @@ TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getMessageLabel().getText(), "Are you sure you want to permanently delete\n\"User/Old Take\"?");
     question->getConfirmButton().triggerClick();
-    w.settle (100);
+    w.settle();
 
     EXPECT_FALSE (file.existsAsFile());
     EXPECT_FALSE (w.editor->getPresetBar().getPresetList().contains ("User/Old Take"));
@@ -350,7 +352,7 @@ TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
     Window w;
     auto& bar = w.editor->getPresetBar();
     bar.togglePresetBrowser();
-    w.settle (100);
+    w.settle();
 
     auto* box = bar.getPresetBrowser();
     ASSERT_NE (box, nullptr);
@@ -372,17 +374,19 @@ TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
 
     // A press on the display closes it; another press right after does not reopen it.
     w.editor->getHeader().presetDisplay.triggerClick();
-    w.settle (20);
+    w.settle();
     EXPECT_FALSE (bar.isPresetBrowserOpen());
     EXPECT_FALSE ((bool) w.editor->getHeader().presetDisplay.getProperties()["menuHoverLock"]);
     w.editor->getHeader().presetDisplay.triggerClick();
     EXPECT_FALSE (bar.isPresetBrowserOpen()) << "within 220 ms of closing";
 
-    // Opened again later, the factory section is still folded.
-    w.settle (300);
-    bar.togglePresetBrowser();
-    w.settle (100);
-    ASSERT_NE (bar.getPresetBrowser(), nullptr);
+    // Opened again once that guard is over, the factory section is still folded.
+    ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            {
+                                                if (! bar.isPresetBrowserOpen())
+                                                    bar.togglePresetBrowser();
+
+                                                return bar.getPresetBrowser() != nullptr; }));
     EXPECT_LT (bar.getPresetBrowser()->getHeight(), 400);
     bar.closePresetBrowser();
 }
@@ -393,19 +397,19 @@ TEST (SlotCompare, SwitchingKeepsEachSlotsSettingsAndMarksTheLiveButton)
     Window w;
     w.set (id::threshold, -20.0f);
     w.editor->getHeader().slotB.triggerClick();
-    w.settle (50);
+    w.settle();
     EXPECT_FALSE (w.processor.isStateA());
     EXPECT_TRUE (w.editor->getHeader().slotB.isActive());
     EXPECT_FALSE (w.editor->getHeader().slotA.isActive());
 
     w.set (id::threshold, -40.0f);
     w.editor->getHeader().slotA.triggerClick();
-    w.settle (50);
+    w.settle();
     EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
 
     // Clicking the live slot again changes nothing.
     w.editor->getHeader().slotA.triggerClick();
-    w.settle (50);
+    w.settle();
     EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
     EXPECT_TRUE (w.editor->getHeader().slotA.isActive());
 }
@@ -435,7 +439,7 @@ TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
     EXPECT_TRUE (tolo::runMessageLoopUntil (bright, 1000)) << "no second blink";
 
     w.editor->getHeader().slotB.triggerClick();
-    w.settle (50);
+    w.settle();
     EXPECT_EQ (valueOf (w.processor, id::threshold), -31.0f);
 }
 
@@ -444,7 +448,7 @@ TEST (SlotCompare, AStateCopiedInOneWindowPastesIntoSlotBOfAnother)
     Window first, second;
     first.set (id::threshold, -28.0f);
     first.processor.getSlots().setPresetReference (0, "Factory/Snare Smack");
-    first.settle (50);
+    first.settle();
     ASSERT_TRUE (first.processor.dirtyA());
     ASSERT_TRUE (first.editor->getAbCompare().copyStateToClipboard (0));
 
@@ -453,7 +457,7 @@ TEST (SlotCompare, AStateCopiedInOneWindowPastesIntoSlotBOfAnother)
     EXPECT_TRUE (second.processor.dirtyB());
 
     second.editor->getHeader().slotB.triggerClick();
-    second.settle (50);
+    second.settle();
     EXPECT_EQ (valueOf (second.processor, id::threshold), -28.0f);
 }
 
@@ -464,7 +468,7 @@ TEST (SlotCompare, PasteIsGreyedOutUntilSomethingWasCopied)
 
     Window w;
     w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
-    w.settle (50);
+    w.settle();
     auto* box = w.editor->getAbCompare().getStateMenu();
     ASSERT_NE (box, nullptr);
     auto* menu = dynamic_cast<QorStateMenu*> (box->getChildComponent (0));
@@ -480,11 +484,11 @@ TEST (SlotCompare, ResetPutsTheLiveSlotBackToTheDefaults)
     w.editor->getPresetBar().loadPreset ("Factory/Kick Saturated");
     w.set (id::bypass, 1.0f);
     w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
-    w.settle (50);
+    w.settle();
     auto* menu = dynamic_cast<QorStateMenu*> (w.editor->getAbCompare().getStateMenu()->getChildComponent (0));
     ASSERT_NE (menu, nullptr);
     menu->getButton (QorStateMenu::Entry::resetToDefault).triggerClick();
-    w.settle (100);
+    w.settle();
 
     EXPECT_EQ (valueOf (w.processor, id::threshold), -10.0f);
     EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass belongs to no slot";
@@ -497,7 +501,7 @@ TEST (SlotCompare, ARightClickOnAWithTheBrowserOpenClosesTheBrowserAndOpensTheMe
 {
     Window w;
     w.editor->getPresetBar().togglePresetBrowser();
-    w.settle (50);
+    w.settle();
     ASSERT_TRUE (w.editor->getPresetBar().isPresetBrowserOpen());
 
     auto& a = w.editor->getHeader().slotA;
@@ -505,7 +509,7 @@ TEST (SlotCompare, ARightClickOnAWithTheBrowserOpenClosesTheBrowserAndOpensTheMe
                                        juce::ModifierKeys::rightButtonModifier, 1.0f, 0, 0, 0, 0, &a, &a,
                                        juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
     a.mouseDown (rightClick);
-    w.settle (50);
+    w.settle();
 
     EXPECT_FALSE (w.editor->getPresetBar().isPresetBrowserOpen());
     EXPECT_NE (w.editor->getAbCompare().getStateMenu(), nullptr);
@@ -544,7 +548,7 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
     for (const auto& c : cases)
     {
         EXPECT_TRUE (press (w, c.key)) << c.what;
-        w.settle (30);
+        w.settle();
         EXPECT_TRUE (c.happened()) << c.what;
     }
 
@@ -552,7 +556,7 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
     const auto key = w.activeKey();
     press (w, juce::KeyPress (juce::KeyPress::rightKey));
     press (w, letter ('z'));
-    w.settle (30);
+    w.settle();
     EXPECT_EQ (w.activeKey(), key);
 }
 
@@ -574,7 +578,7 @@ TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
         host.addAndMakeVisible (*editor);
         host.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         host.setVisible (true);
-        tolo::runMessageLoop (30);
+        ASSERT_TRUE (tolo::deliverPendingMessages());
 
         auto& caption = tolo->getMainControls().thresholdLabel;
         caption.showEditor();
@@ -586,12 +590,13 @@ TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
         auto* peer = host.getPeer();
         ASSERT_NE (peer, nullptr);
         peer->handleKeyPress (juce::KeyPress (closingKey));
-        tolo::runMessageLoop (30);
-        ASSERT_FALSE (caption.isBeingEdited());
+        ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return ! caption.isBeingEdited(); }));
+        ASSERT_TRUE (tolo::deliverPendingMessages());
 
         EXPECT_TRUE (peer->handleKeyPress (letter ('b')));
-        tolo::runMessageLoop (30);
-        EXPECT_EQ (valueOf (processor, id::bypass), 1.0f);
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return valueOf (processor, id::bypass) == 1.0f; }));
 
         host.removeChildComponent (editor.get());
     }
@@ -622,7 +627,7 @@ TEST (Shortcuts, InTheStandaloneTheEditorHoldsTheKeysOnceItsWindowIsActive)
         window.addAndMakeVisible (*editor);
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);
-        tolo::runMessageLoop (30);
+        ASSERT_TRUE (tolo::deliverPendingMessages());
 
         options.grabKeyboardFocus();
         ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
@@ -660,11 +665,11 @@ TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
     EXPECT_TRUE (w.processor.isStateA());
 
     nameDialog->getCancelButton().triggerClick();
-    w.settle (50);
+    w.settle();
 
     // With a question open and no text field in it, A still switches the slots behind it.
     QorDialog::showConfirm (w.editor.get(), "Delete Preset", "Sure?", "Delete", "Cancel", {});
-    w.settle (30);
+    w.settle();
     EXPECT_TRUE (press (w, letter ('a')));
     EXPECT_FALSE (w.processor.isStateA());
 }
