@@ -7,10 +7,11 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-scripts/sanitized-build.sh tolo_tests
+scripts/sanitized-build.sh tolo_tests tolo_engine_tests
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 xvfb-run --auto-servernum build-asan/tests/tolo_tests --gtest_brief=1
+xvfb-run --auto-servernum build-asan/tests/tolo_engine_tests --gtest_brief=1
 
 scripts/fuzz.sh 10

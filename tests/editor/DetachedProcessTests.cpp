@@ -55,8 +55,10 @@ TEST (DetachedProcess, RunsTheProgramAndLeavesNoFinishedChildBehind)
         EXPECT_TRUE (DetachedProcess::start (c.arguments));
 
         if (c.leavesMarker)
+        {
             EXPECT_TRUE (waitFor ([&]
                                   { return marker.loadFileAsString().trim() == "ran"; }));
+        }
 
         EXPECT_EQ (defunctChildren(), 0);
     }

@@ -18,8 +18,8 @@ using namespace engineForms;
 // digest of every sample's bits), so that a slip of one rounding anywhere fails too. After a
 // change of the sound that is meant, write them again, on both classes:
 //
-//     TOLO_WRITE_GOLDEN_ENVELOPES=1 qemu-x86_64 -cpu Nehalem build/tests/tolo_tests --gtest_filter='Settings/GoldenRender.*'
-//     TOLO_WRITE_GOLDEN_ENVELOPES=1 build/tests/tolo_tests --gtest_filter='Settings/GoldenRender.*'
+//     TOLO_WRITE_GOLDEN_ENVELOPES=1 qemu-x86_64 -cpu Nehalem build/tests/tolo_engine_tests --gtest_filter='Settings/GoldenRender.*'
+//     TOLO_WRITE_GOLDEN_ENVELOPES=1 build/tests/tolo_engine_tests --gtest_filter='Settings/GoldenRender.*'
 
 namespace
 {
