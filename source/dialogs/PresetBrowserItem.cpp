@@ -1,15 +1,14 @@
 #include "dialogs/PresetBrowserItem.h"
+#include "state/PresetKeys.h"
 #include <algorithm>
 #include <optional>
 
 namespace
 {
     constexpr const char* factorySection = "Factory";
-    constexpr const char* factoryDefaultKey = "Factory/Default";
-    constexpr const char* factoryPrefix = "Factory/";
+    using namespace tolo::PresetKeys;
     constexpr const char* userSection = "User";
     constexpr const char* userPresetsHeader = "User Presets";
-    constexpr const char* defaultKey = "Default";
 
     struct Entry
     {

@@ -1,20 +1,25 @@
 #include "plugin/PresetBar.h"
+#include "core/ParameterIDs.h"
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/QorDialog.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "widgets/EditorMetrics.h"
 #include "plugin/ToloAudioProcessorEditor.h"
+#include "widgets/EditorMetrics.h"
 #include <optional>
 
 namespace
 {
-    constexpr const char* defaultKey = "Default";
-    constexpr const char* factoryDefaultKey = "Factory/Default";
-    constexpr const char* factoryPrefix = "Factory/";
-    constexpr const char* userPrefix = "User/";
+    using namespace tolo::PresetKeys;
 
     constexpr int browserGap = 6;
     constexpr int reopenBlockMs = 220;
+
+    /** Whether the vintage mode is on; a tree without the mode parameter reads as classic. */
+    bool isVintageModeOn (juce::AudioProcessorValueTreeState& tree)
+    {
+        const auto* mode = tree.getRawParameterValue (tolo::ParamID::mode);
+        return mode != nullptr && mode->load() > 0.5f;
+    }
 
     const char* const invalidNameMessage = "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.";
 
@@ -117,7 +122,7 @@ void PresetBar::loadPreset (const juce::String& key)
 
     const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
     const auto slot = activeSlot();
-    const auto modeWasOn = processor.getValueTreeState().getRawParameterValue ("MOD")->load() > 0.5f;
+    const auto modeWasOn = isVintageModeOn (processor.getValueTreeState());
 
     tolo::PresetLoadResult result;
 
@@ -150,7 +155,7 @@ void PresetBar::loadPreset (const juce::String& key)
 
     presetKey[(size_t) slot] = result.loadedKey;
 
-    const auto modeIsOn = processor.getValueTreeState().getRawParameterValue ("MOD")->load() > 0.5f;
+    const auto modeIsOn = isVintageModeOn (processor.getValueTreeState());
     editor.refreshControlsAfterLoad (modeIsOn != modeWasOn);
     editor.getHeader().presetDisplay.repaint();
     editor.restack();
@@ -391,7 +396,8 @@ void PresetBar::saveAs (const juce::String& name)
 
     if (! result.wasSaved())
     {
-        showSaveFailure (result.outcome == tolo::UserPresetSaveResult::Outcome::invalidName ? 1 : result.storeResult.code);
+        showSaveFailure (result.outcome == tolo::UserPresetSaveResult::Outcome::invalidName ? tolo::PresetSaveResult::invalidTarget
+                                                                                            : result.storeResult.code);
         return;
     }
 
@@ -400,22 +406,24 @@ void PresetBar::saveAs (const juce::String& name)
     editor.repaint();
 }
 
-void PresetBar::showSaveFailure (int code)
+void PresetBar::showSaveFailure (tolo::PresetSaveResult::Code code)
 {
+    using Code = tolo::PresetSaveResult::Code;
+
     struct Failure
     {
-        int code;
+        Code code;
         const char* title;
         const char* message;
     };
     static const Failure failures[] {
-        { 1, "Invalid Name", invalidNameMessage },
-        { 2, "Preset Folder Error", "The preset folder could not be created." },
-        { 3, "No Write Access", "This preset location is not writable. Check folder permissions." },
-        { 4, "Temporary File Error", "A temporary preset file could not be created." },
-        { 5, "Write Error", "The preset data could not be written to disk." },
-        { 6, "Commit Error", "The preset file could not replace the target file." },
-        { 7, "Save Failed", "The preset could not be saved." },
+        { Code::invalidTarget, "Invalid Name", invalidNameMessage },
+        { Code::cannotCreateFolder, "Preset Folder Error", "The preset folder could not be created." },
+        { Code::accessDenied, "No Write Access", "This preset location is not writable. Check folder permissions." },
+        { Code::cannotOpenTemporaryFile, "Temporary File Error", "A temporary preset file could not be created." },
+        { Code::writeFailed, "Write Error", "The preset data could not be written to disk." },
+        { Code::commitFailed, "Commit Error", "The preset file could not replace the target file." },
+        { Code::cannotSerialise, "Save Failed", "The preset could not be saved." },
     };
 
     for (const auto& failure : failures)

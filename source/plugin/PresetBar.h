@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/PresetKeys.h"
+#include "state/PresetSaveResult.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <map>
@@ -46,7 +48,7 @@ private:
 
     int activeSlot() const;
     void saveAs (const juce::String& name);
-    void showSaveFailure (int code);
+    void showSaveFailure (tolo::PresetSaveResult::Code code);
     void pinBrowser (juce::Point<int> topLeft);
     void lockBarHighlight (bool locked);
     void forgetBrowser();
@@ -56,7 +58,7 @@ private:
 
     juce::StringArray presetList;
     bool presetListBuilt = false;
-    std::array<juce::String, 2> presetKey { "Default", "Default" };
+    std::array<juce::String, 2> presetKey { tolo::PresetKeys::defaultKey, tolo::PresetKeys::defaultKey };
     std::map<juce::String, bool> sectionExpanded;
     juce::Component::SafePointer<juce::CallOutBox> presetBrowser;
     juce::uint32 reopenBlockedUntil = 0;

@@ -1,8 +1,9 @@
 #include "plugin/ToloAudioProcessor.h"
-#include "plugin/ToloAudioProcessorEditor.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/PluginIdentity.h"
+#include "plugin/ToloAudioProcessorEditor.h"
+#include "state/PresetKeys.h"
 #include "state/StateDocument.h"
 
 ToloAudioProcessor::ToloAudioProcessor()
@@ -45,19 +46,19 @@ ToloAudioProcessor::~ToloAudioProcessor()
 
 void ToloAudioProcessor::loadInitialPreset()
 {
-    const auto factoryDefault = presetStore->getPresetFile ("Factory/Default");
+    const auto factoryDefault = presetStore->getPresetFile (tolo::PresetKeys::factoryDefaultKey);
 
     if (factoryDefault.existsAsFile())
     {
         presetStore->loadPresetFile (factoryDefault);
-        setPresetA ("Factory/Default");
-        setPresetB ("Factory/Default");
+        setPresetA (tolo::PresetKeys::factoryDefaultKey);
+        setPresetB (tolo::PresetKeys::factoryDefaultKey);
     }
     else
     {
         parameters.replaceState (defaultSnapshot.createCopy());
-        setPresetA ("Default");
-        setPresetB ("Default");
+        setPresetA (tolo::PresetKeys::defaultKey);
+        setPresetB (tolo::PresetKeys::defaultKey);
     }
 }
 

@@ -3,9 +3,10 @@
 #include "core/ParameterIDs.h"
 #include "editor/ClickFlash.h"
 #include "editor/EditorLayout.h"
+#include "editor/ParameterGestures.h"
+#include "state/PresetKeys.h"
 #include "widgets/EditorMetrics.h"
 #include "widgets/Palette.h"
-#include "editor/ParameterGestures.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     for (int slot = 0; slot < 2; ++slot)
     {
         const auto key = (slot == 0 ? toloProcessor.presetA() : toloProcessor.presetB()).trim();
-        presetBar.setPresetKey (slot, key.isEmpty() ? juce::String ("Factory/Default") : key);
+        presetBar.setPresetKey (slot, key.isEmpty() ? juce::String (tolo::PresetKeys::factoryDefaultKey) : key);
     }
 
     addAndMakeVisible (header);

@@ -1,5 +1,6 @@
 #include "state/PresetActions.h"
 #include "core/ParameterIDs.h"
+#include "state/PresetKeys.h"
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -8,10 +9,7 @@ namespace tolo
 {
     namespace
     {
-        constexpr const char* defaultKey = "Default";
-        constexpr const char* factoryDefaultKey = "Factory/Default";
-        constexpr const char* factoryPrefix = "Factory/";
-        constexpr const char* userPrefix = "User/";
+        using namespace PresetKeys;
 
         bool isOn (const juce::RangedAudioParameter& parameter)
         {

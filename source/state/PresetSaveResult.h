@@ -20,7 +20,7 @@ namespace tolo
             cannotSerialise = 7
         };
 
-        int code = success;
+        Code code = success;
         juce::String message;
 
         bool wasOk() const noexcept { return code == success; }

@@ -1,13 +1,14 @@
 #include "state/PresetStore.h"
-#include "state/FileReplacement.h"
+#include "BinaryData.h"
 #include "core/ParameterDefaults.h"
 #include "core/ParameterIDs.h"
 #include "core/ParameterLayout.h"
 #include "core/RatioTable.h"
+#include "state/FileReplacement.h"
+#include "state/PresetKeys.h"
 #include "state/SafeFileRead.h"
 #include "state/SlotSnapshot.h"
 #include "state/XmlGate.h"
-#include "BinaryData.h"
 #include <cmath>
 #include <cstring>
 
@@ -236,7 +237,7 @@ namespace tolo
     //==============================================================================
     PresetSaveResult PresetStore::saveUserPreset (const juce::String& reference)
     {
-        if (! reference.startsWith ("User/"))
+        if (! reference.startsWith (PresetKeys::userPrefix))
             return PresetSaveResult::fail (PresetSaveResult::invalidTarget, "Preset target must be inside User/.");
 
         const auto file = getPresetFile (reference);
@@ -375,14 +376,14 @@ namespace tolo
     bool PresetStore::installFactoryPresetsOncePerProcess()
     {
         if (factoryPresetsInstalledThisProcess.exchange (true))
-            return getPresetFile ("Factory/Default").existsAsFile();
+            return getPresetFile (PresetKeys::factoryDefaultKey).existsAsFile();
 
         return installFactoryPresets();
     }
 
     bool PresetStore::installFactoryPresets()
     {
-        const auto defaultFile = getPresetFile ("Factory/Default");
+        const auto defaultFile = getPresetFile (PresetKeys::factoryDefaultKey);
 
         if (defaultFile == juce::File() || ! ensureFolder (defaultFile.getParentDirectory()))
             return false;

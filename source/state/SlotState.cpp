@@ -1,6 +1,7 @@
 #include "state/SlotState.h"
-#include "state/SlotSnapshot.h"
 #include "core/ParameterIDs.h"
+#include "state/PresetKeys.h"
+#include "state/SlotSnapshot.h"
 #include <cmath>
 
 namespace tolo
@@ -129,7 +130,7 @@ namespace tolo
     {
         slot = index (slot);
         const auto trimmed = presetReference.trim();
-        setPresetReference (slot, trimmed.isEmpty() ? juce::String ("Factory/Default") : trimmed);
+        setPresetReference (slot, trimmed.isEmpty() ? juce::String (PresetKeys::factoryDefaultKey) : trimmed);
         baselineValid[(size_t) slot] = hasBaselineNow;
 
         for (size_t i = 0; i < (size_t) numTracked; ++i)
@@ -178,7 +179,7 @@ namespace tolo
         else
             clearBaseline (slot);
 
-        setPresetReference (slot, "Factory/Default");
+        setPresetReference (slot, PresetKeys::factoryDefaultKey);
         dirty[(size_t) slot] = false;
         notify();
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/DisplayComparison.h"
+#include "state/PresetKeys.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -120,7 +121,7 @@ namespace tolo
         std::atomic<bool> infoPanelVisible { false };
         std::atomic<bool> uiShortcutsEnabled { true };
 
-        std::array<juce::String, 2> presetReferences { "Factory/Default", "Factory/Default" };
+        std::array<juce::String, 2> presetReferences { PresetKeys::factoryDefaultKey, PresetKeys::factoryDefaultKey };
         mutable juce::SpinLock referenceLock;
 
         std::array<juce::RangedAudioParameter*, (size_t) numTracked> trackedParameters {};

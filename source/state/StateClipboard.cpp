@@ -1,11 +1,12 @@
 #include "state/StateClipboard.h"
+#include "state/PresetKeys.h"
 #include "state/SlotSnapshot.h"
 
 namespace tolo
 {
     namespace
     {
-        constexpr const char* factoryDefaultKey = "Factory/Default";
+        using PresetKeys::factoryDefaultKey;
     }
 
     StateClipboard& StateClipboard::shared()

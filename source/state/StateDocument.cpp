@@ -1,9 +1,10 @@
 #include "state/StateDocument.h"
+#include "core/ParameterIDs.h"
+#include "core/ParameterLayout.h"
+#include "state/PresetKeys.h"
 #include "state/PresetStore.h"
 #include "state/SlotSnapshot.h"
 #include "state/XmlGate.h"
-#include "core/ParameterIDs.h"
-#include "core/ParameterLayout.h"
 #include <cstdio>
 
 namespace tolo
@@ -149,8 +150,8 @@ namespace tolo
             SlotSnapshot::sanitiseValues (state, parameters);
             parameters.replaceState (state);
 
-            const auto factoryDefaultExists = store != nullptr && store->getPresetFile ("Factory/Default").existsAsFile();
-            const juce::String reference (factoryDefaultExists ? "Factory/Default" : "Default");
+            const auto factoryDefaultExists = store != nullptr && store->getPresetFile (PresetKeys::factoryDefaultKey).existsAsFile();
+            const juce::String reference (factoryDefaultExists ? PresetKeys::factoryDefaultKey : PresetKeys::defaultKey);
             slots.setPresetReference (0, reference);
             slots.setPresetReference (1, reference);
 

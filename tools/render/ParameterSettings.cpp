@@ -1,7 +1,8 @@
 #include "ParameterSettings.h"
-#include "RenderOptions.h"
 #include "core/ParameterIDs.h"
 #include "core/SidechainHpfCoding.h"
+#include "RenderOptions.h"
+#include "state/PresetKeys.h"
 
 namespace tolo::render
 {
@@ -231,7 +232,7 @@ namespace tolo::render
     {
         auto& store = processor.getPresetStore();
         const auto cleaned = PresetStore::sanitisePresetName (name);
-        const auto file = cleaned.isEmpty() ? juce::File() : store.getPresetFile ("User/" + cleaned);
+        const auto file = cleaned.isEmpty() ? juce::File() : store.getPresetFile (tolo::PresetKeys::userPrefix + cleaned);
 
         if (file == juce::File())
             return "'" + name + "' cannot be used as a preset name";
