@@ -443,7 +443,7 @@ namespace tolo
                 levels[i] = channel[i] + linkWeight * (linked - channel[i]);
         }
 
-        levels[0] = clampFinite (levels[0], 0.0f, 64.0f, in.block.thresholdLin);
+        levels[0] = clampFinite (levels[0], 0.0f, 64.0f, in.constants.thresholdLin);
         levels[1] = clampFinite (levels[1], 0.0f, 64.0f, levels[0]);
         return levels;
     }
@@ -458,8 +458,8 @@ namespace tolo
         {
             // One gain for both channels; the louder channel's polarity picks the curve's half-wave.
             const auto polarity = std::abs (preGain[0]) < std::abs (preGain[1]) ? preGain[1] : preGain[0];
-            const auto target = targetGain (levels[0], polarity, in.block, even, odd);
-            const auto gain = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.block);
+            const auto target = targetGain (levels[0], polarity, in.constants, even, odd);
+            const auto gain = smoothGain ((gainState[0] + gainState[1]) / 2.0f, target, in.constants);
             gainState = { gain, gain };
             return { gain, gain };
         }
@@ -468,8 +468,8 @@ namespace tolo
 
         for (size_t i = 0; i < (size_t) numChannels; ++i)
         {
-            const auto target = targetGain (levels[i], preGain[i], in.block, even, odd);
-            gainState[i] = clampFinite (smoothGain (gainState[i], target, in.block), minimumGain, 1.0f, target);
+            const auto target = targetGain (levels[i], preGain[i], in.constants, even, odd);
+            gainState[i] = clampFinite (smoothGain (gainState[i], target, in.constants), minimumGain, 1.0f, target);
             gains[i] = gainState[i];
         }
 
@@ -615,7 +615,7 @@ namespace tolo
         const auto detect = [&] (FollowerPath p, int first, int numSamples)
         {
             feedDetector (p, loop, start, chunk, first, numSamples);
-            detectLevels (runOf (p, first), loop.in.block, loop.in.tuning, numSamples);
+            detectLevels (runOf (p, first), loop.in.constants, loop.in.tuning, numSamples);
         };
 
         if (linkRamp.isMoving())
@@ -638,7 +638,7 @@ namespace tolo
             {
                 feedDetector (leftPath, loop, start, chunk, 0, chunk.length);
                 feedDetector (rightPath, loop, start, chunk, 0, chunk.length);
-                detectLevels (runOf (leftPath, 0), runOf (rightPath, 0), loop.in.block, loop.in.tuning, chunk.length);
+                detectLevels (runOf (leftPath, 0), runOf (rightPath, 0), loop.in.constants, loop.in.tuning, chunk.length);
             }
             else
             {

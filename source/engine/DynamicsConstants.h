@@ -74,7 +74,7 @@ namespace tolo
         the smoothed and derived values of the current sample. */
     struct DynamicsInputs
     {
-        const DynamicsConstants& block;
+        const DynamicsConstants& constants;
         const BlockTuning& tuning;
         const EngineSmoothers::SmoothedValues& smoothed;
         const DerivedValues& derived;

@@ -8,9 +8,9 @@ namespace tolo
     float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept
     {
         using S = EngineSmoothers;
-        const auto thresholdLin = in.block.thresholdLin;
+        const auto thresholdLin = in.constants.thresholdLin;
 
-        auto depth = (path.envelope - thresholdLin) * in.block.inverseDepthSpan;
+        auto depth = (path.envelope - thresholdLin) * in.constants.inverseDepthSpan;
         depth = (0.85f * in.get (S::massDepth) + 0.15f) * clamp01 (depth);
 
         const auto target = level + in.get (S::detectorBlend) * (limit (0.0f, 3.0f, depth) * in.get (S::massAmount) * juce::jmax (path.massState - level, 0.0f) + in.get (S::ripple) * juce::jmax (path.peakHold - level, 0.0f));
@@ -24,7 +24,7 @@ namespace tolo
     float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
     {
         const auto& tuning = in.tuning;
-        const auto& block = in.block;
+        const auto& constants = in.constants;
 
         // Ripple damping, and how big a jump this is relative to the level.
         const auto dampedLevel = (1.0f - tuning.attackRippleDamp) * level + tuning.attackRippleDamp * path.rmsState;
@@ -33,16 +33,16 @@ namespace tolo
         const auto clampedRise = rise < 0.0f ? 0.0f : juce::jmin (rise, 1.0f);
 
         // Hit density, and the hold loaded on the first attack sample.
-        const auto density = juce::jmax (block.hitCoefficient * path.hitDensity, clampedRise);
+        const auto density = juce::jmax (constants.hitCoefficient * path.hitDensity, clampedRise);
         path.hitDensity = (! isFinite (density) || density < 0.0f) ? 0.0f : juce::jmin (density, 1.0f);
 
         if (! path.attackArmed)
-            path.holdCounter = block.holdSamples;
+            path.holdCounter = constants.holdSamples;
 
         // Small rises use the fast coefficient, big jumps lean toward the slow one;
         // positive half-waves attack a little faster than negative ones.
         const auto jumpWeight = powUnlessOne (clampedRise, tuning.attackCurve);
-        const auto distance = limit (0.00001f, 0.99999f, block.attackFastDistance + jumpWeight * block.attackJumpDistance);
+        const auto distance = limit (0.00001f, 0.99999f, constants.attackFastDistance + jumpWeight * constants.attackJumpDistance);
         const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
         const auto coefficient = power.ofDistanceBelowOne (distance);
 
@@ -62,25 +62,25 @@ namespace tolo
 
         int hangSamples (const DynamicsInputs& in, float densityWeight, float hitDensity) noexcept
         {
-            return roundHalfToEven (0.001f * in.tuning.releaseHangMs * in.block.sampleRate
+            return roundHalfToEven (0.001f * in.tuning.releaseHangMs * in.constants.sampleRate
                                     * (1.0f + densityWeight * hitDensity));
         }
 
         void releaseBranch (FollowerState& path, PathKind kind, float level, float signedSample,
                             const DynamicsInputs& in) noexcept
         {
-            const auto& block = in.block;
+            const auto& constants = in.constants;
 
             // Leave the attack; let the memories decay.
             path.attackArmed = false;
             path.holdCounter = 0;
-            path.hitDensity = clampFinitePredicted (block.hitCoefficient * path.hitDensity, 0.0f, 1.0f, 0.0f);
+            path.hitDensity = clampFinitePredicted (constants.hitCoefficient * path.hitDensity, 0.0f, 1.0f, 0.0f);
             decayMass (path, level, in.derived.massCoefficient);
-            path.peakHold = clampFinitePredicted (juce::jmax (block.peakHoldCoefficient * path.peakHold, level), 0.0f, 64.0f, level);
+            path.peakHold = clampFinitePredicted (juce::jmax (constants.peakHoldCoefficient * path.peakHold, level), 0.0f, 64.0f, level);
 
             // Depth above the threshold, the floor, and the start of a new release.
-            const auto thresholdLin = block.thresholdLin;
-            const auto grDepth = clamp01 ((path.envelope - thresholdLin) * block.inverseDepthSpan);
+            const auto thresholdLin = constants.thresholdLin;
+            const auto grDepth = clamp01 ((path.envelope - thresholdLin) * constants.inverseDepthSpan);
             const auto target = massTarget (path, level, in);
             const auto firstSample = ! path.inRelease;
 
@@ -95,27 +95,27 @@ namespace tolo
             float candidate;
             bool reset = firstSample;
 
-            if (block.vintage)
+            if (constants.vintage)
             {
                 if (firstSample)
                     path.hangCounter = hangSamples (in, 0.5f, path.hitDensity);
 
-                candidate = (path.envelope - level) * block.releaseCoefficient + level;
+                candidate = (path.envelope - level) * constants.releaseCoefficient + level;
                 variant = kind == PathKind::linked ? ReleaseVariant::vintageLinked : ReleaseVariant::vintageChannel;
             }
             else if (kind == PathKind::linked)
             {
                 // Long releases run faster while the envelope is below the threshold.
-                const auto releasePosition = block.releasePosition;
-                auto coefficient = block.releaseCoefficient;
+                const auto releasePosition = constants.releasePosition;
+                auto coefficient = constants.releaseCoefficient;
 
                 if (releasePosition > 0.000001f)
                 {
-                    const auto thresholdFraction = clamp01 (path.envelope * block.inverseThreshold);
-                    const auto releaseSeconds = block.releaseSeconds
+                    const auto thresholdFraction = clamp01 (path.envelope * constants.inverseThreshold);
+                    const auto releaseSeconds = constants.releaseSeconds
                                                 * (1.0f - releasePosition
                                                    + releasePosition * (0.85f + 0.149999976f * thresholdFraction));
-                    coefficient = onePoleCoefficient (block.sampleRate, releaseSeconds);
+                    coefficient = onePoleCoefficient (constants.sampleRate, releaseSeconds);
                 }
 
                 if (firstSample)
@@ -133,7 +133,7 @@ namespace tolo
                 if (firstSample)
                     path.hangCounter = hangSamples (in, 0.35f, path.hitDensity);
 
-                candidate = (path.envelope - level) * block.releaseCoefficient + level;
+                candidate = (path.envelope - level) * constants.releaseCoefficient + level;
                 variant = ReleaseVariant::classicChannel;
             }
 
@@ -143,7 +143,7 @@ namespace tolo
             if (path.hangCounter > 0)
             {
                 --path.hangCounter;
-                path.bounce = block.bounceCoefficient * path.bounce;
+                path.bounce = constants.bounceCoefficient * path.bounce;
                 proposed = clampFinitePredicted (juce::jmax (path.envelope + path.bounce, target), 0.0f, 64.0f, path.envelope);
             }
             else
@@ -152,16 +152,16 @@ namespace tolo
             }
 
             path.envelope = shapeRelease (path, path.envelope, target, proposed, in);
-            path.releaseTime += block.secondsPerSample;
+            path.releaseTime += constants.secondsPerSample;
             path.inRelease = true;
         }
 
         void attackBranch (FollowerState& path, float level, float signedSample, bool hold, const DynamicsInputs& in) noexcept
         {
-            const auto thresholdLin = in.block.thresholdLin;
+            const auto thresholdLin = in.constants.thresholdLin;
 
             decayMass (path, level, in.derived.massCoefficient);
-            const auto riseDepth = clamp01 ((level - thresholdLin) * in.block.inverseThreshold);
+            const auto riseDepth = clamp01 ((level - thresholdLin) * in.constants.inverseThreshold);
             path.peakHold = limit (0.0f, 64.0f, level);
 
             if (hold)

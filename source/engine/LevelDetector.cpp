@@ -27,17 +27,17 @@ namespace tolo
             every store. */
         struct DetectorSettings
         {
-            DetectorSettings (const DynamicsConstants& block, const BlockTuning& tuning) noexcept
+            DetectorSettings (const DynamicsConstants& constants, const BlockTuning& tuning) noexcept
                 : positiveWeight (1.0f + tuning.detectorAsym),
                   negativeWeight (juce::jmax (1.0f - tuning.detectorAsym, 0.1f)),
-                  rmsCoefficient (block.detectorCoefficient),
-                  rmsWeight (block.rmsWeight * block.weightNorm),
-                  peakWeight (block.peakWeight * block.weightNorm),
+                  rmsCoefficient (constants.detectorCoefficient),
+                  rmsWeight (constants.rmsWeight * constants.weightNorm),
+                  peakWeight (constants.peakWeight * constants.weightNorm),
                   shape (tuning.detectorShape),
                   saturation (tuning.detectorSaturation),
                   saturationDrive (6.0f * saturation + 1.0f),
                   saturationNorm (juce::jmax (saturationDrive, 1.0f)),
-                  memoryCoefficient (block.memoryCoefficient),
+                  memoryCoefficient (constants.memoryCoefficient),
                   memory (tuning.detectorMemory)
             {
             }
@@ -178,25 +178,25 @@ namespace tolo
         }
 
         template<size_t numPaths>
-        [[gnu::always_inline]] inline void detectInPieces (const std::array<DetectorRun, numPaths>& runs, const DynamicsConstants& block,
+        [[gnu::always_inline]] inline void detectInPieces (const std::array<DetectorRun, numPaths>& runs, const DynamicsConstants& constants,
                                                            const BlockTuning& tuning, int numSamples) noexcept
         {
-            const DetectorSettings settings (block, tuning);
+            const DetectorSettings settings (constants, tuning);
 
             for (int first = 0; first < numSamples; first += maxPiece)
                 detectPiece (runs, settings, first, juce::jmin (maxPiece, numSamples - first));
         }
     }
 
-    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& run, const DynamicsConstants& block, const BlockTuning& tuning,
+    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& run, const DynamicsConstants& constants, const BlockTuning& tuning,
                                           int numSamples) noexcept
     {
-        detectInPieces (std::array<DetectorRun, 1> { run }, block, tuning, numSamples);
+        detectInPieces (std::array<DetectorRun, 1> { run }, constants, tuning, numSamples);
     }
 
-    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& block,
+    TOLO_TARGET_CLONES void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& constants,
                                           const BlockTuning& tuning, int numSamples) noexcept
     {
-        detectInPieces (std::array<DetectorRun, 2> { first, second }, block, tuning, numSamples);
+        detectInPieces (std::array<DetectorRun, 2> { first, second }, constants, tuning, numSamples);
     }
 }

@@ -25,21 +25,21 @@ namespace tolo
         Only the two memories (the mean square and the decaying peak) carry from one sample to
         the next; they run in short loops of their own, and everything between them runs as
         loops the compiler vectorises. */
-    void detectLevels (const DetectorRun& run, const DynamicsConstants& block, const BlockTuning& tuning,
+    void detectLevels (const DetectorRun& run, const DynamicsConstants& constants, const BlockTuning& tuning,
                        int numSamples) noexcept;
 
     /** Two paths' detectors over stretches of the same length, each measuring exactly what it
         measures alone; their memories step in one loop, so that the two chains from one sample
         to the next run side by side. */
-    void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& block,
+    void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& constants,
                        const BlockTuning& tuning, int numSamples) noexcept;
 
     /** The detector for one sample: its level. */
-    inline float detectLevel (FollowerState& path, const DynamicsConstants& block, const BlockTuning& tuning,
+    inline float detectLevel (FollowerState& path, const DynamicsConstants& constants, const BlockTuning& tuning,
                               float magnitude, float signedSample) noexcept
     {
         float level, rms;
-        detectLevels ({ path, &magnitude, &signedSample, &level, &rms }, block, tuning, 1);
+        detectLevels ({ path, &magnitude, &signedSample, &level, &rms }, constants, tuning, 1);
         return level;
     }
 

@@ -44,14 +44,14 @@ namespace tolo
     {
         using S = EngineSmoothers;
         const auto& tuning = in.tuning;
-        const auto& block = in.block;
+        const auto& constants = in.constants;
         const auto variantConstants = constantsFor (variant);
 
         const auto previousEnvelope = path.envelope;
         const auto hitDensity = path.hitDensity;
-        const auto releaseSeconds = block.releaseSeconds;
-        const auto releasePosition = block.releasePosition;
-        const auto sampleRate = block.sampleRate;
+        const auto releaseSeconds = constants.releaseSeconds;
+        const auto releasePosition = constants.releasePosition;
+        const auto sampleRate = constants.sampleRate;
 
         // Split point, slow weight and, on the first sample, the reference level and bounce.
         const auto splitPoint = limit (0.001f, 0.999f, variantConstants.stageSplitOffset + in.get (S::stageSplit));
@@ -72,7 +72,7 @@ namespace tolo
         const auto couplingFactor = 1.0f + 0.6f * tuning.attackReleaseCoupling * hitDensity
                                     + 0.45f * tuning.grDepthCoupling * grDepth;
         const auto levelShare = 1.0f - releasePosition
-                                + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope * block.inverseThreshold));
+                                + releasePosition * (0.7f + 0.3f * clamp01 (previousEnvelope * constants.inverseThreshold));
         const auto levelFactor = levelShare * juce::jmax (1.0f / couplingFactor, 0.3f);
         const auto skew = in.get (S::asymSkew);
         const auto polarityScale = signedSample >= 0.0f ? 1.0f + skew : juce::jmax (1.0f - skew, 0.35f);
@@ -80,8 +80,8 @@ namespace tolo
         // Fast stage. At its 10 ms floor its coefficient is the floor coefficient itself.
         const auto fastTime = juce::jmax (releaseSeconds * variantConstants.fastScale * levelFactor * polarityScale, 0.01f);
         const auto fastCoefficient = fastTime <= 0.01f
-                                         ? block.fastFloorCoefficient
-                                         : juce::jmax (block.fastFloorCoefficient, onePoleCoefficient (sampleRate, fastTime));
+                                         ? constants.fastFloorCoefficient
+                                         : juce::jmax (constants.fastFloorCoefficient, onePoleCoefficient (sampleRate, fastTime));
 
         // Progress through the release and through its tail.
         const auto remaining = clamp01 (excess / juce::jmax (path.releaseStartLevel - target, 1e-9f));
@@ -91,7 +91,7 @@ namespace tolo
         const auto clampedProgress = clamp01 (releaseProgress);
         const auto tailProgress = clampedProgress <= tuning.tailStart
                                       ? 0.0f
-                                      : clamp01 ((clampedProgress - tuning.tailStart) * block.inverseTailSpan);
+                                      : clamp01 ((clampedProgress - tuning.tailStart) * constants.inverseTailSpan);
         const auto curvedTailProgress = powUnlessOne (tailProgress, tuning.tailCurvature);
 
         // Slow stage. Its time has the coupling factor times the level factor: the level's share
@@ -105,15 +105,15 @@ namespace tolo
         const auto slowScale = tailCurve * slowWeight * releaseSeconds * polarityScale;
         const auto envelopeScale = levelShare * juce::jmax (1.0f, 0.3f * couplingFactor);
         const auto slowCoefficient = slowScale * envelopeScale <= 0.012f
-                                         ? block.slowFloorCoefficient
-                                         : juce::jmax (block.slowFloorCoefficient,
+                                         ? constants.slowFloorCoefficient
+                                         : juce::jmax (constants.slowFloorCoefficient,
                                                        maths::expDecay (1.0f / (sampleRate * slowScale * envelopeScale)));
 
         // Stage weight: slow while far from the target, fast once most of the way there.
         const auto stageWeight = shape.stageWeight;
 
         // Bounce and the step itself, its coefficient crossfaded from the fast to the slow stage.
-        path.bounce = block.bounceCoefficient * path.bounce;
+        path.bounce = constants.bounceCoefficient * path.bounce;
         const auto coefficient = fastCoefficient + stageWeight * (slowCoefficient - fastCoefficient);
         auto proposed = coefficient * distance + (target + path.bounce);
 
@@ -164,7 +164,7 @@ namespace tolo
         const auto& shaping = in.derived.releaseShaping;
         const auto attackShoulderSeconds = shaping.attackShoulderSeconds;
         const auto releaseShoulderSeconds = shaping.releaseShoulderSeconds;
-        const auto tailSeconds = juce::jmax (shaping.tailWeightScale * in.block.releaseSeconds, 0.005f);
+        const auto tailSeconds = juce::jmax (shaping.tailWeightScale * in.constants.releaseSeconds, 0.005f);
 
         // The first shoulder holds the release up right after the attack, the second after it.
         if (shaping.attackShoulderStrength > 0.00001f && releaseTime < attackShoulderSeconds)

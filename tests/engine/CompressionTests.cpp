@@ -75,7 +75,7 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
         f.parameters.ratio = ratio;
         f.parameters.softKnee = row.soft;
         f.refresh();
-        const auto expectedDb = toDb (computeGain (levelToDb (level, f.block), 1.0f, f.block, 1.0f, 1.0f));
+        const auto expectedDb = toDb (computeGain (levelToDb (level, f.constants), 1.0f, f.constants, 1.0f, 1.0f));
 
         const auto measuredDb = steadyGainDb (*engine, amplitude) - toDb (pad);
         EXPECT_LT (expectedDb, -1.0f) << "each case compresses";

@@ -34,7 +34,7 @@ TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
         test::DynamicsFixture f;
         f.devTuning.set (DevTuning::DevAttackHoldMs, holdMs);
         f.refresh();
-        ASSERT_EQ (f.block.holdSamples, samples);
+        ASSERT_EQ (f.constants.holdSamples, samples);
 
         FollowerState path;
         const auto in = f.inputs();
@@ -143,13 +143,13 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
     const auto y = 0.35f * level; // ripple damping toward the (silent) RMS state
     const auto coefficient = [&] (float seconds)
     { return std::exp (-1.0f / (f.sampleRate * seconds)); };
-    const auto blend = 0.3f * coefficient (0.18f * f.block.attackSeconds) + 0.7f * coefficient (f.block.attackSeconds * (3.0f * 0.7f + 1.2f));
+    const auto blend = 0.3f * coefficient (0.18f * f.constants.attackSeconds) + 0.7f * coefficient (f.constants.attackSeconds * (3.0f * 0.7f + 1.2f));
     const auto k = std::pow (blend, 1.0f + 0.2f); // positive half-wave, asymmetry 0.02 + 0.18
     const auto aim = y + (1.0f + 0.35f * 0.8f) * 0.03f * y;
 
     EXPECT_NEAR (result, aim * (1.0f - k), 1e-6f);
     EXPECT_EQ (path.hitDensity, 1.0f);
-    EXPECT_EQ (path.holdCounter, f.block.holdSamples);
+    EXPECT_EQ (path.holdCounter, f.constants.holdSamples);
     EXPECT_TRUE (path.attackArmed);
 
     FollowerState negative;

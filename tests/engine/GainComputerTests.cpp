@@ -23,7 +23,7 @@ namespace
 
         float gainAt (float levelDb, float polarity = 1.0f, float even = 1.0f, float odd = 1.0f)
         {
-            return computeGain (levelDb, polarity, f.block, even, odd);
+            return computeGain (levelDb, polarity, f.constants, even, odd);
         }
     };
 }
@@ -55,7 +55,7 @@ TEST_F (CurveFixture, HardKneeIsACornerAtTheThreshold)
     EXPECT_EQ (gainAt (-20.01f), 1.0f);
     EXPECT_EQ (gainAt (-60.0f), 1.0f);
     EXPECT_NEAR (reductionDb (gainAt (-19.0f)), 0.75f, 1e-4f);
-    EXPECT_EQ (f.block.kneeWidth, 0.001f);
+    EXPECT_EQ (f.constants.kneeWidth, 0.001f);
 }
 
 TEST_F (CurveFixture, SoftKneeJoinsBothSidesForEveryKneeExponent)
@@ -64,7 +64,7 @@ TEST_F (CurveFixture, SoftKneeJoinsBothSidesForEveryKneeExponent)
     {
         f.devTuning.set (DevTuning::DevKneeCurvature, exponent);
         useCurve (-20.0f, 4.0f, true);
-        const auto halfWidth = f.block.kneeWidth / 2.0f; // 3 dB at the default 6 dB knee
+        const auto halfWidth = f.constants.kneeWidth / 2.0f; // 3 dB at the default 6 dB knee
         ASSERT_EQ (halfWidth, 3.0f);
 
         SCOPED_TRACE (exponent);
@@ -130,24 +130,24 @@ TEST (GainComputer, LevelsConvertToDecibelsWithinTheirRange)
     };
 
     for (const auto& [level, db] : rows)
-        EXPECT_NEAR (levelToDb (level, f.block), db, 1e-4f) << level;
+        EXPECT_NEAR (levelToDb (level, f.constants), db, 1e-4f) << level;
 }
 
 TEST (GainComputer, SmoothingAttacksAndReleasesWithTheUsersTimes)
 {
     test::DynamicsFixture f;
-    const auto attack = f.block.gainAttackCoefficient;
-    const auto release = f.block.gainReleaseCoefficient;
+    const auto attack = f.constants.gainAttackCoefficient;
+    const auto release = f.constants.gainReleaseCoefficient;
 
-    EXPECT_NEAR (smoothGain (1.0f, 0.5f, f.block), attack + (1.0f - attack) * 0.5f, 1e-6f);
-    EXPECT_NEAR (smoothGain (0.5f, 1.0f, f.block), release * 0.5f + (1.0f - release), 1e-6f);
-    EXPECT_EQ (smoothGain (0.5f, 0.5f, f.block), 0.5f);
+    EXPECT_NEAR (smoothGain (1.0f, 0.5f, f.constants), attack + (1.0f - attack) * 0.5f, 1e-6f);
+    EXPECT_NEAR (smoothGain (0.5f, 1.0f, f.constants), release * 0.5f + (1.0f - release), 1e-6f);
+    EXPECT_EQ (smoothGain (0.5f, 0.5f, f.constants), 0.5f);
 
     // Non-finite inputs fall back and everything stays within -55 dB .. 0 dB.
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ (smoothGain (nan, 0.0f, f.block), minimumGain);
-    EXPECT_EQ (smoothGain (0.3f, nan, f.block), 0.3f);
-    EXPECT_EQ (smoothGain (2.0f, 2.0f, f.block), 1.0f);
+    EXPECT_EQ (smoothGain (nan, 0.0f, f.constants), minimumGain);
+    EXPECT_EQ (smoothGain (0.3f, nan, f.constants), 0.3f);
+    EXPECT_EQ (smoothGain (2.0f, 2.0f, f.constants), 1.0f);
 }
 
 TEST (GainComputer, TheSmoothedGainStopsAtMinus55Decibels)
@@ -159,13 +159,13 @@ TEST (GainComputer, TheSmoothedGainStopsAtMinus55Decibels)
     f.parameters.thresholdLin = 0.001f;
     f.refresh();
 
-    const auto target = computeGain (20.0f, 1.0f, f.block, 1.0f, 1.0f);
+    const auto target = computeGain (20.0f, 1.0f, f.constants, 1.0f, 1.0f);
     EXPECT_NEAR (reductionDb (target), 60.0f, 1e-3f);
 
     auto gain = 1.0f;
     for (int n = 0; n < 48000; ++n)
     {
-        gain = smoothGain (gain, target, f.block);
+        gain = smoothGain (gain, target, f.constants);
         ASSERT_GE (gain, minimumGain);
     }
 
@@ -179,8 +179,8 @@ TEST (GainComputer, TheShortestAttackFollowsWithinAboutOneSample)
     f.refresh();
 
     EXPECT_NEAR (f.parameters.attackSeconds, 2.57e-6f, 0.01e-6f);
-    EXPECT_LT (f.block.gainAttackCoefficient, 0.001f);
-    EXPECT_NEAR (smoothGain (1.0f, 0.25f, f.block), 0.25f, 0.001f);
+    EXPECT_LT (f.constants.gainAttackCoefficient, 0.001f);
+    EXPECT_NEAR (smoothGain (1.0f, 0.25f, f.constants), 0.25f, 0.001f);
 }
 
 TEST_F (CurveFixture, TheShortCutBelowTheKneeGivesTheCurvesOwnResult)
@@ -188,13 +188,13 @@ TEST_F (CurveFixture, TheShortCutBelowTheKneeGivesTheCurvesOwnResult)
     for (const auto soft : { false, true })
     {
         useCurve (-24.0f, 8.0f, soft);
-        const auto kneeStartDb = -24.0f - f.block.kneeWidth / 2.0f;
+        const auto kneeStartDb = -24.0f - f.constants.kneeWidth / 2.0f;
 
         for (auto db = kneeStartDb - 1.0f; db < kneeStartDb + 1.0f; db += 0.001f)
         {
             const auto level = std::pow (10.0f, db / 20.0f);
-            ASSERT_EQ (targetGain (level, -1.0f, f.block, 2.0f, 2.0f),
-                       computeGain (levelToDb (level, f.block), -1.0f, f.block, 2.0f, 2.0f))
+            ASSERT_EQ (targetGain (level, -1.0f, f.constants, 2.0f, 2.0f),
+                       computeGain (levelToDb (level, f.constants), -1.0f, f.constants, 2.0f, 2.0f))
                 << db;
         }
     }

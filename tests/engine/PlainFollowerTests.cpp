@@ -43,11 +43,11 @@ namespace
         explicit PlainFollower (const test::DynamicsFixture& f)
             : tuning (f.devTuning),
               sr (f.sampleRate),
-              tauA (f.block.attackSeconds),
-              tauR (f.block.releaseSeconds),
-              p (f.block.releasePosition),
-              thresholdLin (f.block.thresholdLin),
-              vintage (f.block.vintage),
+              tauA (f.constants.attackSeconds),
+              tauR (f.constants.releaseSeconds),
+              p (f.constants.releasePosition),
+              thresholdLin (f.constants.thresholdLin),
+              vintage (f.constants.vintage),
               releaseShape (f.parameters.releaseShape)
         {
         }

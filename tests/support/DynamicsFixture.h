@@ -12,7 +12,7 @@ namespace tolo::test
         BlockParameters parameters = readBlockParameters (ParameterPointers {});
         DevTuning devTuning;
         BlockTuning tuning {};
-        DynamicsConstants block;
+        DynamicsConstants constants;
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
         ReleaseShapeTable releaseShapeTable; // never built: the release shape takes the library's maths
@@ -23,7 +23,7 @@ namespace tolo::test
         void refresh()
         {
             tuning = readBlockTuning (devTuning);
-            block = makeDynamicsConstants (parameters, tuning, sampleRate);
+            constants = makeDynamicsConstants (parameters, tuning, sampleRate);
             EngineSmoothers::readSmoothedTuning (devTuning, smoothed);
             smoothed[EngineSmoothers::releaseShape] = parameters.releaseShape;
             smoothed[EngineSmoothers::push] = parameters.push;
@@ -32,6 +32,6 @@ namespace tolo::test
             derived = computeDerivedValues (smoothed, parameters.vintageAmount, tuning, sampleRate);
         }
 
-        DynamicsInputs inputs() const { return { block, tuning, smoothed, derived, releaseShapeTable }; }
+        DynamicsInputs inputs() const { return { constants, tuning, smoothed, derived, releaseShapeTable }; }
     };
 }
