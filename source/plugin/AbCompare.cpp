@@ -1,9 +1,13 @@
 #include "plugin/AbCompare.h"
 #include "dialogs/QorStateMenu.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "widgets/EditorMetrics.h"
-#include "plugin/ToloAudioProcessorEditor.h"
+#include "editor/HeaderBar.h"
+#include "plugin/PresetAndSlotWindow.h"
+#include "plugin/PresetBar.h"
+#include "plugin/ToloAudioProcessor.h"
 #include "state/StateClipboard.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/EphemeralOverlay.h"
 
 namespace
 {
@@ -16,8 +20,8 @@ namespace
     constexpr int menuLift = 12;
 }
 
-AbCompare::AbCompare (ToloAudioProcessorEditor& editorToServe, ToloAudioProcessor& p)
-    : editor (editorToServe), processor (p)
+AbCompare::AbCompare (PresetAndSlotWindow& windowToServe, ToloAudioProcessor& p, PresetBar& presets)
+    : window (windowToServe), processor (p), presetBar (presets)
 {
 }
 
@@ -28,12 +32,12 @@ AbCompare::~AbCompare()
 
 BarButton& AbCompare::buttonFor (int slot)
 {
-    return slot == 0 ? editor.getHeader().slotA : editor.getHeader().slotB;
+    return slot == 0 ? window.getHeader().slotA : window.getHeader().slotB;
 }
 
 void AbCompare::showSlotActive (int slot)
 {
-    auto& header = editor.getHeader();
+    auto& header = window.getHeader();
     header.slotA.setActive (slot == 0);
     header.slotB.setActive (slot != 0);
     header.slotA.animateHoverTo (0.0f);
@@ -42,7 +46,7 @@ void AbCompare::showSlotActive (int slot)
 
 void AbCompare::switchToSlot (int slot)
 {
-    const auto burst = editor.startParameterBurst();
+    const auto burst = window.startParameterBurst();
 
     // Asked even when the slot is already live: the switch then changes nothing, and the
     // buttons and the display are brought up to date all the same.
@@ -52,19 +56,19 @@ void AbCompare::switchToSlot (int slot)
         processor.switchToStateB();
 
     showSlotActive (slot);
-    editor.getPresetBar().setPresetKey (0, processor.presetA());
-    editor.getPresetBar().setPresetKey (1, processor.presetB());
+    presetBar.setPresetKey (0, processor.presetA());
+    presetBar.setPresetKey (1, processor.presetB());
 
     if (! (slot == 0 ? processor.hasBaselineA() : processor.hasBaselineB()))
         processor.captureBaselineFromParameters (slot);
 
-    editor.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
-    editor.requestPresetDisplayRefresh();
+    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.requestPresetDisplayRefresh();
 }
 
 void AbCompare::toggleSlot()
 {
-    const auto burst = editor.startParameterBurst();
+    const auto burst = window.startParameterBurst();
     const auto target = processor.isStateA() ? 1 : 0;
 
     if (target == 1)
@@ -74,13 +78,13 @@ void AbCompare::toggleSlot()
 
     showSlotActive (target);
     processor.ensureBaseline (target);
-    editor.setDirtyCache (target, target == 0 ? processor.dirtyA() : processor.dirtyB());
-    editor.requestPresetDisplayRefresh();
+    window.setDirtyCache (target, target == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.requestPresetDisplayRefresh();
 }
 
 void AbCompare::copyActiveSlot()
 {
-    const auto burst = editor.startParameterBurst();
+    const auto burst = window.startParameterBurst();
     const auto from = processor.isStateA() ? 0 : 1;
     const auto to = 1 - from;
 
@@ -93,22 +97,22 @@ void AbCompare::copyActiveSlot()
 
 void AbCompare::refreshSlot (int slot)
 {
-    editor.getPresetBar().setPresetKey (slot, slot == 0 ? processor.presetA() : processor.presetB());
+    presetBar.setPresetKey (slot, slot == 0 ? processor.presetA() : processor.presetB());
 
     // A copied or pasted slot arrives with its own baseline and dirty flag, which stay; only
     // a slot left without one (a reset of the stored slot) takes its settings as baseline.
     if (! (slot == 0 ? processor.hasBaselineA() : processor.hasBaselineB()))
         processor.captureBaselineFromSlot (slot);
 
-    editor.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
-    editor.requestPresetDisplayRefresh();
+    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.requestPresetDisplayRefresh();
 }
 
 void AbCompare::blink (int slot)
 {
-    auto& overlay = editor.getSlotFlash();
+    auto& overlay = window.getSlotFlash();
     auto& button = buttonFor (slot);
-    auto* parent = button.getParentComponent() != nullptr ? button.getParentComponent() : &editor;
+    auto* parent = button.getParentComponent() != nullptr ? button.getParentComponent() : &window.getWindowComponent();
 
     if (overlay.getParentComponent() != parent)
     {
@@ -129,9 +133,9 @@ void AbCompare::flashSlot (int slot)
     blink (slot);
 
     // The second blink of the pair, unless the window has closed meanwhile.
-    juce::Timer::callAfterDelay (secondBlinkAfterMs, [safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this, slot]
+    juce::Timer::callAfterDelay (secondBlinkAfterMs, [safeWindow = juce::Component::SafePointer<juce::Component> (&window.getWindowComponent()), this, slot]
                                  {
-        if (safeEditor != nullptr && ! safeEditor->isClosing())
+        if (safeWindow != nullptr && ! window.isClosing())
             blink (slot); });
 }
 
@@ -148,7 +152,7 @@ bool AbCompare::clipboardCanPaste()
 
 bool AbCompare::pasteStateFromClipboard (int slot)
 {
-    const auto burst = editor.startParameterBurst();
+    const auto burst = window.startParameterBurst();
 
     if (! tolo::StateClipboard::shared().pasteInto (processor.getSlots(), slot))
         return false;
@@ -159,23 +163,23 @@ bool AbCompare::pasteStateFromClipboard (int slot)
 
 void AbCompare::openStateMenu (int slot, BarButton& anchor)
 {
-    if (editor.isClosing())
+    if (window.isClosing())
         return;
 
     closeStateMenu();
-    editor.getPresetBar().closePresetBrowser();
+    presetBar.closePresetBrowser();
 
-    using Safe = juce::Component::SafePointer<ToloAudioProcessorEditor>;
+    using Safe = juce::Component::SafePointer<juce::Component>;
     const auto other = 1 - slot;
 
     auto menu = std::make_unique<QorStateMenu> (
         slot == 0 ? "Copy A to B" : "Copy B to A", clipboardCanPaste(),
-        [this, safe = Safe (&editor), slot, other]
+        [this, safe = Safe (&window.getWindowComponent()), slot, other]
         {
             if (safe == nullptr)
                 return;
 
-            const auto burst = editor.startParameterBurst();
+            const auto burst = window.startParameterBurst();
 
             if (processor.copySlot (slot, other))
             {
@@ -183,22 +187,22 @@ void AbCompare::openStateMenu (int slot, BarButton& anchor)
                 flashSlot (other);
             }
         },
-        [this, safe = Safe (&editor), slot]
+        [this, safe = Safe (&window.getWindowComponent()), slot]
         {
             if (safe != nullptr && copyStateToClipboard (slot))
                 flashSlot (slot);
         },
-        [this, safe = Safe (&editor), slot]
+        [this, safe = Safe (&window.getWindowComponent()), slot]
         {
             if (safe != nullptr && pasteStateFromClipboard (slot))
                 flashSlot (slot);
         },
-        [this, safe = Safe (&editor), slot]
+        [this, safe = Safe (&window.getWindowComponent()), slot]
         {
             if (safe == nullptr)
                 return;
 
-            const auto burst = editor.startParameterBurst();
+            const auto burst = window.startParameterBurst();
 
             if (processor.resetSlotToDefault (slot))
             {
@@ -206,7 +210,7 @@ void AbCompare::openStateMenu (int slot, BarButton& anchor)
                 flashSlot (slot);
             }
         },
-        [this, safe = Safe (&editor)]
+        [this, safe = Safe (&window.getWindowComponent())]
         {
             if (safe != nullptr)
                 closeStateMenu();
@@ -214,14 +218,14 @@ void AbCompare::openStateMenu (int slot, BarButton& anchor)
 
     menu->setSize (menuWidth, menuHeight);
 
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (menu), anchor.getBounds().translated (0, -menuLift), &editor);
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (menu), anchor.getBounds().translated (0, -menuLift), &window.getWindowComponent());
     box.setLookAndFeel (&QorDialog::TransparentCalloutLaf::getInstance());
     box.setArrowSize (0.0f);
     box.addComponentListener (this);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, EditorMetrics::fadeMs);
     stateMenu = &box;
-    editor.restack();
+    window.restack();
 }
 
 void AbCompare::closeStateMenu()
@@ -236,7 +240,7 @@ void AbCompare::closeStateMenu()
     box->removeComponentListener (this);
     box->setInterceptsMouseClicks (false, false);
 
-    if (editor.isClosing())
+    if (window.isClosing())
     {
         box->setLookAndFeel (nullptr);
         box->dismiss();

@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ToloAudioProcessor;
-class ToloAudioProcessorEditor;
 class BarButton;
+class PresetAndSlotWindow;
+class PresetBar;
+class ToloAudioProcessor;
 
 /** The editor's side of the A/B comparison: the A and B buttons switch the live slot, the
     shortcut toggles it, C copies the live slot onto the other, and a right click on A or B
@@ -14,7 +15,7 @@ class BarButton;
 class AbCompare : private juce::ComponentListener
 {
 public:
-    AbCompare (ToloAudioProcessorEditor& editor, ToloAudioProcessor& processor);
+    AbCompare (PresetAndSlotWindow& window, ToloAudioProcessor& processor, PresetBar& presetBar);
     ~AbCompare() override;
 
     void switchToSlot (int slot);
@@ -37,8 +38,9 @@ private:
     BarButton& buttonFor (int slot);
     void blink (int slot);
 
-    ToloAudioProcessorEditor& editor;
+    PresetAndSlotWindow& window;
     ToloAudioProcessor& processor;
+    PresetBar& presetBar;
     juce::Component::SafePointer<juce::CallOutBox> stateMenu;
 
     JUCE_DECLARE_NON_COPYABLE (AbCompare)

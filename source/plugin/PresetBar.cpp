@@ -3,8 +3,11 @@
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/QorDialog.h"
 #include "dialogs/TransparentCalloutLaf.h"
-#include "plugin/ToloAudioProcessorEditor.h"
+#include "editor/HeaderBar.h"
+#include "plugin/PresetAndSlotWindow.h"
+#include "plugin/ToloAudioProcessor.h"
 #include "widgets/EditorMetrics.h"
+#include "widgets/EphemeralOverlay.h"
 #include <optional>
 
 namespace
@@ -46,8 +49,8 @@ namespace
     }
 }
 
-PresetBar::PresetBar (ToloAudioProcessorEditor& editorToServe, ToloAudioProcessor& p)
-    : editor (editorToServe), processor (p)
+PresetBar::PresetBar (PresetAndSlotWindow& windowToServe, ToloAudioProcessor& p)
+    : window (windowToServe), processor (p)
 {
 }
 
@@ -101,7 +104,7 @@ void PresetBar::updatePresetDisplay()
         text = " " + (split ? split->second : key) + (dirty ? " *" : "") + " ";
     }
 
-    editor.getHeader().presetDisplay.setButtonText (text);
+    window.getHeader().presetDisplay.setButtonText (text);
 }
 
 void PresetBar::stepPreset (int direction)
@@ -117,7 +120,7 @@ void PresetBar::stepPreset (int direction)
 
 void PresetBar::loadPreset (const juce::String& key)
 {
-    if (editor.isClosing() || key.isEmpty() || loadingPreset)
+    if (window.isClosing() || key.isEmpty() || loadingPreset)
         return;
 
     const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
@@ -127,7 +130,7 @@ void PresetBar::loadPreset (const juce::String& key)
     tolo::PresetLoadResult result;
 
     {
-        const auto burst = editor.startParameterBurst();
+        const auto burst = window.startParameterBurst();
         result = processor.getPresetActions().loadPreset (key);
     }
 
@@ -136,13 +139,13 @@ void PresetBar::loadPreset (const juce::String& key)
     if (result.outcome == Outcome::defaultMissing)
     {
         presetKey[(size_t) slot] = defaultKey;
-        editor.getHeader().presetDisplay.setButtonText (" Default ");
+        window.getHeader().presetDisplay.setButtonText (" Default ");
         return;
     }
 
     if (result.outcome == Outcome::refused)
     {
-        showMessage (&editor, "Preset Unreadable", result.problem);
+        showMessage (&window.getWindowComponent(), "Preset Unreadable", result.problem);
         return;
     }
 
@@ -150,20 +153,20 @@ void PresetBar::loadPreset (const juce::String& key)
         return;
 
     if (result.fellBack())
-        showMessage (&editor, "Preset Missing",
+        showMessage (&window.getWindowComponent(), "Preset Missing",
                      "The preset \"" + result.requestedKey + "\" could not be found.\n\nLoading \"Default\" instead.");
 
     presetKey[(size_t) slot] = result.loadedKey;
 
     const auto modeIsOn = isVintageModeOn (processor.getValueTreeState());
-    editor.refreshControlsAfterLoad (modeIsOn != modeWasOn);
-    editor.getHeader().presetDisplay.repaint();
-    editor.restack();
-    editor.flashPresetDisplay();
+    window.refreshControlsAfterLoad (modeIsOn != modeWasOn);
+    window.getHeader().presetDisplay.repaint();
+    window.restack();
+    window.flashPresetDisplay();
 
     // The load captured the slot's baseline, so it is clean now.
-    editor.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
-    editor.requestPresetDisplayRefresh();
+    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.requestPresetDisplayRefresh();
 
     // The values reached the host one by one; what else changed is the slot's preset name, which
     // the project stores. Neither the latency nor the parameters' names or ranges changed, and
@@ -174,7 +177,7 @@ void PresetBar::loadPreset (const juce::String& key)
 //==============================================================================
 void PresetBar::togglePresetBrowser()
 {
-    if (editor.isClosing())
+    if (window.isClosing())
         return;
 
     if (presetBrowser != nullptr)
@@ -194,9 +197,9 @@ void PresetBar::togglePresetBrowser()
 
 void PresetBar::showPresetBrowser()
 {
-    editor.closeStateMenu();
+    window.closeStateMenu();
 
-    if (editor.isClosing())
+    if (window.isClosing())
         return;
 
     if (! presetListBuilt)
@@ -207,25 +210,25 @@ void PresetBar::showPresetBrowser()
     const auto currentFile = processor.getPresetStore().getPresetFile (current);
     const auto canDelete = current.isNotEmpty() && currentFile.existsAsFile() && ! current.startsWithIgnoreCase (factoryPrefix);
 
-    juce::Component::SafePointer<ToloAudioProcessorEditor> safeEditor (&editor);
+    juce::Component::SafePointer<juce::Component> safeWindow (&window.getWindowComponent());
     auto content = std::make_unique<PresetCalloutContent> (
         makePresetBrowserItems (presetList, presetKey[(size_t) slot]), &sectionExpanded, canDelete,
-        [this, safeEditor] (const juce::String& key)
-        { if (safeEditor != nullptr) loadPreset (key); },
-        [this, safeEditor]
-        { if (safeEditor != nullptr) savePresetAction(); },
-        [this, safeEditor]
+        [this, safeWindow] (const juce::String& key)
+        { if (safeWindow != nullptr) loadPreset (key); },
+        [this, safeWindow]
+        { if (safeWindow != nullptr) savePresetAction(); },
+        [this, safeWindow]
         {
-            if (safeEditor == nullptr)
+            if (safeWindow == nullptr)
                 return;
 
             closePresetBrowser();
             deleteCurrentPresetAction();
         },
-        [this, safeEditor]
-        { if (safeEditor != nullptr) closePresetBrowser(); });
+        [this, safeWindow]
+        { if (safeWindow != nullptr) closePresetBrowser(); });
 
-    const auto& header = editor.getHeader();
+    const auto& header = window.getHeader();
     const juce::Point<int> topLeft (header.previousPreset.getX(), header.presetDisplay.getBottom() + browserGap);
     content->setFixedWidth (PresetCalloutContent::standardWidth);
     content->setPinnedTopLeft (topLeft);
@@ -237,7 +240,7 @@ void PresetBar::showPresetBrowser()
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content),
                                                         { topLeft.x, topLeft.y, PresetCalloutContent::standardWidth, 1 },
-                                                        &editor);
+                                                        &window.getWindowComponent());
     box.setLookAndFeel (&QorDialog::TransparentCalloutLaf::getInstance());
     box.setArrowSize (0.0f);
     box.setSize (size.x, size.y);
@@ -247,7 +250,7 @@ void PresetBar::showPresetBrowser()
     box.addComponentListener (this);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, EditorMetrics::fadeMs);
-    editor.restack();
+    window.restack();
 }
 
 void PresetBar::pinBrowser (juce::Point<int> topLeft)
@@ -270,9 +273,9 @@ void PresetBar::closePresetBrowser()
 {
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
-        juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+        juce::MessageManager::callAsync ([safeWindow = juce::Component::SafePointer<juce::Component> (&window.getWindowComponent()), this]
                                          {
-            if (safeEditor != nullptr)
+            if (safeWindow != nullptr)
                 closePresetBrowser(); });
         return;
     }
@@ -296,7 +299,7 @@ void PresetBar::forgetBrowser()
 
 void PresetBar::lockBarHighlight (bool locked)
 {
-    auto& header = editor.getHeader();
+    auto& header = window.getHeader();
 
     // While the browser is open the whole bar stays lit.
     for (auto* button : { &header.previousPreset, &header.presetDisplay, &header.nextPreset })
@@ -312,19 +315,19 @@ void PresetBar::lockBarHighlight (bool locked)
 
 void PresetBar::componentVisibilityChanged (juce::Component& component)
 {
-    if (editor.isClosing() || &component != presetBrowser.getComponent())
+    if (window.isClosing() || &component != presetBrowser.getComponent())
         return;
 
     // Dismissed by a click outside or Escape: release the bar once the box is really gone.
-    juce::Timer::callAfterDelay (1, [safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+    juce::Timer::callAfterDelay (1, [safeWindow = juce::Component::SafePointer<juce::Component> (&window.getWindowComponent()), this]
                                  {
-        if (safeEditor != nullptr && (presetBrowser == nullptr || ! presetBrowser->isShowing()))
+        if (safeWindow != nullptr && (presetBrowser == nullptr || ! presetBrowser->isShowing()))
             forgetBrowser(); });
 }
 
 void PresetBar::componentBeingDeleted (juce::Component& component)
 {
-    if (&component == presetBrowser.getComponent() && ! editor.isClosing())
+    if (&component == presetBrowser.getComponent() && ! window.isClosing())
         forgetBrowser();
 }
 
@@ -332,18 +335,18 @@ void PresetBar::componentBeingDeleted (juce::Component& component)
 void PresetBar::savePresetAction()
 {
     closePresetBrowser();
-    editor.closeStateMenu();
+    window.closeStateMenu();
 
-    if (editor.isClosing())
+    if (window.isClosing())
         return;
 
     if (! presetListBuilt)
         rebuildPresetList();
 
     // Asked once the browser has gone, so the dialog is the only thing on screen.
-    juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this]
+    juce::MessageManager::callAsync ([safeWindow = juce::Component::SafePointer<juce::Component> (&window.getWindowComponent()), this]
                                      {
-        if (safeEditor == nullptr || safeEditor->isClosing())
+        if (safeWindow == nullptr || window.isClosing())
             return;
 
         // A user preset proposes its own name, so saving again overwrites it after a question.
@@ -354,15 +357,15 @@ void PresetBar::savePresetAction()
             if (const auto split = splitPresetKey (current))
                 proposed = split->second;
 
-        QorDialog::showPresetName (&editor, "Save Preset", "Enter a name for the new preset", proposed,
-                                   [this, safeEditor] (int result, const juce::String& typed)
+        QorDialog::showPresetName (&window.getWindowComponent(), "Save Preset", "Enter a name for the new preset", proposed,
+                                   [this, safeWindow] (int result, const juce::String& typed)
         {
-            if (safeEditor == nullptr)
+            if (safeWindow == nullptr)
                 return;
 
             if (result != 1)
             {
-                editor.repaint();
+                window.getWindowComponent().repaint();
                 return;
             }
 
@@ -370,17 +373,17 @@ void PresetBar::savePresetAction()
 
             if (name.isEmpty())
             {
-                showMessage (&editor, "Invalid Name", invalidNameMessage);
-                editor.repaint();
+                showMessage (&window.getWindowComponent(), "Invalid Name", invalidNameMessage);
+                window.getWindowComponent().repaint();
                 return;
             }
 
             if (processor.getPresetStore().getPresetFile (userPrefix + name).existsAsFile())
             {
-                QorDialog::showConfirm (&editor, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "Overwrite",
-                                        "Cancel", [this, safeEditor, name] (int answer)
+                QorDialog::showConfirm (&window.getWindowComponent(), "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "Overwrite",
+                                        "Cancel", [this, safeWindow, name] (int answer)
                 {
-                    if (safeEditor != nullptr && answer == 1)
+                    if (safeWindow != nullptr && answer == 1)
                         saveAs (name);
                 });
                 return;
@@ -403,7 +406,7 @@ void PresetBar::saveAs (const juce::String& name)
 
     rebuildPresetList();
     loadPreset (result.reference);
-    editor.repaint();
+    window.getWindowComponent().repaint();
 }
 
 void PresetBar::showSaveFailure (tolo::PresetSaveResult::Code code)
@@ -430,19 +433,19 @@ void PresetBar::showSaveFailure (tolo::PresetSaveResult::Code code)
     {
         if (failure.code == code)
         {
-            showMessage (&editor, failure.title, failure.message);
+            showMessage (&window.getWindowComponent(), failure.title, failure.message);
             return;
         }
     }
 
-    showMessage (&editor, "Save Failed", {});
+    showMessage (&window.getWindowComponent(), "Save Failed", {});
 }
 
 void PresetBar::deleteCurrentPresetAction()
 {
-    editor.closeStateMenu();
+    window.closeStateMenu();
 
-    if (editor.isClosing())
+    if (window.isClosing())
         return;
 
     if (! presetListBuilt)
@@ -450,27 +453,27 @@ void PresetBar::deleteCurrentPresetAction()
 
     const auto key = presetKey[(size_t) activeSlot()].trim();
 
-    juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<ToloAudioProcessorEditor> (&editor), this, key]
+    juce::MessageManager::callAsync ([safeWindow = juce::Component::SafePointer<juce::Component> (&window.getWindowComponent()), this, key]
                                      {
-        if (safeEditor == nullptr || safeEditor->isClosing())
+        if (safeWindow == nullptr || window.isClosing())
             return;
 
         if (key.isEmpty())
         {
-            showMessage (&editor, "Delete Preset", "No preset selected. Select a preset to delete.");
+            showMessage (&window.getWindowComponent(), "Delete Preset", "No preset selected. Select a preset to delete.");
             return;
         }
 
         if (key.startsWithIgnoreCase (factoryPrefix))
         {
-            showMessage (&editor, "Delete Preset", "Factory presets cannot be deleted.");
+            showMessage (&window.getWindowComponent(), "Delete Preset", "Factory presets cannot be deleted.");
             return;
         }
 
-        QorDialog::showConfirm (&editor, "Delete Preset", "Are you sure you want to permanently delete\n\"" + key + "\"?",
-                                "Delete", "Cancel", [this, safeEditor, key] (int answer)
+        QorDialog::showConfirm (&window.getWindowComponent(), "Delete Preset", "Are you sure you want to permanently delete\n\"" + key + "\"?",
+                                "Delete", "Cancel", [this, safeWindow, key] (int answer)
         {
-            if (safeEditor == nullptr)
+            if (safeWindow == nullptr)
                 return;
 
             if (answer == 1)
@@ -483,6 +486,6 @@ void PresetBar::deleteCurrentPresetAction()
                 loadPreset (factoryDefaultThere ? factoryDefaultKey : defaultKey);
             }
 
-            editor.repaint();
+            window.getWindowComponent().repaint();
         }); });
 }

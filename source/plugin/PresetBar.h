@@ -6,8 +6,8 @@
 #include <array>
 #include <map>
 
+class PresetAndSlotWindow;
 class ToloAudioProcessor;
-class ToloAudioProcessorEditor;
 
 /** What the editor does with presets: the preset display with its " *" while the live slot
     is dirty, "<" and ">" stepping through the sorted list, loading with the "Preset Missing"
@@ -17,7 +17,7 @@ class ToloAudioProcessorEditor;
 class PresetBar : private juce::ComponentListener
 {
 public:
-    PresetBar (ToloAudioProcessorEditor& editor, ToloAudioProcessor& processor);
+    PresetBar (PresetAndSlotWindow& window, ToloAudioProcessor& processor);
     ~PresetBar() override;
 
     void rebuildPresetList();
@@ -53,7 +53,7 @@ private:
     void lockBarHighlight (bool locked);
     void forgetBrowser();
 
-    ToloAudioProcessorEditor& editor;
+    PresetAndSlotWindow& window;
     ToloAudioProcessor& processor;
 
     juce::StringArray presetList;

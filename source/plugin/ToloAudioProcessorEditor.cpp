@@ -496,24 +496,9 @@ void ToloAudioProcessorEditor::flashPresetDisplay()
     presetFlash.flash (50, 300, 0.4f);
 }
 
-ToloAudioProcessorEditor::ParameterBurst::ParameterBurst (ToloAudioProcessorEditor& editor)
-    : relay (editor.changeRelay),
-      gestures ([&editor]
-                {
-          std::vector<juce::RangedAudioParameter*> held;
-
-          for (auto* parameter : editor.toloProcessor.getParameters())
-              if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() != id::bypass)
-                  held.push_back (ranged);
-
-          return held; }())
+ParameterBurst ToloAudioProcessorEditor::startParameterBurst()
 {
-    relay.beginSuppressingCompareRefresh();
-}
-
-ToloAudioProcessorEditor::ParameterBurst::~ParameterBurst()
-{
-    relay.endSuppressingCompareRefresh();
+    return ParameterBurst (changeRelay, toloProcessor, id::bypass);
 }
 
 void ToloAudioProcessorEditor::showBypassDimmer (bool on)

@@ -17,6 +17,7 @@
 #include "editor/Qor1176LookAndFeel.h"
 #include "editor/QorDSPHitboxLNF.h"
 #include "plugin/AbCompare.h"
+#include "plugin/PresetAndSlotWindow.h"
 #include "plugin/PresetBar.h"
 #include "plugin/ToloAudioProcessor.h"
 
@@ -27,6 +28,7 @@
     them on the message thread, and runs the editor commands the keyboard shortcuts call. */
 class ToloAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public QorDialog::DialogRegistry,
+                                 public PresetAndSlotWindow,
                                  private juce::Button::Listener
 {
 public:
@@ -53,7 +55,7 @@ public:
 
     /** Restores the stacking order: background, the face, the dimmer, the three panels, the
         header, the flashes, and an open dialog on top with the keyboard focus. */
-    void restack();
+    void restack() override;
 
     /** "+" reads "-" while the info panel or the developer panel is open. */
     void refreshPanelToggleButton();
@@ -61,41 +63,21 @@ public:
     void showDevPanel (bool show, bool animate);
     void setDevPage (int page) { devPanel.setPage (page); }
 
-    /** Asks the asynchronous update to refresh the preset display. */
-    void requestPresetDisplayRefresh() { changeRelay.request (ParameterChangeRelay::presetDisplayChanged); }
+    void requestPresetDisplayRefresh() override { changeRelay.request (ParameterChangeRelay::presetDisplayChanged); }
 
-    /** While it lives, a burst of parameter changes (a slot switch, a preset load, a paste or
-        a reset) neither asks for compare refreshes one by one nor reaches the host as more
-        than one step: every parameter but Bypass, which such bursts never change, is held in
-        a change gesture. */
-    class ParameterBurst
-    {
-    public:
-        explicit ParameterBurst (ToloAudioProcessorEditor& editor);
-        ~ParameterBurst();
+    /** Every parameter but Bypass, which bursts never change, is held. */
+    ParameterBurst startParameterBurst() override;
 
-    private:
-        ParameterChangeRelay& relay;
-        ParameterGestures::ScopedGestures gestures;
+    /** The mode's background (faded when the mode changed), the switches' texts, the ratio label. */
+    void refreshControlsAfterLoad (bool modeChanged) override;
 
-        JUCE_DECLARE_NON_COPYABLE (ParameterBurst)
-    };
+    /** A white blink. */
+    void flashPresetDisplay() override;
 
-    ParameterBurst startParameterBurst() { return ParameterBurst (*this); }
-
-    /** Brings the controls that follow the parameters up to date after a preset load: the
-        mode's background (faded when the mode changed), the switches' texts, the ratio label. */
-    void refreshControlsAfterLoad (bool modeChanged);
-
-    /** The white blink over the preset display that acknowledges a load. */
-    void flashPresetDisplay();
-
-    /** The dirty flag of a slot as the header last showed it. */
-    void setDirtyCache (int slot, bool dirty) { dirtyCache[(size_t) juce::jlimit (0, 1, slot)] = dirty; }
-
-    void closeStateMenu() { abCompare.closeStateMenu(); }
-
-    bool isClosing() const noexcept { return closing; }
+    void setDirtyCache (int slot, bool dirty) override { dirtyCache[(size_t) juce::jlimit (0, 1, slot)] = dirty; }
+    void closeStateMenu() override { abCompare.closeStateMenu(); }
+    bool isClosing() const noexcept override { return closing; }
+    juce::Component& getWindowComponent() noexcept override { return *this; }
 
     bool isAboutPanelVisible() const { return aboutPanel.isVisible(); }
     bool isInfoPanelVisible() const { return infoPanel.isVisible(); }
@@ -103,7 +85,7 @@ public:
     int getOpenDialogCount() const noexcept { return openDialogCount.load(); }
 
     // The parts of the window, for the screenshots and the tests.
-    HeaderBar& getHeader() noexcept { return header; }
+    HeaderBar& getHeader() noexcept override { return header; }
     MainControls& getMainControls() noexcept { return mainControls; }
     InfoPanelControls& getInfoPanel() noexcept { return infoPanel; }
     DevPanel& getDevPanel() noexcept { return devPanel; }
@@ -111,7 +93,7 @@ public:
     PanelToggleHitboxButton& getLogoHitbox() noexcept { return panelToggleHitbox; }
     EphemeralOverlay& getBypassDimmer() noexcept { return bypassOverlay; }
     ModBackgroundLayer& getVintageLayer() noexcept { return backgroundLayer; }
-    EphemeralOverlay& getSlotFlash() noexcept { return slotFlash; }
+    EphemeralOverlay& getSlotFlash() noexcept override { return slotFlash; }
     EphemeralOverlay& getPresetFlash() noexcept { return presetFlash; }
     PresetBar& getPresetBar() noexcept { return presetBar; }
     AbCompare& getAbCompare() noexcept { return abCompare; }
@@ -164,7 +146,7 @@ private:
     std::array<bool, 2> dirtyCache {};
 
     PresetBar presetBar { *this, toloProcessor };
-    AbCompare abCompare { *this, toloProcessor };
+    AbCompare abCompare { *this, toloProcessor, presetBar };
     std::unique_ptr<QorDialog::InfoKeyListener> keyListener;
     std::unique_ptr<KeyboardFocusKeeper> focusKeeper;
 
