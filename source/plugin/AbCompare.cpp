@@ -59,10 +59,10 @@ void AbCompare::switchToSlot (int slot)
     presetBar.setPresetKey (0, processor.presetA());
     presetBar.setPresetKey (1, processor.presetB());
 
-    if (! (slot == 0 ? processor.hasBaselineA() : processor.hasBaselineB()))
+    if (! processor.getSlots().hasBaseline (slot))
         processor.captureBaselineFromParameters (slot);
 
-    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.setDirtyCache (slot, processor.getSlots().isDirty (slot));
     window.requestPresetDisplayRefresh();
 }
 
@@ -78,7 +78,7 @@ void AbCompare::toggleSlot()
 
     showSlotActive (target);
     processor.ensureBaseline (target);
-    window.setDirtyCache (target, target == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.setDirtyCache (target, processor.getSlots().isDirty (target));
     window.requestPresetDisplayRefresh();
 }
 
@@ -97,14 +97,14 @@ void AbCompare::copyActiveSlot()
 
 void AbCompare::refreshSlot (int slot)
 {
-    presetBar.setPresetKey (slot, slot == 0 ? processor.presetA() : processor.presetB());
+    presetBar.setPresetKey (slot, processor.getSlots().getPresetReference (slot));
 
     // A copied or pasted slot arrives with its own baseline and dirty flag, which stay; only
     // a slot left without one (a reset of the stored slot) takes its settings as baseline.
-    if (! (slot == 0 ? processor.hasBaselineA() : processor.hasBaselineB()))
+    if (! processor.getSlots().hasBaseline (slot))
         processor.captureBaselineFromSlot (slot);
 
-    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.setDirtyCache (slot, processor.getSlots().isDirty (slot));
     window.requestPresetDisplayRefresh();
 }
 

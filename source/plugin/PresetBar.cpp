@@ -100,7 +100,7 @@ void PresetBar::updatePresetDisplay()
         const auto slot = activeSlot();
         const auto key = presetKey[(size_t) slot].isEmpty() ? juce::String (defaultKey) : presetKey[(size_t) slot];
         const auto split = splitPresetKey (key);
-        const auto dirty = slot == 0 ? processor.dirtyA() : processor.dirtyB();
+        const auto dirty = processor.getSlots().isDirty (slot);
         text = " " + (split ? split->second : key) + (dirty ? " *" : "") + " ";
     }
 
@@ -165,7 +165,7 @@ void PresetBar::loadPreset (const juce::String& key)
     window.flashPresetDisplay();
 
     // The load captured the slot's baseline, so it is clean now.
-    window.setDirtyCache (slot, slot == 0 ? processor.dirtyA() : processor.dirtyB());
+    window.setDirtyCache (slot, processor.getSlots().isDirty (slot));
     window.requestPresetDisplayRefresh();
 
     // The values reached the host one by one; what else changed is the slot's preset name, which

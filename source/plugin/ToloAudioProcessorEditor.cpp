@@ -74,7 +74,7 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     // The slots' preset names, as the processor keeps them.
     for (int slot = 0; slot < 2; ++slot)
     {
-        const auto key = (slot == 0 ? toloProcessor.presetA() : toloProcessor.presetB()).trim();
+        const auto key = toloProcessor.getSlots().getPresetReference (slot).trim();
         presetBar.setPresetKey (slot, key.isEmpty() ? juce::String (tolo::PresetKeys::factoryDefaultKey) : key);
     }
 
@@ -111,7 +111,7 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     for (int slot = 0; slot < 2; ++slot)
     {
         toloProcessor.ensureBaseline (slot);
-        dirtyCache[(size_t) slot] = slot == 0 ? toloProcessor.dirtyA() : toloProcessor.dirtyB();
+        dirtyCache[(size_t) slot] = toloProcessor.getSlots().isDirty (slot);
     }
 
     // The dimmer shows at once when the window opens on a bypassed plug-in.
@@ -459,7 +459,7 @@ void ToloAudioProcessorEditor::applyParameterChanges (const ParameterChangeRelay
     if (changes.has (Change::compareChanged))
     {
         const auto slot = toloProcessor.isStateA() ? 0 : 1;
-        const auto dirty = slot == 0 ? toloProcessor.dirtyA() : toloProcessor.dirtyB();
+        const auto dirty = toloProcessor.getSlots().isDirty (slot);
 
         if (std::exchange (dirtyCache[(size_t) slot], dirty) != dirty)
             requestPresetDisplayRefresh();
