@@ -347,11 +347,40 @@ namespace
 
 namespace
 {
-    /** How far one step of the engine strayed from the plain form, relative to the size of the
-        values involved (the largest of the two values and the level). */
+    /** How far the engine's steps strayed from the plain form: the worst of any value a step
+        writes, relative to the size of the values involved (the largest of the two values and
+        the level); and the envelope's signed deviation in units of the last place of a float,
+        over the attack steps and over the release steps. Honest rounding scatters that around
+        zero; a slip of one unit in the last place in either branch moves its average by about
+        a third. */
     struct Deviation
     {
+        struct SignedUlps
+        {
+            double sum = 0;
+            long steps = 0;
+
+            void add (float engine, double plain)
+            {
+                if (plain < 1.0e-4)
+                    return;
+
+                const auto rounded = (float) plain;
+                sum += ((double) engine - plain) / (double) (std::nextafter (rounded, 64.0f) - rounded);
+                ++steps;
+            }
+
+            void add (const SignedUlps& other)
+            {
+                sum += other.sum;
+                steps += other.steps;
+            }
+
+            double mean() const { return steps > 0 ? sum / (double) steps : 0.0; }
+        };
+
         double worst = 0;
+        SignedUlps attack, release;
 
         void add (double engine, double plain, double scale)
         {
@@ -397,14 +426,13 @@ namespace
     };
 
     /** Runs the engine's follower over bursts and, at every sample, the plain form from the
-        same state; returns the worst deviation of any value the step writes. */
-    double worstDeviationOverBursts (test::DynamicsFixture& f, PathKind kind, juce::Random& random, int numSamples)
+        same state, adding how far each step strayed to the deviation. */
+    void addDeviationOverBursts (Deviation& deviation, test::DynamicsFixture& f, PathKind kind, juce::Random& random, int numSamples)
     {
         const PlainFollower plain (f);
         const auto in = f.inputs();
         FollowerState path;
         Bursts bursts { random };
-        Deviation deviation;
 
         for (int n = 0; n < numSamples; ++n)
         {
@@ -418,6 +446,9 @@ namespace
 
             const auto scale = std::max ((double) level, reference.releaseStartEnvelope);
             deviation.add (envelope, expected, scale);
+
+            (reference.inRelease ? deviation.release : deviation.attack).add (envelope, expected);
+
             deviation.add (path.releaseStartLevel, reference.releaseStartLevel, scale);
             deviation.add (path.bounce, reference.bounce, scale);
             deviation.add (path.massState, reference.massState, scale);
@@ -430,14 +461,13 @@ namespace
             EXPECT_EQ (path.inRelease, reference.inRelease) << n;
             EXPECT_EQ (path.attackArmed, reference.attackArmed) << n;
         }
-
-        return deviation.worst;
     }
 }
 
 TEST (PlainFollower, EveryStepMatchesThePlainFormOverRandomTunings)
 {
     juce::Random random (31);
+    Deviation overall;
 
     for (int tuning = 0; tuning < 100; ++tuning)
     {
@@ -446,9 +476,17 @@ TEST (PlainFollower, EveryStepMatchesThePlainFormOverRandomTunings)
 
         for (const auto kind : { PathKind::linked, PathKind::channel })
         {
-            const auto worst = worstDeviationOverBursts (f, kind, random, 20000);
+            Deviation deviation;
+            addDeviationOverBursts (deviation, f, kind, random, 20000);
             // About sixteen float roundings: the fused form rounds differently, never further.
-            EXPECT_LT (worst, 2e-6) << "tuning " << tuning << (kind == PathKind::linked ? ", linked" : ", channel");
+            EXPECT_LT (deviation.worst, 2e-6) << "tuning " << tuning << (kind == PathKind::linked ? ", linked" : ", channel");
+            overall.attack.add (deviation.attack);
+            overall.release.add (deviation.release);
         }
     }
+
+    // Without a bias: within a tenth of an ulp with and without FMA, a third or more with one ulp
+    // added to each step of either branch.
+    EXPECT_LT (std::abs (overall.attack.mean()), 0.17) << "over " << overall.attack.steps << " attack steps";
+    EXPECT_LT (std::abs (overall.release.mean()), 0.17) << "over " << overall.release.steps << " release steps";
 }
