@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
 # Sets up, checks the code's layout, builds everything, runs the race checks, the unit tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer with a short run of each fuzz target,
-# and then the whole test suite.
+# and then the whole test suite. Says how long each stage took.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
-scripts/check-format.sh
-scripts/build.sh
-scripts/race-check.sh
-scripts/sanitizer-check.sh
+timings=()
+
+stage() {
+    local name="$1"
+    shift
+    local start=$SECONDS
+    "$@"
+    timings+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))")
+    echo "== $name: $((SECONDS - start)) s"
+}
 
 # Test processes connect to one virtual display in parallel. Xvfb normally resets when its last
 # client leaves, and a process that connects during that reset loses its connection (SIGPIPE):
 # -noreset keeps the server as it is (the screen is xvfb-run's usual one).
-cd build
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -noreset" \
-    ctest --output-on-failure --parallel "$(nproc)"
+run_test_suite() {
+    (cd build && xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -noreset" \
+        ctest --output-on-failure --parallel "$(nproc)")
+}
+
+stage "setup" scripts/setup.sh
+stage "layout check" scripts/check-format.sh
+stage "build" scripts/build.sh
+stage "race check" scripts/race-check.sh
+stage "sanitizers and fuzzing" scripts/sanitizer-check.sh
+stage "test suite" run_test_suite
+
+echo "== Stages:"
+printf '   %s\n' "${timings[@]}"
+echo "   total                  $(printf '%5d' "$SECONDS") s"
