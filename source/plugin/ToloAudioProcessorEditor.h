@@ -94,7 +94,6 @@ public:
     EphemeralOverlay& getBypassDimmer() noexcept { return bypassOverlay; }
     ModBackgroundLayer& getVintageLayer() noexcept { return backgroundLayer; }
     EphemeralOverlay& getSlotFlash() noexcept override { return slotFlash; }
-    EphemeralOverlay& getPresetFlash() noexcept { return presetFlash; }
     PresetBar& getPresetBar() noexcept { return presetBar; }
     AbCompare& getAbCompare() noexcept { return abCompare; }
 
