@@ -248,8 +248,8 @@ TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
     for (const auto& [text, index] : steps)
     {
         limiter.triggerClick();
-        EXPECT_TRUE (f.settlesTo ([&]
-                                  { return limiter.getButtonText() == text; }));
+        EXPECT_TRUE (f.settlesTo ([&limiter, expected = juce::String (text)]
+                                  { return limiter.getButtonText() == expected; }));
         EXPECT_EQ (valueOf (f.processor, id::safeLimiterMode), index) << text;
         EXPECT_EQ ((int) limiter.getProperties()["modeIndex"], (int) index) << text;
     }
