@@ -13,8 +13,10 @@ namespace tolo
         const juce::Identifier isStateAProperty { "isStateA" };
         const juce::Identifier valueProperty { "value" };
 
+        constexpr int maxExponentDigits = 5;
+
         /** A number written out in full: an optional sign, digits with at most one point and an
-            optional exponent, and nothing else. */
+            optional exponent of at most five digits, and nothing else. */
         bool isPlainNumber (const juce::String& text)
         {
             const auto trimmed = text.trim(); // the pointer below walks this string
@@ -53,7 +55,9 @@ namespace tolo
                 if (*p == '+' || *p == '-')
                     ++p;
 
-                if (digits() == 0)
+                // A finite double's exponent has at most three digits; JUCE's reader counts a
+                // longer one in an int that overflows.
+                if (const auto exponentDigits = digits(); exponentDigits == 0 || exponentDigits > maxExponentDigits)
                     return false;
             }
 

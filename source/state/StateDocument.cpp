@@ -257,8 +257,10 @@ namespace tolo
 
         for (int i = 0; i < SlotState::numTracked; ++i)
         {
-            const auto value = pieces[i].getFloatValue();
-            values[(size_t) i] = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+            // Read as a stored number (refusing what is not one, which JUCE's lenient reader
+            // would half read, or overflow on); anything else counts as 0.
+            const auto value = SlotSnapshot::readNumber (juce::var (pieces[i]));
+            values[(size_t) i] = value ? juce::jlimit (0.0f, 1.0f, (float) *value) : 0.0f;
         }
 
         return values;

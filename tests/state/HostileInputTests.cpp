@@ -176,6 +176,8 @@ TEST (HostileState, AStoredNumberIsAPlainFiniteDecimalWithOrWithoutSpaceAround)
         { "nan", {} },
         { " inf", {} },
         { "1e999", {} },
+        { "1e00308", 1e308 },
+        { "1e800004959", {} }, // an exponent that overflows JUCE's reader
         { "0x10", {} },
         { "12abc", {} },
         { "1e", {} },
