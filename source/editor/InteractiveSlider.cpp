@@ -630,13 +630,18 @@ void InteractiveSlider::AbandonedEditTimer::watch (juce::Label& labelToWatch, ju
 
 void InteractiveSlider::AbandonedEditTimer::timerCallback()
 {
+    // An entry answered in time needs no more checks.
+    if (label == nullptr || editor == nullptr || label->getCurrentTextEditor() != editor.getComponent())
+    {
+        stopTimer();
+        return;
+    }
+
     if (slider.nowMs() - openedMs < abandonedEditMs)
         return;
 
     stopTimer();
-
-    if (label != nullptr && editor != nullptr && label->getCurrentTextEditor() == editor.getComponent())
-        cancelEdit (*label);
+    cancelEdit (*label);
 }
 
 namespace
