@@ -21,7 +21,7 @@ namespace
     {
         auto input = tolo::test::demoGroove();
         input.applyGain (inputScale);
-        const auto engine = makeEngine<form> (setting.parameters, setting.tuning, 2, 48000.0, 512);
+        const auto engine = makeEngine<form> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
         return engineForms::render (*engine, input, 512);
     }
 

@@ -15,7 +15,7 @@ namespace
     {
     public:
         FixtureEngine (const engineForms::Settings& parameters, const engineForms::Settings& tuning,
-                       int numChannels, double sampleRate, int maximumBlockSize)
+                       int numChannels, double sampleRate, int maximumBlockSize, int oversamplingFactor)
         {
             for (const auto& [id, value] : parameters)
                 fixture.setParameter (id, value);
@@ -23,6 +23,7 @@ namespace
             for (const auto& [name, value] : tuning)
                 fixture.getTuning().setDevValue (name, value);
 
+            fixture.getEngine().setOversampling (oversamplingFactor);
             fixture.prepare (numChannels, sampleRate, maximumBlockSize);
         }
 
@@ -35,7 +36,8 @@ namespace
 
 template<>
 std::unique_ptr<engineForms::Engine> engineForms::makeEngine<thisForm> (const Settings& parameters, const Settings& tuning,
-                                                                        int numChannels, double sampleRate, int maximumBlockSize)
+                                                                        int numChannels, double sampleRate, int maximumBlockSize,
+                                                                        int oversamplingFactor)
 {
-    return std::make_unique<FixtureEngine> (parameters, tuning, numChannels, sampleRate, maximumBlockSize);
+    return std::make_unique<FixtureEngine> (parameters, tuning, numChannels, sampleRate, maximumBlockSize, oversamplingFactor);
 }

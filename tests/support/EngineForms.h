@@ -32,10 +32,12 @@ namespace engineForms
     };
 
     /** An engine with the given maths, host parameters (by ID, in their own units) and developer
-        tuning values, prepared for the channels, rate and largest block. */
+        tuning values, prepared for the channels, rate and largest block, its colour stages
+        oversampled by the given factor. */
     template<Maths form>
     std::unique_ptr<Engine> makeEngine (const Settings& parameters, const Settings& tuning,
-                                        int numChannels, double sampleRate, int maximumBlockSize);
+                                        int numChannels, double sampleRate, int maximumBlockSize,
+                                        int oversamplingFactor = 1);
 
     /** The input through the engine in host blocks of blockSize samples (the last may be shorter). */
     inline juce::AudioBuffer<float> render (Engine& engine, const juce::AudioBuffer<float>& input, int blockSize)

@@ -46,14 +46,17 @@ namespace tolo::test
     {
         std::string name;
         engineForms::Settings parameters, tuning;
+        int oversamplingFactor = 1;
     };
 
     inline void PrintTo (const NamedSetting& s, std::ostream* os) { *os << s.name; }
 
-    /** Everything switched on, then every factory preset by name. */
+    /** Everything switched on, without and with oversampling (so the oversampled path's
+        per-sample code is checked too), then every factory preset by name. */
     inline std::vector<NamedSetting> referenceSettings()
     {
-        std::vector<NamedSetting> settings { { "everythingOn", everythingOnParameters, everythingOnTuning } };
+        std::vector<NamedSetting> settings { { "everythingOn", everythingOnParameters, everythingOnTuning },
+                                             { "everythingOnOversampled", everythingOnParameters, everythingOnTuning, 4 } };
 
         for (const auto& file : factoryPresetFiles())
             settings.push_back ({ file.getFileNameWithoutExtension().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(),
