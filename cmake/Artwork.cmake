@@ -22,8 +22,18 @@ foreach(file IN LISTS TOLO_ARTWORK_FILES)
     endif()
 endforeach()
 
+# The sanitizer builds paint with the release build's generator: the pictures are the same, and
+# they need not compile JUCE's drawing code once more with their instrumentation.
+set(TOLO_ARTWORK_GENERATOR "" CACHE FILEPATH "An artwork generator built elsewhere; empty builds tools/artwork here")
+
+if(TOLO_ARTWORK_GENERATOR)
+    set(artwork_generator "${TOLO_ARTWORK_GENERATOR}")
+else()
+    set(artwork_generator tolo_artwork)
+endif()
+
 add_custom_command(OUTPUT ${TOLO_ARTWORK_FILES}
-    COMMAND tolo_artwork "${TOLO_ARTWORK_DIR}" ${TOLO_FONT_FILES}
-    DEPENDS tolo_artwork ${TOLO_FONT_FILES}
+    COMMAND "${artwork_generator}" "${TOLO_ARTWORK_DIR}" ${TOLO_FONT_FILES}
+    DEPENDS "${artwork_generator}" ${TOLO_FONT_FILES}
     COMMENT "Painting the editor artwork"
     VERBATIM)

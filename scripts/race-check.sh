@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
 
+generator=$(scripts/artwork-generator.sh)
+
 # Lightly optimised with line tables only: the JUCE modules compile far faster than with full
 # debug information, and a report still names file and line.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DTOLO_BUILD_BENCHMARKS=OFF > /dev/null
+      -DTOLO_BUILD_BENCHMARKS=OFF -DTOLO_ARTWORK_GENERATOR="$generator" > /dev/null
 
 cmake --build build-tsan --parallel "$(nproc)" --target tolo_race_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/tolo_race_tests
