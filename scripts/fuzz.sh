@@ -30,12 +30,13 @@ build-asan/fuzz/tolo-fuzz-seeds "$seeds"
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-for target in "${targets[@]}"; do
-    corpus="build-asan/fuzz-corpus/$target"
-    findings="build-asan/fuzz-findings"
+fuzz() {
+    local target="$1"
+    local corpus="build-asan/fuzz-corpus/$target"
+    local findings="build-asan/fuzz-findings"
     mkdir -p "$corpus" "$findings"
 
-    log="$findings/$target.log"
+    local log="$findings/$target.log"
 
     echo "fuzz: $target for $seconds s"
     if ! build-asan/fuzz/"tolo-fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
@@ -43,8 +44,21 @@ for target in "${targets[@]}"; do
         "$corpus" "$seeds/$target" "fuzz/regressions/$target" > "$log" 2>&1; then
         tail -n 80 "$log" >&2
         echo "fuzz: $target failed; the input is in $findings/, the whole run in $log" >&2
-        exit 1
+        return 1
     fi
 
     grep -E "stat::number_of_executed_units|^#[0-9]+ +DONE" "$log" || true
+}
+
+# As many targets at once as there are cores, each with a core to itself for its time.
+failed=0
+for ((first = 0; first < ${#targets[@]}; first += $(nproc))); do
+    pids=()
+    for target in "${targets[@]:first:$(nproc)}"; do
+        fuzz "$target" &
+        pids+=($!)
+    done
+
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 done
+exit "$failed"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the given GoogleTest binaries side by side, one per core, and prints each one's report
+# whole when it is done. Fails when any of them fails.
+set -euo pipefail
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+pids=()
+for binary in "$@"; do
+    "$binary" --gtest_brief=1 > "$logs/$(basename "$binary").log" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!pids[@]}"; do
+    name=$(basename "${@:i+1:1}")
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "== $name (exit $status)"
+    cat "$logs/$name.log"
+    [ "$status" -eq 0 ] || failed=1
+done
+
+exit "$failed"
