@@ -1,6 +1,6 @@
 # The JUCE headers (and in the tests GoogleTest's) that nearly every file includes take most of
-# each file's compile: a target reads them once, precompiled, instead of once per file. JUCE's
-# own module sources set their options before including their headers, so they never use it.
+# each file's compile: a target reads them once, precompiled, instead of once per file (JUCE's
+# own module sources never use them: see JuceSources.cmake).
 set(TOLO_PRECOMPILED_JUCE_HEADERS
     <juce_audio_processors/juce_audio_processors.h>
     <juce_gui_basics/juce_gui_basics.h>)
@@ -13,7 +13,4 @@ endif()
 
 function(tolo_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${TOLO_PRECOMPILED_JUCE_HEADERS} ${ARGN})
-    file(GLOB moduleSources "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp")
-    set_source_files_properties(${moduleSources} TARGET_DIRECTORY ${target}
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

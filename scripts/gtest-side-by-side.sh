@@ -7,14 +7,16 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
 pids=()
+names=()
 for binary in "$@"; do
-    "$binary" --gtest_brief=1 > "$logs/$(basename "$binary").log" 2>&1 &
+    names+=("$(basename "$binary")")
+    "$binary" --gtest_brief=1 > "$logs/${names[-1]}.log" 2>&1 &
     pids+=($!)
 done
 
 failed=0
 for i in "${!pids[@]}"; do
-    name=$(basename "${@:i+1:1}")
+    name="${names[$i]}"
     status=0
     wait "${pids[$i]}" || status=$?
     echo "== $name (exit $status)"

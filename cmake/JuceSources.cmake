@@ -1,0 +1,13 @@
+# JUCE's own module sources compile as JUCE wrote them, in whichever target compiles them: without
+# the precompiled headers (each sets its options before including its module's header) and, with
+# GCC 12, without its dangling-pointer check, a false alarm in JUCE 7's listener lists (the
+# iterator is unlinked before it goes out of scope).
+function(tolo_compile_juce_sources_as_written target)
+    file(GLOB moduleSources "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp")
+    set_source_files_properties(${moduleSources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${moduleSources} TARGET_DIRECTORY ${target}
+                                    PROPERTIES COMPILE_OPTIONS -Wno-dangling-pointer)
+    endif()
+endfunction()
