@@ -66,6 +66,17 @@ namespace tolo
                                             texts (ParameterText::releaseMilliseconds));
         }
 
+        /** Hosts read a typed ratio as the window's RATIO entry does ("4", "4:1", "smash");
+            other text falls to JUCE's reading of a choice. */
+        std::unique_ptr<Choice> makeRatioParameter()
+        {
+            const auto attributes = juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+                [] (const juce::String& t)
+                { return ParameterText::ratioIndex (t).value_or (ratioChoices.indexOf (t)); });
+
+            return std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, (int) ParamDefault::ratio, attributes);
+        }
+
         std::unique_ptr<Float> makeSidechainHpfParameter()
         {
             const auto attributes = juce::AudioParameterFloatAttributes()
@@ -92,7 +103,7 @@ namespace tolo
             "compressor", "Compressor", "/",
             makeFloat (ParamID::attack, "Attack", 0.01f, 50.0f, ParamDefault::attack, ParameterText::attackMilliseconds),
             makeReleaseParameter(),
-            std::make_unique<Choice> (pid (ParamID::ratio), "Ratio", ratioChoices, (int) ParamDefault::ratio),
+            makeRatioParameter(),
             makeFloat (ParamID::threshold, "Threshold", -50.0f, 0.0f, ParamDefault::threshold, ParameterText::decibels));
 
         auto advanced = std::make_unique<juce::AudioProcessorParameterGroup> (

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 /** What the parameters read as in a host - its generic controls, its automation lanes - and in
     the renderer's list: the value with its unit, at the precision the window shows it and
@@ -8,6 +9,9 @@
     typed text is read with or without its unit, with a typographic minus or a decimal comma. */
 namespace tolo::ParameterText
 {
+    /** Two decimals; a value that rounds to zero reads as "0.00", not "-0.00". */
+    juce::String twoDecimals (double value);
+
     juce::String decibels (float value);
     juce::String attackMilliseconds (float value);
     juce::String releaseMilliseconds (float value);
@@ -18,8 +22,19 @@ namespace tolo::ParameterText
     /** DC Threshold and Mix, stored as 0..1 and shown as a percentage. */
     juce::String fractionAsPercent (float value);
 
+    /** A typed text as the number readers take it: trimmed, a typographic minus as "-", and
+        the unit after the number taken off, in any case and with or without a space before it
+        ("\u221212 dB" and "-12dB" give "-12"). The window's entry fields and the host's text
+        fields read values through it, so both take a value with or without its unit. */
+    juce::String withoutUnit (const juce::String& text, const char* unit);
+
     /** The leading number of a text ("-12 dB", "\u221212", "12,5 ms"); 0 when there is none. */
     float number (const juce::String& text);
+
+    /** The ratio choice a text names: "SMASH" or "ALL" in any case, or a ratio ("4:1", "4")
+        as the nearest plain ratio, the gentler one when it lies exactly between two ("3" gives
+        2:1, "10" gives 8:1). Nothing for any other text. */
+    std::optional<int> ratioIndex (const juce::String& text);
 
     /** A percentage, with or without "%", as the 0..1 it is stored as. */
     float fractionFromPercent (const juce::String& text);

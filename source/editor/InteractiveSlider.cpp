@@ -1,7 +1,9 @@
 #include "editor/InteractiveSlider.h"
-#include "widgets/EditorMetrics.h"
-#include "widgets/QorFonts.h"
+#include "core/ParameterText.h"
 #include "editor/SliderValueText.h"
+#include "widgets/EditorMetrics.h"
+#include "widgets/Palette.h"
+#include "widgets/QorFonts.h"
 
 #include <cmath>
 #include <utility>
@@ -42,7 +44,7 @@ namespace
     }
 
     /** A value label's text entry looks like the label itself: same font, colour and place,
-        with no box, outline or selection drawn around it. */
+        with no box or outline around it; selected text shows on a faint tint of its colour. */
     void styleLikeLabel (juce::Label& label, juce::TextEditor& editor)
     {
         const auto font = label.getFont();
@@ -52,8 +54,8 @@ namespace
         editor.applyFontToAllText (font);
         editor.setJustification (label.getJustificationType());
         makeInvisible (editor, { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
-                                 juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId,
-                                 juce::TextEditor::highlightColourId });
+                                 juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId });
+        editor.setColour (juce::TextEditor::highlightColourId, colour.withAlpha (Palette::selectionTintAlpha));
         editor.applyColourToAllText (colour);
         editor.setColour (juce::TextEditor::highlightedTextColourId, colour);
         editor.setColour (juce::CaretComponent::caretColourId, colour);
@@ -166,7 +168,7 @@ juce::String InteractiveSlider::getTextFromValue (double value)
     if (valueToText != nullptr)
         return valueToText (value);
 
-    return withoutNegativeZero (juce::String (value, 2));
+    return tolo::ParameterText::twoDecimals (value);
 }
 
 double InteractiveSlider::getValueFromText (const juce::String& text)

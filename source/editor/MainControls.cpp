@@ -38,8 +38,12 @@ MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, tolo::Mete
         attach (*knob, parameterID);
     }
 
+    // Every control shows its value with its unit and takes a typed one with or without it.
+    inputKnob.valueToText = outputKnob.valueToText = thresholdSlider.valueToText = SliderValueText::decibelText;
+    inputKnob.textToValue = outputKnob.textToValue = thresholdSlider.textToValue = SliderValueText::parseDecibels;
     attackKnob.valueToText = SliderValueText::attackText;
     releaseKnob.valueToText = SliderValueText::releaseText;
+    attackKnob.textToValue = releaseKnob.textToValue = SliderValueText::parseMilliseconds;
 
     // The faders show their value in their label instead of over themselves.
     const std::tuple<InteractiveSlider*, juce::Label*, const char*, const char*, const char*> faders[] {

@@ -1,5 +1,6 @@
 #include "editor/SliderValueText.h"
 #include "core/DisplayRounding.h"
+#include "core/ParameterText.h"
 #include "core/RatioTable.h"
 
 #include <cerrno>
@@ -88,6 +89,11 @@ namespace SliderValueText
     }
 
     //==============================================================================
+    juce::String decibelText (double decibels)
+    {
+        return tolo::ParameterText::twoDecimals (decibels) + "dB";
+    }
+
     juce::String attackText (double milliseconds)
     {
         return juce::String (tolo::DisplayRounding::toStep (milliseconds, 0.1), 1) + "ms";
@@ -134,14 +140,19 @@ namespace SliderValueText
         return strictNumber (text).value_or (currentValue);
     }
 
+    double parseDecibels (const juce::String& text, double currentValue)
+    {
+        return parseDefault (tolo::ParameterText::withoutUnit (text, "dB"), currentValue);
+    }
+
+    double parseMilliseconds (const juce::String& text, double currentValue)
+    {
+        return parseDefault (tolo::ParameterText::withoutUnit (text, "ms"), currentValue);
+    }
+
     double parsePercent (const juce::String& text, double currentValue)
     {
-        auto t = text.trim();
-
-        if (t.endsWithChar ('%'))
-            t = t.dropLastCharacters (1).trim();
-
-        return parseStrict (t, currentValue);
+        return parseStrict (tolo::ParameterText::withoutUnit (text, "%"), currentValue);
     }
 
     double parseSaturation (const juce::String& text, double currentValue)
@@ -153,12 +164,7 @@ namespace SliderValueText
     {
         // The text is in percent, the value in 0..1: refused text must give back the current
         // value as it is, not scaled.
-        auto t = text.trim();
-
-        if (t.endsWithChar ('%'))
-            t = t.dropLastCharacters (1).trim();
-
-        if (const auto percent = strictNumber (t))
+        if (const auto percent = strictNumber (tolo::ParameterText::withoutUnit (text, "%")))
             return juce::jlimit (0.0, 100.0, *percent) / 100.0;
 
         return currentValue;
@@ -166,36 +172,8 @@ namespace SliderValueText
 
     double parseRatio (const juce::String& text, double currentValue)
     {
-        const auto t = text.trim().toUpperCase();
-
-        if (t.isEmpty())
-            return currentValue;
-
-        if (t == "SMASH" || t == "ALL")
-            return (double) tolo::RatioTable::smashIndex;
-
-        auto number = t.upToFirstOccurrenceOf (":", false, false).trim();
-
-        if (number.isEmpty())
-            number = t;
-
-        int digits = 0, dots = 0;
-
-        for (auto c : number)
-        {
-            if (isAsciiDigit (c))
-                ++digits;
-            else if (c == '.')
-                ++dots;
-            else
-                return currentValue;
-        }
-
-        if (digits == 0 || dots > 1)
-            return currentValue;
-
-        if (const auto ratio = wholeNumber (number))
-            return (double) tolo::RatioTable::nearestPlainIndex (*ratio);
+        if (const auto index = tolo::ParameterText::ratioIndex (text))
+            return (double) *index;
 
         return currentValue;
     }

@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-/** How the editor's sliders show their values as text and read typed text back.
+/** How the editor's sliders show their values as text and read typed text back: each value
+    with its unit, and typed text with or without it, read as the host's text fields read it.
 
     Every parser takes the typed text and the slider's current value and returns the value to
     set; text it refuses gives back the current value unchanged, so a slip of the keyboard never
@@ -10,6 +11,9 @@
 namespace SliderValueText
 {
     //==============================================================================
+    /** Input, Output and Threshold: two decimals and "dB" ("-10.00dB"), never "-0.00". */
+    juce::String decibelText (double decibels);
+
     /** Attack: one decimal and "ms" ("12.5ms"). */
     juce::String attackText (double milliseconds);
 
@@ -33,6 +37,13 @@ namespace SliderValueText
     /** Digits with one "." or one "," as the decimal point and an optional sign first:
         "1,5" gives 1.5; "1,5.0", "1e3" and "." are refused. */
     double parseStrict (const juce::String& text, double currentValue);
+
+    /** Input, Output and Threshold: the default number, with or without "dB" after it
+        ("\u221212 dB", "-12dB" and "-12" give -12). */
+    double parseDecibels (const juce::String& text, double currentValue);
+
+    /** Attack and Release: the default number, with or without "ms" after it ("30 ms"). */
+    double parseMilliseconds (const juce::String& text, double currentValue);
 
     /** A strict number, with or without a trailing "%" ("50 %" gives 50). */
     double parsePercent (const juce::String& text, double currentValue);

@@ -41,6 +41,9 @@ namespace Palette
     // The red double blink over an A/B button after a copy, paste or reset.
     inline const juce::Colour slotFlash { 0xffb84444 };
 
+    // Selected text in a caption's entry field: the caption's own ink, faint behind the text.
+    inline constexpr float selectionTintAlpha = 0.22f;
+
     // Fill of the translucent overlays unless a caller picks another.
     inline const juce::Colour overlayDefault { 0x33ffffff };
 }

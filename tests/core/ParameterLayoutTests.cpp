@@ -156,6 +156,24 @@ TEST_F (ParameterLayoutTest, ChoiceTextsAreTheOnesHostsShow)
     }
 }
 
+// A host's text field takes a ratio as the window's RATIO entry does, not only a choice's name.
+TEST_F (ParameterLayoutTest, RatioReadsATypedRatioAsTheNearestChoice)
+{
+    auto& ratio = parameter ("ratio");
+    const std::pair<const char*, float> rows[] {
+        { "4:1", 2.0f },
+        { "4", 2.0f },
+        { "10", 4.0f }, // between 8:1 and 12:1: the gentler
+        { "smash", 7.0f },
+        { "SMASH", 7.0f },
+        { "1.5:1", 0.0f },
+        { "banana", 0.0f }, // what JUCE gives any unknown choice
+    };
+
+    for (const auto& [text, index] : rows)
+        EXPECT_FLOAT_EQ (ratio.convertFrom0to1 (ratio.getValueForText (text)), index) << text;
+}
+
 TEST_F (ParameterLayoutTest, ReleaseMapsTheKnobCentreToExactly100Milliseconds)
 {
     auto& release = parameter ("Release");

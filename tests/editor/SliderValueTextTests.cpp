@@ -1,5 +1,4 @@
 #include "core/RatioTable.h"
-#include "editor/InteractiveSlider.h"
 #include "editor/SliderValueText.h"
 #include "plugin/ToloAudioProcessor.h"
 #include "state/DisplayComparison.h"
@@ -18,6 +17,8 @@ namespace
         const Parser push = SliderValueText::parseSaturation;
         const Parser strict = SliderValueText::parseStrict;
         const Parser plain = SliderValueText::parseDefault;
+        const Parser decibels = SliderValueText::parseDecibels;
+        const Parser milliseconds = SliderValueText::parseMilliseconds;
 
         struct Case
         {
@@ -80,10 +81,27 @@ namespace
             { "default", plain, "nan", 10.0, 10.0 },
             { "default", plain, "1e-400", 10.0, 10.0 }, // out of range
             { "default", plain, "", 10.0, 10.0 },
+
+            // Gains and times: the default number with or without the control's own unit.
+            { "dB", decibels, "\xe2\x88\x92"
+                              "12 dB",
+              0.0, -12.0 },
+            { "dB", decibels, "-12dB", 0.0, -12.0 },
+            { "dB", decibels, "-12 DB", 0.0, -12.0 },
+            { "dB", decibels, "-12", 0.0, -12.0 },
+            { "dB", decibels, "6.559 dB", 0.0, 6.55 },
+            { "dB", decibels, "dB", 3.0, 3.0 },
+            { "dB", decibels, "-12 ms", 3.0, 3.0 }, // another control's unit
+            { "dB", decibels, "-12 dB dB", 3.0, 3.0 },
+            { "ms", milliseconds, "30 ms", 10.0, 30.0 },
+            { "ms", milliseconds, "30ms", 10.0, 30.0 },
+            { "ms", milliseconds, " 12.5 MS ", 10.0, 12.5 },
+            { "ms", milliseconds, "30 Hz", 10.0, 10.0 },
+            { "ms", milliseconds, "ms", 10.0, 10.0 },
         };
 
         for (const auto& c : cases)
-            EXPECT_DOUBLE_EQ (c.parse (c.text, c.current), c.expected) << c.parser << " \"" << c.text << "\"";
+            EXPECT_DOUBLE_EQ (c.parse (juce::CharPointer_UTF8 (c.text), c.current), c.expected) << c.parser << " \"" << c.text << "\"";
     }
 
     TEST (SliderValueText, ValuesShowWithTheirUnitsAndHalvesRoundToEven)
@@ -98,6 +116,9 @@ namespace
             const char* text;
         };
         const Case cases[] = {
+            { "gain", SliderValueText::decibelText, -10.0, "-10.00dB" },
+            { "gain", SliderValueText::decibelText, -0.004, "0.00dB" },
+            { "gain", SliderValueText::decibelText, 30.0, "30.00dB" },
             { "attack", SliderValueText::attackText, 12.5, "12.5ms" },
             { "attack", SliderValueText::attackText, 0.01, "0.0ms" },
             { "release", SliderValueText::releaseText, 62.5, "62ms" },
@@ -164,7 +185,6 @@ namespace
     TEST (SliderValueText, HostTextsReadAsTheControlsDo)
     {
         ToloAudioProcessor processor;
-        InteractiveSlider plainSlider; // the gain knobs and the threshold fader show its plain text
 
         const struct
         {
@@ -172,12 +192,8 @@ namespace
             std::function<juce::String (double)> control;
             double from, to, step;
         } cases[] {
-            { "threshold", [&] (double v)
-              { return plainSlider.getTextFromValue (v); },
-              -50.0, 0.0, 0.005 },
-            { "inputGain", [&] (double v)
-              { return plainSlider.getTextFromValue (v); },
-              -30.0, 30.0, 0.015 },
+            { "threshold", SliderValueText::decibelText, -50.0, 0.0, 0.005 },
+            { "inputGain", SliderValueText::decibelText, -30.0, 30.0, 0.015 },
             { "Attack", SliderValueText::attackText, 0.01, 50.0, 0.005 },
             { "Release", SliderValueText::releaseText, 1.0, 1500.0, 0.25 },
             { "EvenSaturation", SliderValueText::percentText, 0.0, 100.0, 0.05 },
@@ -194,7 +210,7 @@ namespace
                 // As the parameter holds it, and as the control is then given it.
                 const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) value));
                 const auto host = parameter->getText (parameter->convertTo0to1 (held), 0);
-                const auto control = c.control (held).trimCharactersAtEnd ("ms%");
+                const auto control = c.control (held).trimCharactersAtEnd ("ms%dB");
 
                 ASSERT_EQ (host.upToFirstOccurrenceOf (" ", false, false), control) << c.id << " at " << held << ": " << host;
             }

@@ -199,6 +199,50 @@ TEST (Editor, TheDeveloperPanelCommandClosesTheInfoPanelAndClearsItsFlag)
     EXPECT_TRUE (f.processor.infoPanelVisible());
 }
 
+// Every control shows its value with its unit and reads back what it shows, what a host's lane
+// shows, and a value typed with or without the unit; another control's unit is refused.
+TEST (Editor, EveryControlReadsAValueWithOrWithoutItsUnit)
+{
+    EditorFixture f;
+    auto& controls = f.editor->getMainControls();
+    auto& info = f.editor->getInfoPanel();
+
+    const struct
+    {
+        InteractiveSlider& slider;
+        const char* parameterID;
+        double value;
+        const char* shown;
+        const char* typed;
+        double typedValue;
+    } cases[] {
+        { controls.inputKnob, id::inputGain, -12.0, "-12.00dB", "\xe2\x88\x92"
+                                                                "6 dB",
+          -6.0 },
+        { controls.outputKnob, id::outputGain, 4.5, "4.50dB", "3", 3.0 },
+        { controls.thresholdSlider, id::threshold, -24.0, "-24.00dB", "-20dB", -20.0 },
+        { controls.attackKnob, id::attack, 12.5, "12.5ms", "30 ms", 30.0 },
+        { controls.releaseKnob, id::release, 250.0, "250ms", "120 MS", 120.0 },
+        { controls.ratioSlider, id::ratio, 2.0, "4:1", "8", 4.0 },
+        { controls.pushSlider, id::evenSaturation, 42.0, "42%", "7 %", 7.0 },
+        { info.getMixKnob(), id::mix, 0.5, "50%", "75", 0.75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = f.processor.getValueTreeState().getParameter (c.parameterID);
+        ASSERT_NE (parameter, nullptr) << c.parameterID;
+        c.slider.setValue (c.value, juce::dontSendNotification);
+
+        EXPECT_EQ (c.slider.getTextFromValue (c.value), c.shown) << c.parameterID;
+        EXPECT_DOUBLE_EQ (c.slider.getValueFromText (c.shown), c.value) << c.parameterID;
+        const auto hostText = parameter->getText (parameter->convertTo0to1 ((float) c.value), 0);
+        EXPECT_NEAR (c.slider.getValueFromText (hostText), c.value, 1.0e-6) << c.parameterID << " " << hostText;
+        EXPECT_NEAR (c.slider.getValueFromText (juce::CharPointer_UTF8 (c.typed)), c.typedValue, 1.0e-6) << c.parameterID << " " << c.typed;
+        EXPECT_DOUBLE_EQ (c.slider.getValueFromText ("5 Hz"), c.value) << c.parameterID;
+    }
+}
+
 TEST (Editor, AutomatedRatioShowsItsNameUntilTheSliderIsTouched)
 {
     EditorFixture f;

@@ -116,6 +116,8 @@ namespace
           } },
         { "knob_readout", [] (auto&, auto& editor)
           { holdAndDrag (editor.getMainControls().attackKnob, -60.0f); } },
+        { "gain_knob_readout", [] (auto&, auto& editor)
+          { holdAndDrag (editor.getMainControls().inputKnob, 200.0f); } },
         { "fader_readout", [] (auto&, auto& editor)
           { holdAndDrag (editor.getMainControls().thresholdSlider, 40.0f); } },
         { "ratio_after_automation", [] (auto& processor, auto&)
