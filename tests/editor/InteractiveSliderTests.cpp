@@ -596,6 +596,30 @@ namespace
         EXPECT_NEAR (rig.slider.getValue(), 20.0, valueTolerance);
     }
 
+    // The caption's entry has no box of its own, so its selection must show by itself.
+    TEST (InteractiveSliderEditing, SelectedTextInTheCaptionsEntryIsVisible)
+    {
+        EditRig rig (true);
+        auto* editor = rig.open ("12.5");
+        ASSERT_NE (editor, nullptr);
+
+        const auto picture = [editor] (juce::Range<int> selection)
+        {
+            editor->setHighlightedRegion (selection);
+            return editor->createComponentSnapshot (editor->getLocalBounds());
+        };
+        const auto plain = picture ({}), selected = picture ({ 0, 4 });
+
+        int changedPixels = 0;
+
+        for (int y = 0; y < plain.getHeight(); ++y)
+            for (int x = 0; x < plain.getWidth(); ++x)
+                changedPixels += plain.getPixelAt (x, y) != selected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_GT (changedPixels, plain.getWidth()) << "the selection draws nothing";
+        rig.slider.closeInlineEditor();
+    }
+
     TEST (InteractiveSliderEditing, CloseInlineEditorDropsTheEntryWithoutApplyingIt)
     {
         EditRig rig (false);
