@@ -1,6 +1,5 @@
 #include "editor/MainControls.h"
 #include "core/ParameterIDs.h"
-#include "core/RatioTable.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
 #include "widgets/Palette.h"
@@ -76,10 +75,6 @@ MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, tolo::Mete
     for (auto [fader, label, knobType, parameterID, caption] : faders)
         fader->setValueLabel (label);
 
-    // The ratio label opens on the caption, whatever the ratio.
-    showRatioName();
-    ratioLabel.setText ("RATIO", juce::dontSendNotification);
-
     addAndMakeVisible (gainReductionMeter);
     addAndMakeVisible (peakMeter);
 }
@@ -105,11 +100,11 @@ std::array<juce::Label*, 4> MainControls::getValueLabels() noexcept
     return { &thresholdLabel, &ratioLabel, &pushLabel, &glowLabel };
 }
 
-void MainControls::showRatioName()
+void MainControls::showRatioChange()
 {
-    const auto* raw = parameters.getRawParameterValue (id::ratio);
-    const auto index = juce::jlimit (0, tolo::RatioTable::numChoices - 1, raw != nullptr ? (int) raw->load() : 0);
-    ratioLabel.setText (tolo::RatioTable::names[(size_t) index], juce::dontSendNotification);
+    // Writing the label would close an entry the user is typing into it.
+    if (! ratioSlider.isMouseButtonDown() && ! ratioLabel.isBeingEdited())
+        ratioSlider.flashValue();
 }
 
 bool MainControls::isEditingAValueLabel() const

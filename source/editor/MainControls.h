@@ -28,8 +28,10 @@ public:
     /** The four value labels (THRESH, RATIO, PUSH, GLOW). */
     std::array<juce::Label*, 4> getValueLabels() noexcept;
 
-    /** Shows the ratio's name in its label, as after an automation change. */
-    void showRatioName();
+    /** A ratio change that did not come from the fader (automation, a preset, the other slot)
+        shows the new ratio in the RATIO caption, which comes back after the same hold as after
+        a move of the fader. Nothing happens while the fader is held or its caption typed into. */
+    void showRatioChange();
 
     /** True while one of the value labels is being typed into. */
     bool isEditingAValueLabel() const;

@@ -452,9 +452,8 @@ void ToloAudioProcessorEditor::applyParameterChanges (const ParameterChangeRelay
     if (changes.has (Change::kneeChanged))
         infoPanel.updateKneeButton();
 
-    // Writing the name would close an entry the user is typing into the label.
-    if (changes.has (Change::ratioChanged) && ! mainControls.ratioLabel.isBeingEdited())
-        mainControls.showRatioName();
+    if (changes.has (Change::ratioChanged))
+        mainControls.showRatioChange();
 
     if (changes.has (Change::compareChanged))
     {
@@ -484,9 +483,6 @@ void ToloAudioProcessorEditor::refreshControlsAfterLoad (bool modeChanged)
     infoPanel.updateDualMonoButton();
     infoPanel.updateKneeButton();
     infoPanel.updateLimiterModeButton();
-
-    if (! mainControls.ratioLabel.isBeingEdited())
-        mainControls.showRatioName();
 }
 
 void ToloAudioProcessorEditor::flashPresetDisplay()

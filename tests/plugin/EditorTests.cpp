@@ -243,24 +243,48 @@ TEST (Editor, EveryControlReadsAValueWithOrWithoutItsUnit)
     }
 }
 
-TEST (Editor, AutomatedRatioShowsItsNameUntilTheSliderIsTouched)
+// A ratio changed from outside the fader shows its name in the caption, then "RATIO" comes
+// back after the hold that follows a move of the fader, as the other captions come back.
+TEST (Editor, ARatioChangedFromOutsideShowsItsNameThenTheCaptionReturns)
 {
-    EditorFixture f;
-    auto& controls = f.editor->getMainControls();
-    ASSERT_EQ (controls.ratioLabel.getText(), "RATIO");
+    const std::pair<const char*, std::function<void (EditorFixture&)>> changes[] {
+        { "automation", [] (EditorFixture& f)
+          {
+              // Host automation arrives on another thread.
+              std::async (std::launch::async, [&f]
+                          { f.set (id::ratio, 7.0f); })
+                  .wait();
+          } },
+        { "preset load", [] (EditorFixture& f)
+          { f.editor->getPresetBar().loadPreset ("Factory/Snare Over The Top"); } },
+        { "slot switch", [] (EditorFixture& f)
+          {
+              f.editor->getAbCompare().switchToSlot (1);
+              f.set (id::ratio, 7.0f);
+              f.editor->getAbCompare().switchToSlot (0);
+              ASSERT_TRUE (f.settlesTo ([&]
+                                        { return f.editor->getMainControls().ratioLabel.getText() == "RATIO"; }));
+              f.editor->getAbCompare().switchToSlot (1);
+          } },
+    };
 
-    // Host automation arrives on another thread.
-    std::async (std::launch::async, [&f]
-                { f.set (id::ratio, 7.0f); })
-        .wait();
-    EXPECT_TRUE (f.settlesTo ([&]
-                              { return controls.ratioLabel.getText() == "SMASH"; }));
+    for (const auto& [what, change] : changes)
+    {
+        EditorFixture f;
+        auto& label = f.editor->getMainControls().ratioLabel;
+        ASSERT_EQ (label.getText(), "RATIO") << what;
 
-    // Using the slider shows its value, then the caption comes back.
-    controls.ratioSlider.flashValue();
-    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
-                                            { return controls.ratioLabel.getText() == "RATIO"; },
-                                            4000));
+        change (f);
+        const auto changedAt = juce::Time::getMillisecondCounter();
+        EXPECT_TRUE (f.settlesTo ([&]
+                                  { return label.getText() == "SMASH"; }))
+            << what;
+        EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                                { return label.getText() == "RATIO"; },
+                                                4000))
+            << what << ": the name stays";
+        EXPECT_GE (juce::Time::getMillisecondCounter() - changedAt, 1500u) << what << ": shown for less than the hold";
+    }
 }
 
 TEST (Editor, DualMonoNeedsStereoOnBothSides)
