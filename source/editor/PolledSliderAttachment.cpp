@@ -61,6 +61,23 @@ void PolledSliderAttachment::setValue (float newValue)
 
 void PolledSliderAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (! ignoreCallbacks)
+    if (ignoreCallbacks)
+        return;
+
+    if (dragging)
         attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    else
+        attachment.setValueAsCompleteGesture ((float) slider.getValue());
+}
+
+void PolledSliderAttachment::sliderDragStarted (juce::Slider*)
+{
+    dragging = true;
+    attachment.beginGesture();
+}
+
+void PolledSliderAttachment::sliderDragEnded (juce::Slider*)
+{
+    attachment.endGesture();
+    dragging = false;
 }
