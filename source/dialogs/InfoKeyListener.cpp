@@ -22,6 +22,17 @@ namespace QorDialog
 
     int InfoKeyListener::commandFor (const juce::KeyPress& key) const
     {
+        // Undo and redo by key code and exact modifiers, before the letters: a Ctrl press may
+        // carry its letter as the character it types.
+        using Mods = juce::ModifierKeys;
+
+        if (key == juce::KeyPress ('z', Mods::commandModifier, 0))
+            return commands.undo;
+
+        if (key == juce::KeyPress ('z', Mods::commandModifier | Mods::shiftModifier, 0)
+            || key == juce::KeyPress ('y', Mods::commandModifier, 0))
+            return commands.redo;
+
         // Letters by the character the key types, whatever the modifiers; arrows by key code
         // with Shift held.
         switch (juce::CharacterFunctions::toUpperCase (key.getTextCharacter()))

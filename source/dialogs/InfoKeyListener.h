@@ -6,7 +6,8 @@
 namespace QorDialog
 {
     /** Turns single keys pressed anywhere in the editor into editor commands: I, A, B, C, P, M
-        and G (either case), and Shift with the left or right arrow. It stays out of the way
+        and G (either case), Shift with the left or right arrow, and Ctrl+Z to undo with
+        Ctrl+Shift+Z or Ctrl+Y to redo. It stays out of the way
         while the user types (a text field or a value label has the keys) and does nothing at
         all while shortcuts are switched off. Commands go to the editor's handleCommandMessage. */
     class InfoKeyListener : public juce::KeyListener
@@ -16,7 +17,7 @@ namespace QorDialog
         struct Commands
         {
             int toggleInfoPanel, switchSlot, toggleBypass, copyToOtherSlot, openPresetBrowser, toggleMode, toggleDevPanel,
-                nextPreset, previousPreset;
+                nextPreset, previousPreset, undo, redo;
         };
 
         InfoKeyListener (juce::Component& editor, Commands commands, std::function<bool()> shortcutsEnabled,

@@ -95,6 +95,20 @@ void AbCompare::copyActiveSlot()
     }
 }
 
+void AbCompare::showSlotsAsTheyAre()
+{
+    const auto& slots = processor.getSlots();
+    showSlotActive (slots.getActiveSlot());
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        presetBar.setPresetKey (slot, slots.getPresetReference (slot));
+        window.setDirtyCache (slot, slots.isDirty (slot));
+    }
+
+    window.requestPresetDisplayRefresh();
+}
+
 void AbCompare::refreshSlot (int slot)
 {
     presetBar.setPresetKey (slot, processor.getSlots().getPresetReference (slot));

@@ -24,6 +24,10 @@ public:
     void refreshSlot (int slot);
     void flashSlot (int slot);
 
+    /** After the slots changed underneath (an undo or redo): the live slot's button lit, and
+        both slots' preset names and changed marks as the slots now hold them. */
+    void showSlotsAsTheyAre();
+
     void openStateMenu (int slot, BarButton& anchor);
     void closeStateMenu();
     juce::CallOutBox* getStateMenu() const noexcept { return stateMenu.getComponent(); }

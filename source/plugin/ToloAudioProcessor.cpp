@@ -228,6 +228,10 @@ tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void*
 {
     const auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, oversampling, presetStore.get());
     updateLatency();
+
+    if (report.used)
+        editHistory.clear();
+
     return report;
 }
 

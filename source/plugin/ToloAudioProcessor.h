@@ -5,6 +5,7 @@
 #include "engine/OversamplingSettings.h"
 #include "plugin/MessageThreadPoll.h"
 #include "plugin/SteppedParameterWatch.h"
+#include "state/EditHistory.h"
 #include "state/PresetActions.h"
 #include "state/PresetStore.h"
 #include "state/SlotState.h"
@@ -91,6 +92,9 @@ public:
     tolo::PresetStore& getPresetStore() noexcept { return *presetStore; }
     tolo::PresetActions& getPresetActions() noexcept { return *presetActions; }
 
+    /** The window's undo history; a state the host restores starts it afresh. */
+    tolo::EditHistory& getEditHistory() noexcept { return editHistory; }
+
     bool readSlotState (int slot, juce::MemoryBlock& result) const { return slots.readSlotState (slot, result); }
     bool writeSlotState (int slot, const juce::MemoryBlock& block) { return slots.writeSlotState (slot, block); }
     std::vector<float> getSlotBaseline (int slot) const { return slots.getSlotBaseline (slot); }
@@ -133,6 +137,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     tolo::SlotState slots { parameters, [this]
                             { notifyStateChanged(); } };
+    tolo::EditHistory editHistory { *this, parameters, slots };
     juce::ValueTree defaultSnapshot;
     std::unique_ptr<tolo::PresetStore> presetStore;
     std::unique_ptr<tolo::PresetActions> presetActions;

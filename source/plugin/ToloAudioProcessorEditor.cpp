@@ -140,7 +140,8 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
         *this,
         QorDialog::InfoKeyListener::Commands { toggleInfoPanelCommand, switchSlotCommand, toggleBypassCommand,
                                                copyToOtherSlotCommand, openPresetBrowserCommand, toggleModeCommand,
-                                               toggleDevPanelCommand, nextPresetCommand, previousPresetCommand },
+                                               toggleDevPanelCommand, nextPresetCommand, previousPresetCommand,
+                                               undoCommand, redoCommand },
         [this]
         { return toloProcessor.uiShortcutsEnabled(); },
         [this]
@@ -274,8 +275,23 @@ void ToloAudioProcessorEditor::handleCommandMessage (int commandId)
         case openPresetBrowserCommand: presetBar.togglePresetBrowser(); break;
         case nextPresetCommand: header.nextPreset.triggerClick(); break;
         case previousPresetCommand: header.previousPreset.triggerClick(); break;
+        case undoCommand: stepThroughHistory (false); break;
+        case redoCommand: stepThroughHistory (true); break;
         default: break;
     }
+}
+
+void ToloAudioProcessorEditor::stepThroughHistory (bool forward)
+{
+    const auto* mode = toloProcessor.getValueTreeState().getRawParameterValue (id::mode);
+    const auto modeBefore = mode != nullptr ? mode->load() : 0.0f;
+    auto& history = toloProcessor.getEditHistory();
+
+    if (! (forward ? history.redo() : history.undo()))
+        return;
+
+    abCompare.showSlotsAsTheyAre();
+    refreshControlsAfterLoad (mode != nullptr && mode->load() != modeBefore);
 }
 
 void ToloAudioProcessorEditor::flipParameter (const char* parameterID)

@@ -48,7 +48,9 @@ public:
         toggleDevPanelCommand = commandBase + 6,
         openPresetBrowserCommand = commandBase + 10,
         nextPresetCommand = commandBase + 11,
-        previousPresetCommand = commandBase + 12
+        previousPresetCommand = commandBase + 12,
+        undoCommand = commandBase + 13,
+        redoCommand = commandBase + 14
     };
 
     void handleCommandMessage (int commandId) override;
@@ -119,6 +121,9 @@ private:
     void toggleAboutPanel();
     void hideAboutPanel();
     void flipParameter (const char* parameterID);
+
+    /** Undoes (or with forward, redoes) one step of the window's changes and shows the result. */
+    void stepThroughHistory (bool forward);
     std::array<BarButton*, 22> allBarButtons() noexcept;
     bool isStereo() const;
 

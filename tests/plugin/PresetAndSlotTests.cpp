@@ -11,6 +11,7 @@
 #include "support/PollTicks.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
+#include <future>
 
 // The preset bar, the browser, saving and deleting, A/B compare and the keyboard, in the real
 // editor on a real processor. Presets live in the run's own temporary home.
@@ -672,4 +673,178 @@ TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
     w.settle();
     EXPECT_TRUE (press (w, letter ('a')));
     EXPECT_FALSE (w.processor.isStateA());
+}
+
+//==============================================================================
+namespace
+{
+    juce::KeyPress ctrl (juce::juce_wchar c, juce::ModifierKeys extra = {})
+    {
+        return juce::KeyPress (c, extra.withFlags (juce::ModifierKeys::commandModifier), 0);
+    }
+
+    /** A drag of a slider by the mouse, from press to release. */
+    void drag (juce::Slider& slider, float dy)
+    {
+        const auto at = [&slider] (juce::Point<float> position)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                                     juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider,
+                                     now, slider.getLocalBounds().getCentre().toFloat(), now, 1, false);
+        };
+        const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        slider.mouseDown (at (centre));
+        slider.mouseDrag (at (centre.translated (0.0f, dy)));
+        slider.mouseUp (at (centre.translated (0.0f, dy)));
+    }
+
+    /** Types a value into a knob's own entry and presses Return. */
+    void typeInto (InteractiveSlider& knob, const juce::String& text)
+    {
+        knob.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f,
+                                                 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(), {},
+                                                 juce::Time::getCurrentTime(), 2, false));
+
+        for (auto* child : knob.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                if (auto* field = label->getCurrentTextEditor())
+                {
+                    field->setText (text);
+                    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                }
+    }
+
+    tolo::EditSnapshot stateOf (Window& w)
+    {
+        return tolo::EditSnapshot::capture (w.processor.getSlots(), w.processor.getValueTreeState());
+    }
+}
+
+// Ctrl+Z puts back exactly what one change made in the window changed, and Ctrl+Shift+Z or
+// Ctrl+Y makes it again.
+TEST (Undo, EachChangeInTheWindowIsOneStepBackAndForth)
+{
+    const std::pair<const char*, std::function<void (Window&)>> changes[] {
+        { "a drag", [] (Window& w)
+          { drag (w.editor->getMainControls().thresholdSlider, -60.0f); } },
+        { "a typed value", [] (Window& w)
+          { typeInto (w.editor->getMainControls().attackKnob, "30 ms"); } },
+        { "a button", [] (Window& w)
+          { w.editor->getHeader().bypass.triggerClick(); } },
+        { "a switch in the panel", [] (Window& w)
+          { w.editor->getInfoPanel().getButtons()[4]->triggerClick(); } },
+        { "a preset load", [] (Window& w)
+          { w.editor->getPresetBar().loadPreset ("Factory/Snare Over The Top"); } },
+        { "a slot switch", [] (Window& w)
+          { w.editor->getAbCompare().toggleSlot(); } },
+        { "a copy to the other slot", [] (Window& w)
+          { w.editor->getAbCompare().copyActiveSlot(); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        Window w;
+
+        // Some history first, and slot B unlike A, so a copy changes something.
+        w.editor->getAbCompare().toggleSlot();
+        drag (w.editor->getMainControls().ratioSlider, -80.0f);
+        w.editor->getAbCompare().toggleSlot();
+        w.settle();
+
+        const auto before = stateOf (w);
+        const auto displayBefore = w.display();
+        change (w);
+        w.settle();
+        const auto after = stateOf (w);
+        const auto displayAfter = w.display();
+        ASSERT_NE (after, before) << what << " changed nothing";
+
+        EXPECT_TRUE (press (w, ctrl ('z'))) << what;
+        w.settle();
+        EXPECT_EQ (stateOf (w), before) << what << ": undo";
+        EXPECT_EQ (w.display(), displayBefore) << what << ": undo";
+
+        EXPECT_TRUE (press (w, ctrl ('z', juce::ModifierKeys::shiftModifier))) << what;
+        w.settle();
+        EXPECT_EQ (stateOf (w), after) << what << ": redo";
+        EXPECT_EQ (w.display(), displayAfter) << what << ": redo";
+
+        press (w, ctrl ('z'));
+        press (w, ctrl ('y'));
+        w.settle();
+        EXPECT_EQ (stateOf (w), after) << what << ": redo with Ctrl+Y";
+    }
+}
+
+// Automation is the host's to undo: it makes no step, and undoing a drag leaves alone what the
+// host moved since.
+TEST (Undo, HostAutomationIsNeitherAStepNorUndone)
+{
+    Window w;
+    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    w.settle();
+    const auto beforeTheDrag = -10.0f;
+    ASSERT_NE (valueOf (w.processor, id::threshold), beforeTheDrag);
+
+    std::async (std::launch::async, [&w]
+                {
+                    w.set (id::threshold, -40.0f);
+                    w.set (id::attack, 40.0f); })
+        .wait();
+    w.settle();
+
+    press (w, ctrl ('z'));
+    w.settle();
+    EXPECT_FLOAT_EQ (valueOf (w.processor, id::threshold), beforeTheDrag) << "the drag was not undone";
+    EXPECT_FLOAT_EQ (valueOf (w.processor, id::attack), 40.0f) << "undo moved what automation set";
+
+    // The drag was the only step.
+    EXPECT_FALSE (w.processor.getEditHistory().canUndo());
+}
+
+TEST (Undo, KeepsTwoHundredStepsAndLetsAHostRestoreStartAfresh)
+{
+    Window w;
+    auto& threshold = w.editor->getMainControls().thresholdSlider;
+
+    for (int i = 0; i < tolo::EditHistory::maxSteps + 20; ++i)
+        drag (threshold, i % 2 == 0 ? -4.0f : 4.0f);
+
+    int undone = 0;
+
+    while (w.processor.getEditHistory().undo())
+        ++undone;
+
+    EXPECT_EQ (undone, tolo::EditHistory::maxSteps);
+
+    juce::MemoryBlock saved;
+    w.processor.getStateInformation (saved);
+    drag (threshold, -10.0f);
+    ASSERT_TRUE (w.processor.getEditHistory().canUndo());
+    w.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FALSE (w.processor.getEditHistory().canUndo());
+    EXPECT_FALSE (w.processor.getEditHistory().undo());
+}
+
+// Keys typed into a text field are the field's, Ctrl+Z included, and switched-off shortcuts
+// leave undo to the host.
+TEST (Undo, TheKeysAreLeftAloneWhileTypingOrWhileShortcutsAreOff)
+{
+    Window w;
+    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    w.settle();
+    const auto dragged = stateOf (w);
+
+    w.processor.setUiShortcutsEnabled (false);
+    EXPECT_FALSE (press (w, ctrl ('z')));
+    w.processor.setUiShortcutsEnabled (true);
+
+    w.editor->getPresetBar().savePresetAction();
+    auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
+    ASSERT_NE (nameDialog, nullptr);
+    nameDialog->getTextField().grabKeyboardFocus();
+    press (w, ctrl ('z'));
+    w.settle();
+    EXPECT_EQ (stateOf (w), dragged);
 }
