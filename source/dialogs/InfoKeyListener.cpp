@@ -59,6 +59,22 @@ namespace QorDialog
         return 0;
     }
 
+    std::vector<ShortcutListContent::Row> InfoKeyListener::describeShortcuts()
+    {
+        return {
+            { "I", "Show or hide the extra controls" },
+            { "A", "Switch between slots A and B" },
+            { "C", "Copy the live slot to the other" },
+            { "B", "Bypass on or off" },
+            { "M", "Classic or Vintage" },
+            { "P", "Open the preset browser" },
+            { "Shift + Left / Right", "Previous or next preset" },
+            { "Ctrl + Z", "Undo" },
+            { "Ctrl + Shift + Z, Ctrl + Y", "Redo" },
+            { "G", "Developer panel" },
+        };
+    }
+
     bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
     {
         if (editor == nullptr || isTypingInATextField())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/ShortcutListContent.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -27,6 +28,9 @@ namespace QorDialog
 
         /** The command a key stands for, or 0 when it stands for none. */
         int commandFor (const juce::KeyPress& key) const;
+
+        /** Every shortcut in words, as the shortcut list shows them. */
+        static std::vector<ShortcutListContent::Row> describeShortcuts();
 
     private:
         static bool isTypingInATextField();

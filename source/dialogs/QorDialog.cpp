@@ -1,6 +1,7 @@
 #include "dialogs/QorDialog.h"
 #include "dialogs/ConfirmContent.h"
 #include "dialogs/DialogRegistry.h"
+#include "dialogs/InfoKeyListener.h"
 #include "dialogs/PresetNameContent.h"
 #include "dialogs/TextInputContent.h"
 
@@ -140,6 +141,20 @@ namespace QorDialog
                 useDialogLook (host, content);
             },
             std::move (delivered));
+    }
+
+    void showShortcutList (juce::Component* parent)
+    {
+        showEmbedded<ShortcutListContent> (
+            parent,
+            []
+            { return std::make_unique<ShortcutListContent> (InfoKeyListener::describeShortcuts()); },
+            [] (ShortcutListContent& content, EmbeddedDialogHost& host, CloseFunction close)
+            {
+                connectButtons (content, close);
+                useDialogLook (host, content);
+            },
+            {});
     }
 
     void showTextInput (juce::Component* parent, const juce::String& title, const juce::String& prompt,

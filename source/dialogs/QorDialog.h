@@ -61,6 +61,9 @@ namespace QorDialog
                       const juce::String& confirmText, const juce::String& cancelText,
                       std::function<void (int result)> onResult);
 
+    /** Lists the keyboard shortcuts, with an OK button; Return and Escape close it too. */
+    void showShortcutList (juce::Component* parent);
+
     /** Asks for a multi-line text; Ctrl+Return confirms. The callback gets the text as it is
         when the dialog closes. */
     void showTextInput (juce::Component* parent, const juce::String& title, const juce::String& prompt,

@@ -10,7 +10,8 @@
 AboutPanel::AboutPanel (Settings instanceSettings)
     : manualButton ("MANUAL", QorFonts::medium (15.0f)),
       websiteButton ("WEBSITE", QorFonts::medium (15.0f)),
-      shortcutsButton ("SHORTCUTS", QorFonts::medium (15.0f)),
+      shortcutsButton ({}, QorFonts::medium (13.0f)),
+      shortcutListButton ("LIST", QorFonts::medium (13.0f)),
       liveOversamplingButton ({}, QorFonts::medium (13.0f)),
       renderOversamplingButton ({}, QorFonts::medium (13.0f)),
       settings (std::move (instanceSettings))
@@ -20,6 +21,7 @@ AboutPanel::AboutPanel (Settings instanceSettings)
     const std::pair<BarButton*, const char*> buttons[] { { &manualButton, "manual" },
                                                          { &websiteButton, "website" },
                                                          { &shortcutsButton, "shortcut" },
+                                                         { &shortcutListButton, "shortcut" },
                                                          { &liveOversamplingButton, "oversampling" },
                                                          { &renderOversamplingButton, "oversampling" } };
 
@@ -46,6 +48,12 @@ AboutPanel::AboutPanel (Settings instanceSettings)
             settings.setShortcutsEnabled (on);
 
         refresh();
+    };
+
+    shortcutListButton.onClick = [this]
+    {
+        if (settings.showShortcutList != nullptr)
+            settings.showShortcutList();
     };
 
     // A click steps a setting forwards, a right-click backwards.
@@ -77,7 +85,9 @@ void AboutPanel::stepOversampling (BarButton& button, int direction)
 
 void AboutPanel::refresh()
 {
-    shortcutsButton.setToggleState (settings.shortcutsEnabled != nullptr && settings.shortcutsEnabled(), juce::dontSendNotification);
+    const auto shortcutsOn = settings.shortcutsEnabled != nullptr && settings.shortcutsEnabled();
+    shortcutsButton.setButtonText (shortcutsOn ? "ON" : "OFF");
+    shortcutsButton.setToggleState (shortcutsOn, juce::dontSendNotification);
 
     // Lit while the setting does something of its own: playback oversampled, renders set apart.
     const auto live = settings.liveOversampling != nullptr ? settings.liveOversampling() : 1;
@@ -117,6 +127,7 @@ void AboutPanel::paint (juce::Graphics& g)
 
     g.setColour (Palette::disabledText);
     g.setFont (QorFonts::bold (11.0f));
+    g.drawText ("KEYBOARD SHORTCUTS", EditorLayout::About::shortcutsCaption.toRectangle(), juce::Justification::centred, false);
     g.drawText ("OVERSAMPLING", EditorLayout::About::oversamplingCaption.toRectangle(), juce::Justification::centred, false);
 }
 
@@ -125,6 +136,7 @@ void AboutPanel::resized()
     manualButton.setBounds (EditorLayout::About::manualButton.toRectangle());
     websiteButton.setBounds (EditorLayout::About::websiteButton.toRectangle());
     shortcutsButton.setBounds (EditorLayout::About::shortcutsButton.toRectangle());
+    shortcutListButton.setBounds (EditorLayout::About::shortcutListButton.toRectangle());
     liveOversamplingButton.setBounds (EditorLayout::About::liveOversamplingButton.toRectangle());
     renderOversamplingButton.setBounds (EditorLayout::About::renderOversamplingButton.toRectangle());
 }

@@ -5,8 +5,9 @@
 #include <functional>
 
 /** The panel the logo opens: the product's name and version above links to the manual and
-    the maker's site, the SHORTCUTS switch, lit while keyboard shortcuts are on, and the two
-    oversampling settings of the instance, for playback and for offline renders. */
+    the maker's site, the keyboard shortcuts' switch (lit and reading ON while they are on)
+    beside the button that lists them, and the two oversampling settings of the instance, for
+    playback and for offline renders. */
 class AboutPanel : public InfoPanel
 {
 public:
@@ -17,11 +18,12 @@ public:
         std::function<void (bool)> setShortcutsEnabled;
         std::function<int()> liveOversampling, renderOversampling;
         std::function<void (int)> setLiveOversampling, setRenderOversampling;
+        std::function<void()> showShortcutList;
     };
 
     explicit AboutPanel (Settings instanceSettings);
 
-    BarButton manualButton, websiteButton, shortcutsButton, liveOversamplingButton, renderOversamplingButton;
+    BarButton manualButton, websiteButton, shortcutsButton, shortcutListButton, liveOversamplingButton, renderOversamplingButton;
 
     /** Shows the settings as they are now: the panel does this whenever it appears. */
     void refresh();

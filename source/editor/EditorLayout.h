@@ -69,7 +69,7 @@ namespace EditorLayout
 
     //==============================================================================
     // The fold-out panels.
-    inline constexpr Box aboutPanel { 8, 72, 240, 344 };
+    inline constexpr Box aboutPanel { 8, 72, 240, 360 };
     inline constexpr Box infoPanel { 392, 72, 432, 240 };
     inline constexpr Box devPanel { 240, 72, 576, 328 };
 
@@ -95,12 +95,14 @@ namespace EditorLayout
     {
         inline constexpr Box manualButton { 56, 152, 128, 32 };
         inline constexpr Box websiteButton { 56, 192, 128, 32 };
-        inline constexpr Box shortcutsButton { 56, 232, 128, 32 };
 
-        // The instance's oversampling, below the links: a caption over two half-width buttons.
-        inline constexpr Box oversamplingCaption { 16, 276, 208, 14 };
-        inline constexpr Box liveOversamplingButton { 16, 292, 100, 32 };
-        inline constexpr Box renderOversamplingButton { 124, 292, 100, 32 };
+        // Below the links, two settings rows: each a caption over two half-width buttons.
+        inline constexpr Box shortcutsCaption { 16, 236, 208, 14 };
+        inline constexpr Box shortcutsButton { 16, 252, 100, 32 };
+        inline constexpr Box shortcutListButton { 124, 252, 100, 32 };
+        inline constexpr Box oversamplingCaption { 16, 296, 208, 14 };
+        inline constexpr Box liveOversamplingButton { 16, 312, 100, 32 };
+        inline constexpr Box renderOversamplingButton { 124, 312, 100, 32 };
     }
 
     /** Children of the developer panel: a fixed row on top and a grid of six columns and three

@@ -1,6 +1,7 @@
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "BinaryData.h"
 #include "core/ParameterIDs.h"
+#include "dialogs/QorDialog.h"
 #include "editor/ClickFlash.h"
 #include "editor/EditorLayout.h"
 #include "editor/ParameterGestures.h"
@@ -38,7 +39,9 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
                     [&p] (int factor)
                     { p.setLiveOversampling (factor); },
                     [&p] (int factor)
-                    { p.setOfflineOversampling (factor); } }),
+                    { p.setOfflineOversampling (factor); },
+                    [this]
+                    { QorDialog::showShortcutList (this); } }),
       infoPanel (p.getValueTreeState(), [this]
                  { return isStereo(); }),
       devPanel (p.getDevTuning()),
@@ -553,7 +556,7 @@ void ToloAudioProcessorEditor::unregisterDialog (juce::Component& host)
 }
 
 //==============================================================================
-std::array<BarButton*, 22> ToloAudioProcessorEditor::allBarButtons() noexcept
+std::array<BarButton*, 23> ToloAudioProcessorEditor::allBarButtons() noexcept
 {
     const auto info = infoPanel.getButtons();
     const auto dev = devPanel.getButtons();
@@ -561,7 +564,7 @@ std::array<BarButton*, 22> ToloAudioProcessorEditor::allBarButtons() noexcept
     return { &header.previousPreset, &header.presetDisplay, &header.nextPreset, &header.slotA, &header.slotB,
              &header.panelButton, &header.bypass,
              info[0], info[1], info[2], info[3], info[4], info[5],
-             &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton,
+             &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton, &aboutPanel.shortcutListButton,
              &aboutPanel.liveOversamplingButton, &aboutPanel.renderOversamplingButton,
              dev[0], dev[1], dev[2], dev[3] };
 }

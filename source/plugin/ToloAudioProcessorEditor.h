@@ -124,7 +124,7 @@ private:
 
     /** Undoes (or with forward, redoes) one step of the window's changes and shows the result. */
     void stepThroughHistory (bool forward);
-    std::array<BarButton*, 22> allBarButtons() noexcept;
+    std::array<BarButton*, 23> allBarButtons() noexcept;
     bool isStereo() const;
 
     ToloAudioProcessor& toloProcessor;

@@ -413,11 +413,13 @@ TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
     auto& shortcuts = f.editor->getAboutPanel().shortcutsButton;
     ASSERT_TRUE (f.processor.uiShortcutsEnabled());
     EXPECT_TRUE (shortcuts.getToggleState());
+    EXPECT_EQ (shortcuts.getButtonText(), "ON");
 
     shortcuts.triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
                               { return ! f.processor.uiShortcutsEnabled(); }));
     EXPECT_FALSE (shortcuts.getToggleState());
+    EXPECT_EQ (shortcuts.getButtonText(), "OFF");
 }
 
 // The instance's oversampling: a click steps a setting on, a right-click back, and what the

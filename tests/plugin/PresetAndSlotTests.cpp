@@ -2,10 +2,12 @@
 #include "core/ParameterIDs.h"
 #include "dialogs/ConfirmContent.h"
 #include "dialogs/EmbeddedDialogHost.h"
+#include "dialogs/InfoKeyListener.h"
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/PresetNameContent.h"
 #include "dialogs/QorDialog.h"
 #include "dialogs/QorStateMenu.h"
+#include "dialogs/ShortcutListContent.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "state/StateClipboard.h"
 #include "support/PollTicks.h"
@@ -116,6 +118,11 @@ namespace
     juce::KeyPress letter (juce::juce_wchar c, juce::ModifierKeys mods = {})
     {
         return juce::KeyPress (c, mods, c);
+    }
+
+    juce::KeyPress ctrl (juce::juce_wchar c, juce::ModifierKeys extra = {})
+    {
+        return juce::KeyPress (c, extra.withFlags (juce::ModifierKeys::commandModifier), 0);
     }
 
     /** A key pressed in the window, delivered as the window system delivers it: to whatever
@@ -561,6 +568,53 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
     EXPECT_EQ (w.activeKey(), key);
 }
 
+// The about panel's LIST opens a list that names every key the window answers to.
+TEST (Shortcuts, TheListFromTheAboutPanelNamesEveryKeyThatDoesSomething)
+{
+    Window w;
+    w.editor->getAboutPanel().shortcutListButton.triggerClick();
+    auto* list = w.waitForDialog<QorDialog::ShortcutListContent>();
+    ASSERT_NE (list, nullptr);
+
+    juce::StringArray listedKeys;
+
+    for (const auto& row : list->getRows())
+        listedKeys.addTokens (row.keys, ",", {});
+
+    listedKeys.trim();
+
+    // The window's own key listener, telling which command each key stands for.
+    juce::Component window;
+    const QorDialog::InfoKeyListener keys (
+        window, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, []
+        { return true; },
+        []
+        { return false; });
+
+    for (auto c = 'A'; c <= 'Z'; ++c)
+        EXPECT_TRUE (keys.commandFor (letter (c)) == 0 || listedKeys.contains (juce::String::charToString (c))) << c << " is not listed";
+
+    const std::pair<juce::KeyPress, const char*> combinations[] {
+        { ctrl ('z'), "Ctrl + Z" },
+        { ctrl ('z', juce::ModifierKeys::shiftModifier), "Ctrl + Shift + Z" },
+        { ctrl ('y'), "Ctrl + Y" },
+        { juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0), "Shift + Left / Right" },
+    };
+
+    for (const auto& [key, words] : combinations)
+    {
+        EXPECT_NE (keys.commandFor (key), 0) << words;
+        EXPECT_TRUE (listedKeys.contains (words)) << words << " is not listed";
+    }
+
+    EXPECT_EQ (keys.commandFor (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0)), 0);
+
+    // Return closes it, as every dialog.
+    press (w, juce::KeyPress (juce::KeyPress::returnKey));
+    w.settle();
+    EXPECT_EQ (w.dialog(), nullptr);
+}
+
 // In a host the window sits inside the host's own component, which has no shortcuts: after a
 // value is typed into a caption and its entry closes with Return or Escape, the keys must be
 // the window's again at once, as they are after a knob's entry.
@@ -678,11 +732,6 @@ TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
 //==============================================================================
 namespace
 {
-    juce::KeyPress ctrl (juce::juce_wchar c, juce::ModifierKeys extra = {})
-    {
-        return juce::KeyPress (c, extra.withFlags (juce::ModifierKeys::commandModifier), 0);
-    }
-
     /** A drag of a slider by the mouse, from press to release. */
     void drag (juce::Slider& slider, float dy)
     {

@@ -80,6 +80,12 @@ namespace
           { processor.setInfoPanelVisible (true); } },
         { "about_panel", [] (auto&, auto& editor)
           { editor.getLogoHitbox().triggerClick(); } },
+        { "about_panel_shortcuts_off", [] (auto&, auto& editor)
+          { editor.getLogoHitbox().triggerClick(); },
+          [] (auto& processor)
+          { processor.setUiShortcutsEnabled (false); } },
+        { "shortcut_list", [] (auto&, auto& editor)
+          { QorDialog::showShortcutList (&editor); } },
         { "about_panel_oversampling", [] (auto&, auto& editor)
           { editor.getLogoHitbox().triggerClick(); },
           [] (auto& processor)
