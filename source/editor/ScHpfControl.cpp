@@ -11,6 +11,12 @@ namespace
         return x * x * (3.0f - 2.0f * x);
     }
 
+    // The arrows at the ends: how far in, how wide and how tall, and how strongly drawn.
+    constexpr float dragCueInset = 7.0f;
+    constexpr float dragCueWidth = 4.0f;
+    constexpr float dragCueHalfHeight = 4.0f;
+    constexpr float dragCueAlpha = 0.5f;
+
     juce::uint8 alphaByte (float a)
     {
         if (a <= 0.0f)
@@ -23,6 +29,8 @@ namespace
 ScHpfControl::ScHpfControl()
     : displayedColour (Palette::dark), fromColour (Palette::dark), targetColour (Palette::dark)
 {
+    // It is dragged, not clicked: the pointer says so as soon as it is over the control.
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
 }
 
 ScHpfControl::~ScHpfControl()
@@ -193,8 +201,19 @@ void ScHpfControl::paint (juce::Graphics& g)
     g.setColour (displayedColour);
     g.fillRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f), EditorMetrics::cornerRadius);
 
+    // A small arrow at each end, as on a stepper: the frequency moves down and up.
+    g.setColour (juce::Colours::white.withAlpha (dragCueAlpha));
+    const auto cy = h * 0.5f;
+    juce::Path arrows;
+    arrows.addTriangle (dragCueInset, cy, dragCueInset + dragCueWidth, cy - dragCueHalfHeight, dragCueInset + dragCueWidth,
+                        cy + dragCueHalfHeight);
+    arrows.addTriangle (w - dragCueInset, cy, w - dragCueInset - dragCueWidth, cy - dragCueHalfHeight, w - dragCueInset - dragCueWidth,
+                        cy + dragCueHalfHeight);
+    g.fillPath (arrows);
+
     g.setFont (QorFonts::medium (15.0f));
-    const juce::Rectangle<int> area (3, 0, juce::jmax (0, getWidth() - 6), juce::jmax (0, getHeight()));
+    const auto textInset = juce::roundToInt (dragCueInset + dragCueWidth);
+    const juce::Rectangle<int> area (textInset, 0, juce::jmax (0, getWidth() - 2 * textInset), juce::jmax (0, getHeight()));
 
     if (textFading && previousText.isNotEmpty())
     {

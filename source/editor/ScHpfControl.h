@@ -6,7 +6,8 @@
 
 /** The sidechain high-pass control: a pill reading "SC HPF: OFF" or the frequency, set by
     dragging (right or up raises it, Shift for fine steps), by the wheel in 1 Hz steps, and
-    switched off by a double-click. It holds no parameter: four callbacks connect it to its
+    switched off by a double-click. Small arrows at its ends and a sideways pointer say that it
+    is dragged, not clicked. It holds no parameter: four callbacks connect it to its
     owner, who calls frequencyChanged when the frequency moves elsewhere (automation, presets,
     A/B). Colour and text cross-fade (smoothstep, 150 ms) whenever they change; its frame timer
     runs only during a cross-fade, so an idle control costs nothing. */

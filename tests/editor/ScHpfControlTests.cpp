@@ -276,3 +276,22 @@ namespace
         EXPECT_FALSE (control.isCrossFading());
     }
 }
+
+namespace
+{
+    // It looks like a button but is dragged: arrows at its ends and a sideways pointer say so.
+    TEST (ScHpfLook, ArrowsAndThePointerSayThatItIsDragged)
+    {
+        ScHpfControl control;
+        control.setSize (128, 32);
+        EXPECT_EQ (control.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+
+        const auto picture = control.createComponentSnapshot (control.getLocalBounds());
+        const auto brightness = [&picture] (int x)
+        { return picture.getPixelAt (x, picture.getHeight() / 2).getBrightness(); };
+
+        // Lighter than the pill at both ends, where the text never reaches.
+        EXPECT_GT (brightness (9), brightness (20) + 0.1f) << "no arrow on the left";
+        EXPECT_GT (brightness (118), brightness (107) + 0.1f) << "no arrow on the right";
+    }
+}
