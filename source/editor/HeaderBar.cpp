@@ -1,6 +1,7 @@
 #include "editor/HeaderBar.h"
 #include "core/ParameterIDs.h"
 #include "editor/EditorLayout.h"
+#include "editor/HoverTipWatcher.h"
 #include "widgets/QorFonts.h"
 
 HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parameters)
@@ -37,6 +38,8 @@ HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parameters)
 
     if (auto* parameter = parameters.getParameter (tolo::ParamID::bypass))
         bypassAttachment = std::make_unique<PolledButtonAttachment> (*parameter, bypass);
+
+    HoverTipWatcher::bind (bypass, tolo::ParamID::bypass);
 }
 
 HeaderBar::~HeaderBar()

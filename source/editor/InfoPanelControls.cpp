@@ -3,6 +3,7 @@
 #include "core/PluginIdentity.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
+#include "editor/HoverTipWatcher.h"
 #include "widgets/Palette.h"
 #include "editor/ParameterGestures.h"
 #include "widgets/QorFonts.h"
@@ -45,7 +46,13 @@ InfoPanelControls::InfoPanelControls (juce::AudioProcessorValueTreeState& tree, 
 
         if (auto* parameter = parameters.getParameter (parameterID))
             buttonAttachments.push_back (std::make_unique<PolledButtonAttachment> (*parameter, *button));
+
+        HoverTipWatcher::bind (*button, parameterID);
     }
+
+    HoverTipWatcher::bind (modeButton, id::mode);
+    HoverTipWatcher::bind (limiterModeButton, id::safeLimiterMode);
+    HoverTipWatcher::bind (sidechainHpf, id::sidechainHpf);
 
     modeButton.onClick = [this]
     { ParameterGestures::flip (parameters.getParameter (id::mode)); };
@@ -73,6 +80,8 @@ InfoPanelControls::InfoPanelControls (juce::AudioProcessorValueTreeState& tree, 
 
         if (auto* parameter = parameters.getParameter (parameterID))
             sliderAttachments.push_back (std::make_unique<PolledSliderAttachment> (*parameter, *knob));
+
+        HoverTipWatcher::bind (*knob, parameterID);
     }
 
     const std::pair<juce::Label*, const char*> captions[] { { &releaseShapeCaption, "dc" }, { &mixCaption, "mix" } };

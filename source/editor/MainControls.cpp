@@ -2,6 +2,7 @@
 #include "core/ParameterIDs.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorLayout.h"
+#include "editor/HoverTipWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 #include "editor/SliderValueText.h"
@@ -20,6 +21,8 @@ MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, tolo::Mete
     {
         if (auto* parameter = parameters.getParameter (parameterID))
             attachments.push_back (std::make_unique<PolledSliderAttachment> (*parameter, slider));
+
+        HoverTipWatcher::bind (slider, parameterID);
     };
 
     // The big knobs show their value over themselves in Jost while they are used.

@@ -61,6 +61,7 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     backgroundLayer.toBack();
 
     addChildComponent (aboutPanel);
+    addChildComponent (hoverTip);
 
     panelToggleHitbox.setButtonText ({});
     for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
@@ -250,7 +251,7 @@ void ToloAudioProcessorEditor::restack()
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &mainControls, &bypassOverlay, &aboutPanel,
                                                                         &infoPanel, &devPanel, &header,
-                                                                        &presetFlash, &clickFlash, &slotFlash })
+                                                                        &presetFlash, &clickFlash, &slotFlash, &hoverTip })
         c->toFront (false);
 
     for (auto* callOut : { presetBar.getPresetBrowser(), abCompare.getStateMenu() })

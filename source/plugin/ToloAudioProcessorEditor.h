@@ -6,6 +6,7 @@
 #include "editor/AboutPanel.h"
 #include "editor/DevPanel.h"
 #include "editor/HeaderBar.h"
+#include "editor/HoverTipWatcher.h"
 #include "editor/InfoPanelControls.h"
 #include "editor/KeyboardFocusKeeper.h"
 #include "editor/MainControls.h"
@@ -147,6 +148,8 @@ private:
     HeaderBar header;
     PanelToggleHitboxButton panelToggleHitbox;
     EphemeralOverlay presetFlash, clickFlash, slotFlash;
+    HoverTip hoverTip;
+    HoverTipWatcher hoverTips { *this, hoverTip, toloProcessor.getValueTreeState() };
     std::array<bool, 2> dirtyCache {};
 
     PresetBar presetBar { *this, toloProcessor };

@@ -2,6 +2,7 @@
 #include "core/ParameterIDs.h"
 #include "dialogs/QorDialog.h"
 #include "editor/EditorLayout.h"
+#include "editor/HoverTipWatcher.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
@@ -285,6 +286,73 @@ TEST (Editor, ARatioChangedFromOutsideShowsItsNameThenTheCaptionReturns)
             << what << ": the name stays";
         EXPECT_GE (juce::Time::getMillisecondCounter() - changedAt, 1500u) << what << ": shown for less than the hold";
     }
+}
+
+// A control the mouse rests on for half a second names itself and its value in the window's
+// own tip; a press hides it, so a drag shows only the control's read-out.
+TEST (Editor, RestingTheMouseOnAControlShowsItsNameAndValue)
+{
+    EditorFixture f;
+    f.editor->addToDesktop (0);
+    f.editor->setVisible (true);
+    auto* peer = f.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto mouse = [peer] (juce::Point<int> at, juce::ModifierKeys mods = {})
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    // The tip on show beside the control, never over it.
+    const auto tipFor = [&f] (juce::Component& control)
+    {
+        for (auto* child : f.editor->getChildren())
+            if (auto* tip = dynamic_cast<HoverTip*> (child); tip != nullptr && tip->isVisible())
+            {
+                EXPECT_FALSE (tip->getBounds().intersects (f.editor->getLocalArea (&control, control.getLocalBounds())));
+                return tip;
+            }
+
+        return static_cast<HoverTip*> (nullptr);
+    };
+    const auto centreOf = [&f] (juce::Component& control)
+    { return f.editor->getLocalArea (&control, control.getLocalBounds()).getCentre(); };
+
+    auto& fader = f.editor->getMainControls().thresholdSlider;
+    mouse (centreOf (fader));
+    const auto restingSince = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return tipFor (fader) != nullptr; }));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - restingSince, HoverTipWatcher::restMs);
+    EXPECT_EQ (tipFor (fader)->getName(), "Threshold");
+    EXPECT_EQ (tipFor (fader)->getValue(), "-10.00 dB");
+
+    // Kept current while it shows.
+    f.set (id::threshold, -24.0f);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return tipFor (fader) != nullptr && tipFor (fader)->getValue() == "-24.00 dB"; }));
+
+    // A press hides it, and it stays away through the drag.
+    mouse (centreOf (fader), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (tipFor (fader), nullptr);
+    mouse (centreOf (fader).translated (0, -20), juce::ModifierKeys::leftButtonModifier);
+    tolo::runMessageLoop ((int) HoverTipWatcher::restMs + 200);
+    EXPECT_EQ (tipFor (fader), nullptr);
+    mouse (centreOf (fader).translated (0, -20));
+
+    // Somewhere without a control: nothing; a switch of the info panel: its name and setting.
+    f.command (ToloAudioProcessorEditor::toggleInfoPanelCommand);
+    auto& trafo = *f.editor->getInfoPanel().getButtons()[4];
+    mouse ({ 780, 460 });
+    mouse (centreOf (trafo));
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return tipFor (trafo) != nullptr; }));
+    EXPECT_EQ (tipFor (trafo)->getName(), "Input Transformer");
+    EXPECT_EQ (tipFor (trafo)->getValue(), "On");
+
+    mouse ({ 780, 460 });
+    EXPECT_EQ (tipFor (trafo), nullptr);
 }
 
 TEST (Editor, DualMonoNeedsStereoOnBothSides)

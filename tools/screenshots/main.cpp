@@ -52,6 +52,16 @@ namespace
         slider.mouseDrag (mouseEvent (slider, centre.translated (0.0f, dy), juce::ModifierKeys::leftButtonModifier));
     }
 
+    /** Rests the mouse on a control, as the window system reports it. */
+    void restMouseOn (juce::Component& control)
+    {
+        if (auto* peer = control.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    peer->getComponent().getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat(), {},
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+    }
+
     /** Saves the live settings as a user preset, so the browser has a user section. */
     void saveUserPreset (ToloAudioProcessor& processor, const char* name, float thresholdDb)
     {
@@ -126,6 +136,10 @@ namespace
           { holdAndDrag (editor.getMainControls().inputKnob, 200.0f); } },
         { "fader_readout", [] (auto&, auto& editor)
           { holdAndDrag (editor.getMainControls().thresholdSlider, 40.0f); } },
+        { "hover_tip", [] (auto&, auto& editor)
+          { restMouseOn (editor.getMainControls().releaseKnob); },
+          {},
+          700 },
         { "ratio_after_automation", [] (auto& processor, auto&)
           { setParameter (processor, id::ratio, 7.0f); } },
         { "inline_edit_knob", [] (auto&, auto& editor)
