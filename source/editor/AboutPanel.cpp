@@ -4,6 +4,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/OversamplingChoice.h"
 #include "engine/OversamplingSettings.h"
+#include "state/WindowScale.h"
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 
@@ -14,6 +15,8 @@ AboutPanel::AboutPanel (Settings instanceSettings)
       shortcutListButton ("LIST", QorFonts::medium (13.0f)),
       liveOversamplingButton ({}, QorFonts::medium (13.0f)),
       renderOversamplingButton ({}, QorFonts::medium (13.0f)),
+      windowScaleButtons { BarButton ("100%", QorFonts::medium (13.0f)), BarButton ("125%", QorFonts::medium (13.0f)),
+                           BarButton ("150%", QorFonts::medium (13.0f)), BarButton ("200%", QorFonts::medium (13.0f)) },
       settings (std::move (instanceSettings))
 {
     setOpaque (false);
@@ -26,12 +29,19 @@ AboutPanel::AboutPanel (Settings instanceSettings)
                                                          { &renderOversamplingButton, "oversampling" } };
 
     for (auto [button, role] : buttons)
+        addSettingButton (*button, role);
+
+    // The sizes light as the oversampling settings do, pink for the one in use.
+    for (size_t i = 0; i < windowScaleButtons.size(); ++i)
     {
-        button->setFilledStyle (true);
-        button->setForceLightText (true);
-        button->getProperties().set ("role", role);
-        button->setWantsKeyboardFocus (false);
-        addAndMakeVisible (*button);
+        addSettingButton (windowScaleButtons[i], "oversampling");
+        windowScaleButtons[i].onClick = [this, percent = tolo::WindowScale::choices[i]]
+        {
+            if (settings.setWindowScale != nullptr)
+                settings.setWindowScale (percent);
+
+            refresh();
+        };
     }
 
     // Failing to start a browser is not worth a message: nothing is lost.
@@ -68,6 +78,15 @@ AboutPanel::AboutPanel (Settings instanceSettings)
     refresh();
 }
 
+void AboutPanel::addSettingButton (BarButton& button, const char* role)
+{
+    button.setFilledStyle (true);
+    button.setForceLightText (true);
+    button.getProperties().set ("role", role);
+    button.setWantsKeyboardFocus (false);
+    addAndMakeVisible (button);
+}
+
 void AboutPanel::stepOversampling (BarButton& button, int direction)
 {
     if (&button == &liveOversamplingButton)
@@ -96,6 +115,11 @@ void AboutPanel::refresh()
     liveOversamplingButton.setToggleState (live > 1, juce::dontSendNotification);
     renderOversamplingButton.setButtonText (OversamplingChoice::renderText (render));
     renderOversamplingButton.setToggleState (render != tolo::OversamplingSettings::sameAsLive, juce::dontSendNotification);
+
+    const auto windowScale = settings.windowScale != nullptr ? settings.windowScale() : tolo::WindowScale::defaultPercent;
+
+    for (size_t i = 0; i < windowScaleButtons.size(); ++i)
+        windowScaleButtons[i].setToggleState (tolo::WindowScale::choices[i] == windowScale, juce::dontSendNotification);
     repaint();
 }
 
@@ -129,6 +153,7 @@ void AboutPanel::paint (juce::Graphics& g)
     g.setFont (QorFonts::bold (11.0f));
     g.drawText ("KEYBOARD SHORTCUTS", EditorLayout::About::shortcutsCaption.toRectangle(), juce::Justification::centred, false);
     g.drawText ("OVERSAMPLING", EditorLayout::About::oversamplingCaption.toRectangle(), juce::Justification::centred, false);
+    g.drawText ("WINDOW SIZE", EditorLayout::About::windowScaleCaption.toRectangle(), juce::Justification::centred, false);
 }
 
 void AboutPanel::resized()
@@ -139,4 +164,7 @@ void AboutPanel::resized()
     shortcutListButton.setBounds (EditorLayout::About::shortcutListButton.toRectangle());
     liveOversamplingButton.setBounds (EditorLayout::About::liveOversamplingButton.toRectangle());
     renderOversamplingButton.setBounds (EditorLayout::About::renderOversamplingButton.toRectangle());
+
+    for (size_t i = 0; i < windowScaleButtons.size(); ++i)
+        windowScaleButtons[i].setBounds (EditorLayout::About::windowScaleButton ((int) i).toRectangle());
 }

@@ -69,7 +69,7 @@ namespace EditorLayout
 
     //==============================================================================
     // The fold-out panels.
-    inline constexpr Box aboutPanel { 8, 72, 240, 360 };
+    inline constexpr Box aboutPanel { 8, 72, 240, 372 };
     inline constexpr Box infoPanel { 392, 72, 432, 240 };
     inline constexpr Box devPanel { 240, 72, 576, 328 };
 
@@ -93,16 +93,21 @@ namespace EditorLayout
     /** Children of the about panel. */
     namespace About
     {
-        inline constexpr Box manualButton { 56, 152, 128, 32 };
-        inline constexpr Box websiteButton { 56, 192, 128, 32 };
+        // The two links side by side under the name, then the instance's settings: each a
+        // caption over its buttons.
+        inline constexpr Box manualButton { 16, 144, 100, 32 };
+        inline constexpr Box websiteButton { 124, 144, 100, 32 };
+        inline constexpr Box shortcutsCaption { 16, 188, 208, 14 };
+        inline constexpr Box shortcutsButton { 16, 204, 100, 32 };
+        inline constexpr Box shortcutListButton { 124, 204, 100, 32 };
+        inline constexpr Box oversamplingCaption { 16, 248, 208, 14 };
+        inline constexpr Box liveOversamplingButton { 16, 264, 100, 32 };
+        inline constexpr Box renderOversamplingButton { 124, 264, 100, 32 };
+        inline constexpr Box windowScaleCaption { 16, 308, 208, 14 };
 
-        // Below the links, two settings rows: each a caption over two half-width buttons.
-        inline constexpr Box shortcutsCaption { 16, 236, 208, 14 };
-        inline constexpr Box shortcutsButton { 16, 252, 100, 32 };
-        inline constexpr Box shortcutListButton { 124, 252, 100, 32 };
-        inline constexpr Box oversamplingCaption { 16, 296, 208, 14 };
-        inline constexpr Box liveOversamplingButton { 16, 312, 100, 32 };
-        inline constexpr Box renderOversamplingButton { 124, 312, 100, 32 };
+        /** The window sizes in a row of four, left to right. */
+        constexpr Box windowScaleButton (int index) noexcept { return { 16 + 53 * index, 324, 49, 32 }; }
+        static_assert (windowScaleButton (3).getRight() == renderOversamplingButton.getRight());
     }
 
     /** Children of the developer panel: a fixed row on top and a grid of six columns and three

@@ -12,7 +12,8 @@ HoverTipWatcher::HoverTipWatcher (juce::Component& windowToWatch, HoverTip& tipT
     : window (windowToWatch),
       tip (tipToShow),
       parameters (tree),
-      clock (clockToUse != nullptr ? std::move (clockToUse) : [] { return juce::Time::getMillisecondCounter(); })
+      clock (clockToUse != nullptr ? std::move (clockToUse) : []
+                 { return juce::Time::getMillisecondCounter(); })
 {
     window.addMouseListener (this, true);
 }

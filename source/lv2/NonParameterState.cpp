@@ -8,6 +8,7 @@ namespace tolo::lv2
         state.stateA = slots.isStateA();
         state.infoPanelVisible = slots.isInfoPanelVisible();
         state.uiShortcutsEnabled = slots.areUiShortcutsEnabled();
+        state.windowScale = slots.getWindowScale();
         state.presetA = slots.getPresetReference (0);
         state.presetB = slots.getPresetReference (1);
 
@@ -26,7 +27,7 @@ namespace tolo::lv2
     bool NonParameterState::operator== (const NonParameterState& other) const
     {
         return stateA == other.stateA && infoPanelVisible == other.infoPanelVisible
-               && uiShortcutsEnabled == other.uiShortcutsEnabled && presetA == other.presetA && presetB == other.presetB
+               && uiShortcutsEnabled == other.uiShortcutsEnabled && windowScale == other.windowScale && presetA == other.presetA && presetB == other.presetB
                && hasBaseline == other.hasBaseline && baselines == other.baselines && inactiveSlot == other.inactiveSlot
                && liveOversampling == other.liveOversampling && offlineOversampling == other.offlineOversampling;
     }

@@ -24,5 +24,6 @@ namespace tolo::lv2
         std::array<std::vector<float>, 2> baselines;
         juce::MemoryBlock inactiveSlot;
         int liveOversampling = 1, offlineOversampling = OversamplingSettings::sameAsLive;
+        int windowScale = WindowScale::defaultPercent;
     };
 }

@@ -45,8 +45,15 @@ namespace tolo::lv2
         restoresSeen = plugin.getRestoreCount();
         lastHiddenState = NonParameterState::capture (plugin.getProcessor().getSlots(), plugin.getProcessor().getOversampling());
 
+        tellHostTheSize (window.getWidth(), window.getHeight());
+        window.onSizeChanged = [this] (int width, int height)
+        { tellHostTheSize (width, height); };
+    }
+
+    void UiInstance::tellHostTheSize (int width, int height) const
+    {
         if (host.resize != nullptr && host.resize->ui_resize != nullptr)
-            host.resize->ui_resize (host.resize->handle, window.getWidth(), window.getHeight());
+            host.resize->ui_resize (host.resize->handle, width, height);
     }
 
     UiInstance::~UiInstance() = default;

@@ -53,6 +53,7 @@ namespace tolo::lv2
     private:
         void tellHost (int parameterIndex, const ParameterEditsForHost::Edit&);
         void touch (int parameterIndex, bool grabbed) const;
+        void tellHostTheSize (int width, int height) const;
         void announceHiddenStateChanges();
 
         PluginInstance& plugin;

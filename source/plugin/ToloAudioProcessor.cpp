@@ -17,6 +17,8 @@ ToloAudioProcessor::ToloAudioProcessor()
 
     presetStore = std::make_unique<tolo::PresetStore> (parameters, "Tolo");
     presetActions = std::make_unique<tolo::PresetActions> (*presetStore, slots, parameters);
+    userSettings = std::make_unique<tolo::UserSettings> (presetStore->getPresetsRoot().getParentDirectory());
+    slots.setWindowScale (userSettings->getDefaultWindowScale());
     loadInitialPreset();
     slots.fillBothSlotsFromLive();
     cacheRawParameterValues();
@@ -42,6 +44,16 @@ ToloAudioProcessor::~ToloAudioProcessor()
     for (const auto& parameterID : tolo::SlotState::getTrackedParameterIds())
         if (parameterID.isNotEmpty())
             parameters.removeParameterListener (parameterID, this);
+}
+
+void ToloAudioProcessor::setWindowScale (int percent)
+{
+    if (! tolo::WindowScale::isChoice (percent) || percent == slots.getWindowScale())
+        return;
+
+    slots.setWindowScale (percent);
+    userSettings->setDefaultWindowScale (percent);
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void ToloAudioProcessor::loadInitialPreset()

@@ -10,6 +10,7 @@
 #include "state/PresetStore.h"
 #include "state/SlotState.h"
 #include "state/StateDocument.h"
+#include "state/UserSettings.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The object a host creates for each instance of Tolo: it owns the parameter tree, the
@@ -122,6 +123,11 @@ public:
     bool uiShortcutsEnabled() const noexcept { return slots.areUiShortcutsEnabled(); }
     void setUiShortcutsEnabled (bool enabled) noexcept { slots.setUiShortcutsEnabled (enabled); }
 
+    /** The size the window is drawn at, in percent; saved with the instance. Choosing one also
+        makes it the size new instances open at. Message thread. */
+    int getWindowScale() const noexcept { return slots.getWindowScale(); }
+    void setWindowScale (int percent);
+
 private:
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -141,6 +147,7 @@ private:
     juce::ValueTree defaultSnapshot;
     std::unique_ptr<tolo::PresetStore> presetStore;
     std::unique_ptr<tolo::PresetActions> presetActions;
+    std::unique_ptr<tolo::UserSettings> userSettings;
     tolo::DevTuning devTuning;
     tolo::OversamplingSettings oversampling;
     bool renderingOffline = false; // as the last block was processed; audio thread

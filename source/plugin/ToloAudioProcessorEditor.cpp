@@ -41,7 +41,14 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
                     [&p] (int factor)
                     { p.setOfflineOversampling (factor); },
                     [this]
-                    { QorDialog::showShortcutList (this); } }),
+                    { QorDialog::showShortcutList (this); },
+                    [&p]
+                    { return p.getWindowScale(); },
+                    [this] (int percent)
+                    {
+                        toloProcessor.setWindowScale (percent);
+                        applyWindowScale();
+                    } }),
       infoPanel (p.getValueTreeState(), [this]
                  { return isStereo(); }),
       devPanel (p.getDevTuning()),
@@ -130,6 +137,7 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
     }
 
     setSize (EditorLayout::width, EditorLayout::height);
+    applyWindowScale();
 
     const auto* mode = toloProcessor.getValueTreeState().getRawParameterValue (id::mode);
     backgroundLayer.setVisible (true);
@@ -283,6 +291,24 @@ void ToloAudioProcessorEditor::handleCommandMessage (int commandId)
         case redoCommand: stepThroughHistory (true); break;
         default: break;
     }
+}
+
+void ToloAudioProcessorEditor::setScaleFactor (float newHostScale)
+{
+    hostScale = newHostScale;
+    applyWindowScale();
+}
+
+void ToloAudioProcessorEditor::applyWindowScale()
+{
+    appliedWindowScale = toloProcessor.getWindowScale();
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) appliedWindowScale / 100.0f);
+}
+
+void ToloAudioProcessorEditor::WindowScaleFollower::takePendingChanges()
+{
+    if (! editor.closing && editor.toloProcessor.getWindowScale() != editor.appliedWindowScale)
+        editor.applyWindowScale();
 }
 
 void ToloAudioProcessorEditor::stepThroughHistory (bool forward)
@@ -557,7 +583,7 @@ void ToloAudioProcessorEditor::unregisterDialog (juce::Component& host)
 }
 
 //==============================================================================
-std::array<BarButton*, 23> ToloAudioProcessorEditor::allBarButtons() noexcept
+std::array<BarButton*, 27> ToloAudioProcessorEditor::allBarButtons() noexcept
 {
     const auto info = infoPanel.getButtons();
     const auto dev = devPanel.getButtons();
@@ -567,6 +593,8 @@ std::array<BarButton*, 23> ToloAudioProcessorEditor::allBarButtons() noexcept
              info[0], info[1], info[2], info[3], info[4], info[5],
              &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton, &aboutPanel.shortcutListButton,
              &aboutPanel.liveOversamplingButton, &aboutPanel.renderOversamplingButton,
+             &aboutPanel.windowScaleButtons[0], &aboutPanel.windowScaleButtons[1], &aboutPanel.windowScaleButtons[2],
+             &aboutPanel.windowScaleButtons[3],
              dev[0], dev[1], dev[2], dev[3] };
 }
 

@@ -56,6 +56,9 @@ public:
 
     void handleCommandMessage (int commandId) override;
 
+    /** The host's scale for the display, combined with the instance's own window size. */
+    void setScaleFactor (float newHostScale) override;
+
     /** Restores the stacking order: background, the face, the dimmer, the three panels, the
         header, the flashes, and an open dialog on top with the keyboard focus. */
     void restack() override;
@@ -125,7 +128,19 @@ private:
 
     /** Undoes (or with forward, redoes) one step of the window's changes and shows the result. */
     void stepThroughHistory (bool forward);
-    std::array<BarButton*, 23> allBarButtons() noexcept;
+
+    /** Draws the window at the instance's size times the host's scale; hosts hear of the new
+        size through the usual resize path. */
+    void applyWindowScale();
+
+    /** Follows a window size that changed elsewhere (a state the host restored). */
+    struct WindowScaleFollower : public ParameterPoll::Client
+    {
+        explicit WindowScaleFollower (ToloAudioProcessorEditor& e) : editor (e) {}
+        void takePendingChanges() override;
+        ToloAudioProcessorEditor& editor;
+    };
+    std::array<BarButton*, 27> allBarButtons() noexcept;
     bool isStereo() const;
 
     ToloAudioProcessor& toloProcessor;
@@ -151,6 +166,9 @@ private:
     HoverTip hoverTip;
     HoverTipWatcher hoverTips { *this, hoverTip, toloProcessor.getValueTreeState() };
     std::array<bool, 2> dirtyCache {};
+    float hostScale = 1.0f;
+    int appliedWindowScale = 0;
+    WindowScaleFollower windowScaleFollower { *this };
 
     PresetBar presetBar { *this, toloProcessor };
     AbCompare abCompare { *this, toloProcessor, presetBar };

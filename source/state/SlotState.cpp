@@ -93,6 +93,12 @@ namespace tolo
         return SlotSnapshot::isUsable (result);
     }
 
+    void SlotState::setWindowScale (int percent) noexcept
+    {
+        if (WindowScale::isChoice (percent))
+            windowScale = percent;
+    }
+
     bool SlotState::writeSlotState (int slot, const juce::MemoryBlock& block)
     {
         slot = index (slot);

@@ -2,6 +2,7 @@
 
 #include "state/DisplayComparison.h"
 #include "state/PresetKeys.h"
+#include "state/WindowScale.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -76,6 +77,10 @@ namespace tolo
         bool areUiShortcutsEnabled() const noexcept { return uiShortcutsEnabled.load(); }
         void setUiShortcutsEnabled (bool enabled) noexcept { uiShortcutsEnabled = enabled; }
 
+        /** The window's size in percent, one of WindowScale::choices; anything else is ignored. */
+        int getWindowScale() const noexcept { return windowScale.load(); }
+        void setWindowScale (int percent) noexcept;
+
         //==============================================================================
         // The pieces the state document and the processor's construction are built from.
 
@@ -120,6 +125,7 @@ namespace tolo
         std::array<std::array<std::atomic<float>, (size_t) numTracked>, 2> baselines {};
         std::atomic<bool> infoPanelVisible { false };
         std::atomic<bool> uiShortcutsEnabled { true };
+        std::atomic<int> windowScale { WindowScale::defaultPercent };
 
         std::array<juce::String, 2> presetReferences { PresetKeys::factoryDefaultKey, PresetKeys::factoryDefaultKey };
         mutable juce::SpinLock referenceLock;

@@ -125,6 +125,9 @@ namespace tolo
                 slots.setInfoPanelVisible (xml.getIntAttribute ("infoPanelVisible") != 0);
 
             slots.setUiShortcutsEnabled (xml.getIntAttribute ("uiShortcutsEnabled", 1) != 0);
+
+            // A document from before window sizes leaves the instance at the user's default.
+            slots.setWindowScale (xml.getIntAttribute ("windowScale", slots.getWindowScale()));
             slots.setStateA (xml.getBoolAttribute ("isStateA", true));
 
             if (const auto active = slots.getStoredSnapshot (slots.getActiveSlot()); ! active.isEmpty())
@@ -178,6 +181,7 @@ namespace tolo
         root->setAttribute ("uiShortcutsEnabled", flag (slots.areUiShortcutsEnabled()));
         root->setAttribute ("oversampling", oversampling.getLive());
         root->setAttribute ("offlineOversampling", oversampling.getOffline());
+        root->setAttribute ("windowScale", slots.getWindowScale());
 
         slots.storeLiveCaptureInActiveSlot();
 

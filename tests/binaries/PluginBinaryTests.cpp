@@ -1,3 +1,4 @@
+#include "state/UserSettings.h"
 #include "support/ChildProcessOutput.h"
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
@@ -58,7 +59,19 @@ TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
 
     EXPECT_EQ (report["editor size"], "832x480") << report.getDescription();
     EXPECT_EQ (report["editor resizable"], "no");
+    EXPECT_EQ (report["editor size at 200 %"], "1664x960") << "the host was not asked to resize its window";
     EXPECT_EQ (report["editor"], "closed");
+}
+
+// A new instance opens at the size the user chose last, in a host as in the Standalone.
+TEST (PluginBinaries, Vst3OpensItsEditorAtTheUsersWindowSize)
+{
+    tolo::UserSettings settings (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("qorDSP/Tolo"));
+    settings.setDefaultWindowScale (150);
+    const auto report = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "editor", TOLO_VST3_BUNDLE });
+    settings.setDefaultWindowScale (100);
+
+    EXPECT_EQ (report["editor size"], "1248x720") << report.getDescription();
 }
 
 // What a validator does to a switch: a host that writes a number between its positions reads

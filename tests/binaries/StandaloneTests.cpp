@@ -1,3 +1,4 @@
+#include "state/UserSettings.h"
 #include "support/ChildProcessOutput.h"
 #include "support/ScopedTestHome.h"
 #include <gtest/gtest.h>
@@ -19,6 +20,16 @@ namespace
     bool windowIsShown (const juce::String& title)
     {
         return outputOf ({ "xwininfo", "-root", "-tree" }).contains ("\"" + title + "\"");
+    }
+
+    /** The width of the top-level window with this title, as the display lists it; 0 when none. */
+    int windowWidth (const juce::String& title)
+    {
+        for (const auto& line : juce::StringArray::fromLines (outputOf ({ "xwininfo", "-root", "-tree" })))
+            if (line.contains ("\"" + title + "\": ("))
+                return line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("x", false, false).getIntValue();
+
+        return 0;
     }
 
     /** Waits up to timeoutMs for the child to end; its exit status, or -1 while it runs. */
@@ -139,6 +150,28 @@ TEST (Standalone, StartsWithoutASoundCardShowsItsWindowAndQuitsCleanly)
         << "no window titled Tolo appeared";
 
     EXPECT_EQ (quitWithCtrlC (pid), 0);
+}
+
+// The window opens at the size the user chose last (the Standalone adds only its frame).
+TEST (Standalone, OpensAtTheUsersWindowSize)
+{
+    tolo::UserSettings settings (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("qorDSP/Tolo"));
+
+    for (const auto& [percent, editorWidth] : { std::pair { 150, 1248 }, std::pair { 100, 832 } })
+    {
+        settings.setDefaultWindowScale (percent);
+        const auto pid = spawn ({ TOLO_STANDALONE_EXECUTABLE });
+        ASSERT_GT (pid, 0);
+
+        // The window shows small at first and takes its size once the editor is in it.
+        const auto fitsTheEditor = [editorWidth = editorWidth]
+        {
+            const auto width = windowWidth ("Tolo");
+            return width >= editorWidth && width <= editorWidth + 16;
+        };
+        EXPECT_TRUE (waitFor (fitsTheEditor, 15000)) << percent << ": " << windowWidth ("Tolo");
+        EXPECT_EQ (quitWithCtrlC (pid), 0);
+    }
 }
 
 TEST (Standalone, RunsOnJackAndPassesAudioThroughThePlugIn)

@@ -34,6 +34,12 @@ namespace
         {
             static_cast<HostLog*> (handle)->calls.add ("touch " + juce::String (port) + (grabbed ? " on" : " off"));
         }
+
+        static int resize (LV2UI_Feature_Handle handle, int width, int height)
+        {
+            static_cast<HostLog*> (handle)->calls.add ("resize " + juce::String (width) + "x" + juce::String (height));
+            return 0;
+        }
     };
 
     uint32_t portOf (tolo::lv2::PluginInstance& instance, const char* parameterID)
@@ -57,12 +63,19 @@ namespace
 
             touchFeature.handle = &log;
             touchFeature.touch = HostLog::touch;
+            resizeFeature.handle = &log;
+            resizeFeature.ui_resize = HostLog::resize;
 
             tolo::lv2::UiInstance::Host uiHost;
             uiHost.write = HostLog::write;
             uiHost.controller = &log;
             uiHost.touch = &touchFeature;
+            uiHost.resize = &resizeFeature;
             ui = std::make_unique<tolo::lv2::UiInstance> (*instance, uiHost);
+
+            // The size it asks for as it opens; the tests look at what follows.
+            openingCalls = log.calls;
+            log.calls.clear();
 
             // Hosts send every control port's value when a UI opens.
             for (int i = 0; i < (int) PortLayout::numParameters; ++i)
@@ -84,7 +97,9 @@ namespace
         FakeLv2Host host;
         std::unique_ptr<tolo::lv2::PluginInstance> instance;
         HostLog log;
+        juce::StringArray openingCalls;
         LV2UI_Touch touchFeature {};
+        LV2UI_Resize resizeFeature {};
         std::unique_ptr<tolo::lv2::UiInstance> ui;
     };
 }
@@ -237,6 +252,22 @@ TEST (Lv2Ui, EditsThePortsCannotShowAreAnnouncedAsAStateChange)
         f.host.run (*f.instance, 64);
         EXPECT_EQ (f.host.notifications(), std::vector<std::string> { LV2_STATE__StateChanged }) << c.what;
     }
+}
+
+// The host's window is as large as the editor is drawn, from the start and after the user
+// picks another window size.
+TEST (Lv2Ui, TheHostHearsTheWindowSizeWhenItOpensAndWhenItChanges)
+{
+    UiFixture f;
+    ASSERT_TRUE (f.openingCalls.contains ("resize 832x480")) << f.openingCalls.joinIntoString (", ");
+
+    auto& editor = dynamic_cast<ToloAudioProcessorEditor&> (*f.ui->getEditor());
+    editor.getAboutPanel().windowScaleButtons[2].triggerClick(); // 150 %
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return f.log.calls.contains ("resize 1248x720"); }))
+        << f.log.calls.joinIntoString (", ");
+
+    f.instance->getProcessor().setWindowScale (100); // the next instances' default, as before
 }
 
 TEST (Lv2Ui, OneEditorPerInstance)

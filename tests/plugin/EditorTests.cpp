@@ -3,6 +3,7 @@
 #include "dialogs/QorDialog.h"
 #include "editor/EditorLayout.h"
 #include "editor/HoverTipWatcher.h"
+#include "state/WindowScale.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
@@ -353,6 +354,58 @@ TEST (Editor, RestingTheMouseOnAControlShowsItsNameAndValue)
 
     mouse ({ 780, 460 });
     EXPECT_EQ (tipFor (trafo), nullptr);
+}
+
+// The window size from the about panel scales the whole window, is saved with the instance,
+// follows a state the host restores, and combines with the host's own display scale.
+TEST (Editor, TheWindowSizeScalesTheWholeWindowAsHostsSeeIt)
+{
+    EditorFixture f;
+    juce::Component host; // what a host embeds the editor in
+    host.addAndMakeVisible (*f.editor);
+    const auto drawnSize = [&]
+    {
+        const auto area = host.getLocalArea (f.editor.get(), f.editor->getLocalBounds());
+        return juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
+    };
+    ASSERT_EQ (drawnSize(), "832x480");
+
+    auto& sizes = f.editor->getAboutPanel().windowScaleButtons;
+    const std::pair<int, const char*> choices[] { { 150, "1248x720" }, { 200, "1664x960" }, { 125, "1040x600" }, { 100, "832x480" } };
+
+    for (const auto& [percent, size] : choices)
+    {
+        const auto index = (size_t) std::distance (tolo::WindowScale::choices.begin(),
+                                                   std::find (tolo::WindowScale::choices.begin(), tolo::WindowScale::choices.end(), percent));
+        sizes[index].triggerClick();
+        EXPECT_TRUE (f.settlesTo ([&]
+                                  { return drawnSize() == size; }))
+            << percent << ": " << drawnSize();
+        EXPECT_EQ (f.processor.getWindowScale(), percent);
+        EXPECT_TRUE (sizes[index].getToggleState());
+    }
+
+    // The host's scale for a dense display multiplies the chosen size.
+    sizes[1].triggerClick();
+    f.editor->setScaleFactor (2.0f);
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return drawnSize() == "2080x1200"; }))
+        << drawnSize();
+    f.editor->setScaleFactor (1.0f);
+
+    // A state the host restores brings its own size, also while the window is open.
+    juce::MemoryBlock saved;
+    f.processor.getStateInformation (saved);
+    sizes[3].triggerClick();
+    ASSERT_TRUE (f.settlesTo ([&]
+                              { return drawnSize() == "1664x960"; }));
+    f.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (f.settlesTo ([&]
+                              { return drawnSize() == "1040x600"; }))
+        << drawnSize();
+
+    host.removeChildComponent (f.editor.get());
+    f.processor.setWindowScale (100); // the next instances' default, as before
 }
 
 TEST (Editor, DualMonoNeedsStereoOnBothSides)

@@ -24,6 +24,7 @@ namespace
         processor->setUiShortcutsEnabled (false);
         processor->setLiveOversampling (2);
         processor->setOfflineOversampling (8);
+        processor->getSlots().setWindowScale (150); // as the editor's choice, without making it the user's default
         setParameter (*processor, "Bypass", 1.0f);
         return processor;
     }
@@ -44,7 +45,7 @@ TEST (StateDocument, HasTheAttributesAndChildrenInTheirOrder)
 
     EXPECT_EQ (xml->getTagName(), "ToloState");
     const juce::StringArray expectedAttributes { "isStateA", "globalBypassOn", "presetA", "presetB", "infoPanelVisible",
-                                                 "uiShortcutsEnabled", "oversampling", "offlineOversampling" };
+                                                 "uiShortcutsEnabled", "oversampling", "offlineOversampling", "windowScale" };
     ASSERT_EQ (xml->getNumAttributes(), expectedAttributes.size());
 
     for (int i = 0; i < expectedAttributes.size(); ++i)
@@ -58,6 +59,7 @@ TEST (StateDocument, HasTheAttributesAndChildrenInTheirOrder)
     EXPECT_EQ (xml->getStringAttribute ("uiShortcutsEnabled"), "0");
     EXPECT_EQ (xml->getStringAttribute ("oversampling"), "2");
     EXPECT_EQ (xml->getStringAttribute ("offlineOversampling"), "8");
+    EXPECT_EQ (xml->getStringAttribute ("windowScale"), "150");
 
     ASSERT_EQ (xml->getNumChildElements(), 3);
     EXPECT_EQ (xml->getChildElement (0)->getTagName(), "STATE_A");
@@ -159,6 +161,7 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         const char* presetA;
         bool bypass;
         int liveOversampling = 2, offlineOversampling = 8;
+        int windowScale = 150;
     };
     constexpr auto sameAsLive = tolo::OversamplingSettings::sameAsLive;
     const Row rows[] {
@@ -170,6 +173,8 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         { {}, true, false, false, true, "Factory/Kick Snappy", true },
         // A document from before oversampling existed was made without it.
         { { "oversampling", "offlineOversampling" }, false, false, false, true, "Factory/Kick Snappy", true, 1, sameAsLive },
+        // A document from before window sizes leaves the instance at the size it opened with.
+        { { "windowScale" }, false, false, false, true, "Factory/Kick Snappy", true, 2, 8, 125 },
     };
 
     for (const auto& row : rows)
@@ -185,6 +190,7 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         ToloAudioProcessor processor;
         processor.setLiveOversampling (4);
         processor.setOfflineOversampling (4);
+        processor.getSlots().setWindowScale (125);
         restore (processor, *document);
         const auto label = juce::String (row.removed.empty() ? "UISTATE" : row.removed[0]);
 
@@ -195,6 +201,7 @@ TEST (StateDocument, MissingAttributesTakeTheirDefaults)
         EXPECT_EQ (valueOf (processor, "Bypass") > 0.5f, row.bypass) << label;
         EXPECT_EQ (processor.getOversampling().getLive(), row.liveOversampling) << label;
         EXPECT_EQ (processor.getOversampling().getOffline(), row.offlineOversampling) << label;
+        EXPECT_EQ (processor.getWindowScale(), row.windowScale) << label;
 
         if (row.removeUiState)
         {
@@ -250,6 +257,23 @@ TEST (StateDocument, AnOversamplingValueThatIsNoFactorTurnsItOffAndIsReported)
         EXPECT_EQ (processor.getOversampling().getOffline(), tolo::OversamplingSettings::sameAsLive) << text;
         EXPECT_EQ (report.damagedParts.size(), offlineMayFollowLive ? 1 : 2) << text << ": " << report.damagedParts.joinIntoString ("; ");
         EXPECT_EQ (processor.presetB(), "User/Take 3") << "the rest of the document still applies";
+    }
+}
+
+TEST (StateDocument, AWindowSizeThatIsNoChoiceLeavesTheInstancesOwn)
+{
+    const auto full = documentOf (*makeEditedProcessor());
+
+    for (const auto* text : { "110", "0", "-150", "large", "", "2000000000" })
+    {
+        auto document = std::make_unique<juce::XmlElement> (*full);
+        document->setAttribute ("windowScale", text);
+
+        ToloAudioProcessor processor;
+        processor.getSlots().setWindowScale (125);
+        const auto block = wrap (*document);
+        EXPECT_TRUE (processor.restoreState (block.getData(), (int) block.getSize()).used) << text;
+        EXPECT_EQ (processor.getWindowScale(), 125) << text;
     }
 }
 

@@ -230,6 +230,12 @@ namespace
           {
               QorDialog::showPresetName (&editor, "Save Preset", "Enter a name for the new preset", "My Preset", {});
           } },
+        // Last: the size chosen becomes the default of every instance made after it.
+        { "window_size_150", [] (auto&, auto& editor)
+          {
+              editor.getLogoHitbox().triggerClick();
+              editor.getAboutPanel().windowScaleButtons[2].triggerClick();
+          } },
     };
 
     bool writeImage (const juce::Image& image, const juce::File& file)
@@ -273,9 +279,12 @@ int main (int argc, char** argv)
 
             tolo::runMessageLoop (scene.settleMs);
 
-            for (const auto scale : { 1.0f, 2.0f })
+            // Pictures are taken as the window is drawn: at its chosen size, then twice that.
+            const auto windowScale = (float) processor.getWindowScale() / 100.0f;
+
+            for (const auto scale : { windowScale, 2.0f * windowScale })
             {
-                const auto folder = root.getChildFile (scale == 1.0f ? "1x" : "2x");
+                const auto folder = root.getChildFile (scale == windowScale ? "1x" : "2x");
                 folder.createDirectory();
                 const auto file = folder.getChildFile (juce::String (scene.name) + ".png");
 

@@ -3,13 +3,16 @@
 //
 //   tolo-vst3host describe BUNDLE   identity (the factory's too), parameters with names and texts, one
 //                                   processed block
-//   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, closes it
+//   tolo-vst3host editor BUNDLE     opens the plug-in's editor in a window, reports its size, restores a
+//                                   state whose window size is 200 %, reports the size the plug-in
+//                                   asked its window to take, closes it
 //   tolo-vst3host switches BUNDLE   writes values between the steps of every on/off parameter, saves
 //                                   the state, writes others, restores it, and reports what it reads
 
 #include "HeadlessDisplay.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
+#include <algorithm>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -157,6 +160,36 @@ namespace
         return 0;
     }
 
+    /** The instance's state with its window size set to 200 %: the plug-in's own document sits
+        as text inside the host's base-64 copy of the component's state. */
+    juce::MemoryBlock stateAtDoubleSize (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+        if (component == nullptr)
+            return state;
+
+        juce::MemoryBlock bytes;
+        bytes.fromBase64Encoding (component->getAllSubText());
+
+        // The document is binary-framed text: its attribute is rewritten in place, same length.
+        auto* first = static_cast<char*> (bytes.getData());
+        auto* last = first + bytes.getSize();
+        const std::string attribute ("windowScale=\"");
+
+        if (auto* found = std::search (first, last, attribute.begin(), attribute.end()); found + attribute.size() + 3 <= last)
+            std::copy_n ("200", 3, found + attribute.size());
+
+        component->deleteAllTextElements();
+        component->addTextElement (bytes.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
     int openEditor (juce::AudioPluginInstance& instance)
     {
         if (! instance.hasEditor())
@@ -182,6 +215,11 @@ namespace
 
             print ("editor size", juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
             print ("editor resizable", editor->isResizable() ? "yes" : "no");
+
+            const auto doubled = stateAtDoubleSize (instance);
+            instance.setStateInformation (doubled.getData(), (int) doubled.getSize());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+            print ("editor size at 200 %", juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()));
             window.clearContentComponent();
         }
 
