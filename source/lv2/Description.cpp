@@ -37,6 +37,7 @@ namespace tolo::lv2::Description
                                      "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
                                      "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                                      "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                                     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                                      "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                      "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                      "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
@@ -174,15 +175,88 @@ namespace tolo::lv2::Description
 
     juce::String uiUri() { return juce::String (pluginUri) + ":UI"; }
 
-    juce::String manifest (const juce::String& binaryFileName)
+    juce::String factoryPresetKeyUri() { return juce::String (pluginUri) + ":factoryPreset"; }
+
+    namespace
+    {
+        /** A preset's URI: its name with every character but letters and digits as "_". */
+        juce::String presetUri (const juce::String& name)
+        {
+            auto id = name;
+
+            for (int i = 0; i < id.length(); ++i)
+                if (! juce::CharacterFunctions::isLetterOrDigit (id[i]))
+                    id = id.replaceSection (i, 1, "_");
+
+            return own ("preset_" + id);
+        }
+
+        /** A preset value exactly, so the host's port and the loaded parameter hold one float. */
+        juce::String exactNumber (float value)
+        {
+            const auto text = juce::String::formatted ("%.9g", (double) value);
+            return text.containsAnyOf (".e") ? text : text + ".0";
+        }
+    }
+
+    juce::String manifest (const juce::String& binaryFileName, const std::vector<PresetStore::FactoryPreset>& presets)
     {
         const auto binary = juce::URL::addEscapeChars (binaryFileName, false);
 
-        return juce::String (prefixes)
-               + "<" + juce::String (pluginUri) + ">\n    a lv2:Plugin , lv2:CompressorPlugin ;\n"
-               + "    lv2:binary <" + binary + "> ;\n    rdfs:seeAlso <dsp.ttl> .\n\n"
-               + "<" + uiUri() + ">\n    a ui:X11UI ;\n"
-               + "    lv2:binary <" + binary + "> ;\n    rdfs:seeAlso <ui.ttl> .\n";
+        auto out = juce::String (prefixes)
+                   + "<" + juce::String (pluginUri) + ">\n    a lv2:Plugin , lv2:CompressorPlugin ;\n"
+                   + "    lv2:binary <" + binary + "> ;\n    rdfs:seeAlso <dsp.ttl> .\n\n"
+                   + "<" + uiUri() + ">\n    a ui:X11UI ;\n"
+                   + "    lv2:binary <" + binary + "> ;\n    rdfs:seeAlso <ui.ttl> .\n";
+
+        for (const auto& preset : presets)
+            out << "\n"
+                << presetUri (preset.name) << "\n    a pset:Preset ;\n    lv2:appliesTo <" << pluginUri << "> ;\n"
+                << "    rdfs:label " << quoted (preset.name) << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+
+        return out;
+    }
+
+    juce::String presets (const std::vector<PresetStore::FactoryPreset>& presets)
+    {
+        juce::String out (prefixes);
+        const auto groups = createParameterGroups();
+
+        for (const auto& preset : presets)
+        {
+            const auto xml = juce::parseXML (juce::String::fromUTF8 (preset.data, (int) preset.size));
+
+            if (xml == nullptr)
+                continue;
+
+            out << presetUri (preset.name) << "\n    a pset:Preset ;\n    lv2:appliesTo <" << pluginUri << "> ;\n"
+                << "    rdfs:label " << quoted (preset.name) << " ;\n    lv2:port ";
+
+            auto first = true;
+
+            for (const auto& group : groups)
+                for (auto* parameter : group->getParameters (false))
+                {
+                    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+
+                    // Loading a preset leaves Bypass as it is.
+                    if (ranged == nullptr || ranged->getParameterID() == ParamID::bypass)
+                        continue;
+
+                    const auto* param = xml->getChildByAttribute ("id", ranged->getParameterID());
+                    const auto stored = param != nullptr ? (float) param->getDoubleAttribute ("value")
+                                                         : ranged->convertFrom0to1 (ranged->getDefaultValue());
+                    const auto loaded = ranged->convertFrom0to1 (ranged->convertTo0to1 (stored));
+
+                    out << (first ? "" : " ,\n        ") << "[ lv2:symbol " << quoted (ranged->getParameterID())
+                        << " ; pset:value " << exactNumber (loaded) << " ]";
+                    first = false;
+                }
+
+            out << " ;\n    state:state [ <" << factoryPresetKeyUri() << "> " << quoted ("Factory/" + preset.name) << " ] .\n\n";
+        }
+
+        return out;
     }
 
     juce::String plugin()

@@ -1,4 +1,5 @@
 #include "lv2/PluginInstance.h"
+#include "lv2/Description.h"
 #include "lv2/FeatureList.h"
 #include "core/PluginIdentity.h"
 #include <lv2/buf-size/buf-size.h>
@@ -50,6 +51,17 @@ namespace tolo::lv2
             return found;
         }
 
+        /** A string property as the host hands it, with or without its closing zero. */
+        juce::String textOf (const char* data, size_t size)
+        {
+            auto length = juce::jmin (size, (size_t) std::numeric_limits<int>::max());
+
+            if (length > 0 && data[length - 1] == 0)
+                --length;
+
+            return juce::String::fromUTF8 (data, (int) length);
+        }
+
         std::unique_ptr<ToloAudioProcessor> createProcessor()
         {
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
@@ -78,6 +90,7 @@ namespace tolo::lv2
           map (hostMap),
           stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
           savedWithPortsKey (map.map (map.handle, savedWithPortsKeyUri().toRawUTF8())),
+          factoryPresetKey (map.map (map.handle, Description::factoryPresetKeyUri().toRawUTF8())),
           atomString (map.map (map.handle, LV2_ATOM__String)),
           atomBool (map.map (map.handle, LV2_ATOM__Bool)),
           stateChanged (map.map (map.handle, LV2_STATE__StateChanged)),
@@ -207,6 +220,17 @@ namespace tolo::lv2
     {
         size_t size = 0;
         uint32_t type = 0, flags = 0;
+
+        // A preset from the host's own menu names a factory preset; the host sets the ports.
+        if (const auto* preset = static_cast<const char*> (retrieve (handle, factoryPresetKey, &size, &type, &flags)))
+        {
+            if (type != atomString)
+                return LV2_STATE_ERR_BAD_TYPE;
+
+            processor->loadPresetChosenByHost (textOf (preset, size));
+            return LV2_STATE_SUCCESS;
+        }
+
         const auto* data = static_cast<const char*> (retrieve (handle, stateKey, &size, &type, &flags));
 
         if (data == nullptr)
@@ -215,14 +239,9 @@ namespace tolo::lv2
         if (type != atomString)
             return LV2_STATE_ERR_BAD_TYPE;
 
-        auto length = juce::jmin (size, (size_t) std::numeric_limits<int>::max());
-
-        if (length > 0 && data[length - 1] == 0)
-            --length;
-
         juce::MemoryBlock document;
 
-        if (! document.fromBase64Encoding (juce::String::fromUTF8 (data, (int) length)))
+        if (! document.fromBase64Encoding (textOf (data, size)))
             return LV2_STATE_ERR_UNKNOWN;
 
         // With the ports saved beside it, the host sets them itself and knows their values; a

@@ -64,7 +64,7 @@ namespace tolo::lv2
         const double sampleRate;
         const int maxBlockLength;
         LV2_URID_Map map;
-        LV2_URID stateKey, savedWithPortsKey, atomString, atomBool, stateChanged;
+        LV2_URID stateKey, savedWithPortsKey, factoryPresetKey, atomString, atomBool, stateChanged;
         LV2_Atom_Forge forge {};
 
         std::unique_ptr<ToloAudioProcessor> processor;

@@ -56,6 +56,37 @@ void ToloAudioProcessor::setWindowScale (int percent)
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
+void ToloAudioProcessor::loadPresetChosenByHost (const juce::String& reference)
+{
+    constexpr int hostRestoreWaitMs = 5000;
+
+    if (! reference.startsWith (tolo::PresetKeys::factoryPrefix) || reference.contains (".."))
+        return;
+
+    const auto load = [reference] (ToloAudioProcessor& processor)
+    {
+        processor.presetActions->loadPreset (reference);
+        processor.updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        load (*this);
+        return;
+    }
+
+    // A host restores a state on a thread of its own and takes the state as restored when the
+    // call returns, so the call waits for the message thread, never for ever.
+    auto done = std::make_shared<juce::WaitableEvent>();
+    juce::MessageManager::callAsync ([self = juce::WeakReference<ToloAudioProcessor> (this), load, done]
+                                     {
+                                         if (auto* processor = self.get())
+                                             load (*processor);
+
+                                         done->signal(); });
+    done->wait (hostRestoreWaitMs);
+}
+
 void ToloAudioProcessor::loadInitialPreset()
 {
     const auto factoryDefault = presetStore->getPresetFile (tolo::PresetKeys::factoryDefaultKey);

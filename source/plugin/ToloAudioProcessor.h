@@ -93,6 +93,13 @@ public:
     tolo::PresetStore& getPresetStore() noexcept { return *presetStore; }
     tolo::PresetActions& getPresetActions() noexcept { return *presetActions; }
 
+    /** A factory preset chosen in the host's own preset menu ("Factory/Kick Snappy"): the
+        active slot takes it as it takes a preset chosen in the browser (its name shown, the
+        slot clean, Bypass kept). Any thread: the load runs on the message thread, and a call
+        from another thread returns once it has.
+        References outside the factory folder are ignored. */
+    void loadPresetChosenByHost (const juce::String& reference);
+
     /** The window's undo history; a state the host restores starts it afresh. */
     tolo::EditHistory& getEditHistory() noexcept { return editHistory; }
 
@@ -158,5 +165,6 @@ private:
     tolo::MessageThreadPoll audioThreadFlagPoll { [this]
                                                   { pollAudioThreadFlags(); } };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ToloAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToloAudioProcessor)
 };

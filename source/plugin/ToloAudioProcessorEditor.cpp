@@ -305,10 +305,32 @@ void ToloAudioProcessorEditor::applyWindowScale()
     juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) appliedWindowScale / 100.0f);
 }
 
-void ToloAudioProcessorEditor::WindowScaleFollower::takePendingChanges()
+ToloAudioProcessorEditor::OutsideChangeFollower::OutsideChangeFollower (ToloAudioProcessorEditor& e)
+    : editor (e),
+      liveSlot (e.toloProcessor.getSlots().getActiveSlot()),
+      presets { e.toloProcessor.getSlots().getPresetReference (0), e.toloProcessor.getSlots().getPresetReference (1) }
 {
-    if (! editor.closing && editor.toloProcessor.getWindowScale() != editor.appliedWindowScale)
+}
+
+void ToloAudioProcessorEditor::OutsideChangeFollower::takePendingChanges()
+{
+    if (editor.closing)
+        return;
+
+    if (editor.toloProcessor.getWindowScale() != editor.appliedWindowScale)
         editor.applyWindowScale();
+
+    // The window's own loads and switches show themselves; showing them again changes nothing.
+    const auto& slots = editor.toloProcessor.getSlots();
+    const auto live = slots.getActiveSlot();
+    std::array<juce::String, 2> now { slots.getPresetReference (0), slots.getPresetReference (1) };
+
+    const auto changed = live != liveSlot || now != presets;
+    liveSlot = live;
+    presets = now;
+
+    if (changed)
+        editor.abCompare.showSlotsAsTheyAre();
 }
 
 void ToloAudioProcessorEditor::stepThroughHistory (bool forward)

@@ -133,12 +133,16 @@ private:
         size through the usual resize path. */
     void applyWindowScale();
 
-    /** Follows a window size that changed elsewhere (a state the host restored). */
-    struct WindowScaleFollower : public ParameterPoll::Client
+    /** Follows what changed outside the window - a state the host restored, a preset chosen
+        in the host's own menu: the window size, the live slot and the slots' preset names. */
+    struct OutsideChangeFollower : public ParameterPoll::Client
     {
-        explicit WindowScaleFollower (ToloAudioProcessorEditor& e) : editor (e) {}
+        explicit OutsideChangeFollower (ToloAudioProcessorEditor& e);
         void takePendingChanges() override;
+
         ToloAudioProcessorEditor& editor;
+        int liveSlot = 0;
+        std::array<juce::String, 2> presets;
     };
     std::array<BarButton*, 27> allBarButtons() noexcept;
     bool isStereo() const;
@@ -168,7 +172,7 @@ private:
     std::array<bool, 2> dirtyCache {};
     float hostScale = 1.0f;
     int appliedWindowScale = 0;
-    WindowScaleFollower windowScaleFollower { *this };
+    OutsideChangeFollower outsideChangeFollower { *this };
 
     PresetBar presetBar { *this, toloProcessor };
     AbCompare abCompare { *this, toloProcessor, presetBar };

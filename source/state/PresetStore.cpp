@@ -373,6 +373,25 @@ namespace tolo
     }
 
     //==============================================================================
+    std::vector<PresetStore::FactoryPreset> PresetStore::getFactoryPresets()
+    {
+        std::vector<FactoryPreset> presets;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const auto* resourceName = BinaryData::namedResourceList[i];
+            const auto fileName = juce::String (BinaryData::getNamedResourceOriginalFilename (resourceName))
+                                      .fromLastOccurrenceOf ("\\", false, false);
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (resourceName, size);
+
+            if (fileName.endsWithIgnoreCase (extension) && data != nullptr && size > 0)
+                presets.push_back ({ fileName.dropLastCharacters ((int) std::strlen (extension)), data, (size_t) size });
+        }
+
+        return presets;
+    }
+
     bool PresetStore::installFactoryPresetsOncePerProcess()
     {
         if (factoryPresetsInstalledThisProcess.exchange (true))
@@ -391,19 +410,10 @@ namespace tolo
         const auto folder = defaultFile.getParentDirectory();
         auto defaultInPlace = false;
 
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        for (const auto& preset : getFactoryPresets())
         {
-            const auto* resourceName = BinaryData::namedResourceList[i];
-            const auto fileName = juce::String (BinaryData::getNamedResourceOriginalFilename (resourceName))
-                                      .fromLastOccurrenceOf ("\\", false, false);
-            int size = 0;
-            const auto* data = BinaryData::getNamedResource (resourceName, size);
-
-            if (! fileName.endsWithIgnoreCase (extension) || data == nullptr || size < 1)
-                continue;
-
-            const auto target = folder.getChildFile (fileName);
-            const auto isDefault = fileName.equalsIgnoreCase ("Default.qor");
+            const auto target = folder.getChildFile (preset.name + extension);
+            const auto isDefault = preset.name.equalsIgnoreCase ("Default");
 
             // The default is put back whenever it differs from the built-in one, the others only
             // when missing, so a user's edits to them survive. A file that already holds the
@@ -411,12 +421,12 @@ namespace tolo
             // backups see no change.
             if (isDefault)
             {
-                if (holdsExactly (target, data, (size_t) size) || writeFactoryFile (target, data, (size_t) size))
+                if (holdsExactly (target, preset.data, preset.size) || writeFactoryFile (target, preset.data, preset.size))
                     defaultInPlace = true;
             }
             else if (! target.existsAsFile())
             {
-                writeFactoryFile (target, data, (size_t) size);
+                writeFactoryFile (target, preset.data, preset.size);
             }
         }
 

@@ -58,6 +58,17 @@ namespace tolo
         /** The user-folder file stem for a typed name; empty when the name cannot be used. */
         static juce::String sanitisePresetName (const juce::String& typedName);
 
+        /** A preset compiled into the plug-in: its name ("Kick Snappy") and its file's bytes. */
+        struct FactoryPreset
+        {
+            juce::String name;
+            const char* data = nullptr;
+            size_t size = 0;
+        };
+
+        /** The factory presets compiled into the plug-in, in the order they were compiled in. */
+        static std::vector<FactoryPreset> getFactoryPresets();
+
         /** Writes the compiled-in factory presets into the factory folder: the default when it
             is missing or differs, the others only where missing, so a user's edits to them
             survive; a file already right is not touched. Returns whether the factory default

@@ -358,3 +358,35 @@ TEST (Lv2Host, ChoicesListTheirLabelsAtTheirOwnValues)
         EXPECT_EQ (points, juce::String ("points: ") + c.points) << c.parameter;
     }
 }
+
+// A host's own preset menu lists the factory presets, and choosing one does what choosing it
+// in Tolo's browser does: the values, the slot named after it, the changed mark clear.
+TEST (Lv2Host, AFactoryPresetFromTheHostsMenuLoadsAsTheBrowserLoadsIt)
+{
+    const juce::TemporaryFile state (".ttl");
+    const auto run = runTolo ({}, { "--preset", "Kick Snappy", "--values", "--save-state", state.getFile().getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+    auto expected = freshValues;
+    expected["inputGain"] = 3.81;
+    expected["outputGain"] = 2.15;
+    expected["Attack"] = 17.86;
+    expected["Release"] = 44.8678;
+    expected["ratio"] = 4;
+    expected["threshold"] = -21.28;
+    expected["EvenSaturation"] = 5.06;
+    expectPortValues (run, expected);
+
+    // The document the plug-in saved: JUCE's base-64 form of its state, as a Turtle string.
+    const auto turtle = state.getFile().loadFileAsString();
+    const auto encoded = turtle.fromFirstOccurrenceOf ("StateString>", false, false).fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock document;
+    ASSERT_TRUE (document.fromBase64Encoding (encoded)) << turtle;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (document.getData(), (int) document.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetA"), "Factory/Kick Snappy");
+    EXPECT_EQ (xml->getChildByName ("UISTATE")->getStringAttribute ("dirtyA"), "0");
+
+    const auto missing = runTolo ({}, { "--preset", "No Such Preset" });
+    EXPECT_NE (missing.exitCode, 0u) << missing.output;
+}

@@ -1,3 +1,4 @@
+#include "state/PresetStore.h"
 #include "state/UserSettings.h"
 #include "support/ChildProcessOutput.h"
 #include <juce_core/juce_core.h>
@@ -98,9 +99,19 @@ TEST (PluginBinaries, Lv2BundleDescribesThePlugInForHosts)
     EXPECT_TRUE (info.contains ("http://lv2plug.in/ns/ext/urid#map"));
     EXPECT_TRUE (info.contains ("Has latency:       yes, reported by port 23"));
 
-    // No preset without a name: the list of presets is empty.
-    EXPECT_TRUE (info.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false).trim().isEmpty())
-        << info.fromFirstOccurrenceOf ("Presets:", true, false).substring (0, 200);
+    // The nineteen factory presets, by the names the browser shows, and nothing else.
+    auto presets = juce::StringArray::fromLines (info.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false));
+    presets.trim();
+    presets.removeEmptyStrings();
+    presets.sort (true);
+    juce::StringArray factoryNames;
+
+    for (const auto& preset : tolo::PresetStore::getFactoryPresets())
+        factoryNames.add (preset.name);
+
+    factoryNames.sort (true);
+    EXPECT_EQ (factoryNames.size(), 19);
+    EXPECT_EQ (presets, factoryNames);
 
     int audioPorts = 0;
     for (auto from = info.indexOf ("lv2core#AudioPort"); from >= 0; from = info.indexOf (from + 1, "lv2core#AudioPort"))

@@ -233,6 +233,35 @@ TEST (PresetBar, ALoadTellsTheHostOnlyThatTheProjectChanged)
     EXPECT_GE (host.state, 1);
 }
 
+// A factory preset chosen in the host's own menu loads as the browser loads it, and the open
+// window shows its name, clean; only the factory folder is reachable that way.
+TEST (PresetBar, APresetChosenInTheHostsMenuLoadsAndShowsAsFromTheBrowser)
+{
+    Window w;
+    w.set (id::threshold, -40.0f);
+    w.set (id::bypass, 1.0f);
+    w.settle();
+
+    for (const auto* outside : { "User/Mine", "Factory/../User/Mine", "Kick Snappy", "" })
+    {
+        w.processor.loadPresetChosenByHost (outside);
+        EXPECT_EQ (w.activeKey(), "Factory/Default") << outside;
+    }
+
+    // From another thread, as a host restores a state: the call waits for the message thread.
+    auto choice = std::async (std::launch::async, [&w]
+                              { w.processor.loadPresetChosenByHost ("Factory/Kick Snappy"); });
+    ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return w.activeKey() == "Factory/Kick Snappy"; }));
+    choice.wait();
+    w.settle();
+
+    EXPECT_EQ (w.display(), " Kick Snappy ");
+    EXPECT_NEAR (valueOf (w.processor, id::threshold), -21.28f, 1.0e-4f);
+    EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass is the user's, as with the browser";
+    EXPECT_FALSE (w.processor.getSlots().isDirty (0));
+}
+
 TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
 {
     Window w;

@@ -28,6 +28,8 @@ namespace tolo::lv2host
         "  --save-state PATH    after the passes, save the state (control values and the plug-in's\n"
         "                       LV2 state, as Turtle)\n"
         "  --restore-state PATH restore a state saved with --save-state before the first block\n"
+        "  --preset LABEL       apply the plug-in's preset of that label before the first block, as\n"
+        "                       a host's preset menu does\n"
         "  --instances N        also create N further instances and report the resident memory\n"
         "                       each one adds\n"
         "  --keep-denormals     leave the FPU's denormal handling alone (default: flush to zero,\n"
@@ -126,6 +128,10 @@ namespace tolo::lv2host
             else if (argument == "--save-state")
             {
                 result.saveStatePath = nextValue();
+            }
+            else if (argument == "--preset")
+            {
+                result.presetLabel = nextValue();
             }
             else if (argument == "--restore-state")
             {

@@ -20,6 +20,7 @@ namespace tolo::lv2host
         double sineHz = 0.0; // --sine HZ; 0 plays the demo groove
         std::string wavPath;
         std::string saveStatePath, restoreStatePath;
+        std::string presetLabel; // --preset LABEL
     };
 
     /** Parses the arguments after the program name. Throws HostError (usage) on a bad one. */

@@ -5,6 +5,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/presets/presets.h>
 #include <lv2/resize-port/resize-port.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -475,6 +476,43 @@ namespace tolo::lv2host
         if (state == nullptr)
             throw HostError (exitCodes::usage, "not an LV2 state");
 
+        restore (state);
+    }
+
+    void HostedPlugin::applyPreset (const std::string& label)
+    {
+        auto* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+        auto* labelPredicate = lilv_new_uri (world, LILV_NS_RDFS "label");
+        auto* presets = lilv_plugin_get_related (plugin, presetClass);
+        LilvState* state = nullptr;
+
+        LILV_FOREACH (nodes, i, presets)
+        {
+            const auto* preset = lilv_nodes_get (presets, i);
+            lilv_world_load_resource (world, preset);
+            auto* labels = lilv_world_find_nodes (world, preset, labelPredicate, nullptr);
+
+            if (labels != nullptr && lilv_nodes_size (labels) > 0 && label == lilv_node_as_string (lilv_nodes_get_first (labels)))
+                state = lilv_state_new_from_world (world, urids.mapFeatureData(), preset);
+
+            lilv_nodes_free (labels);
+
+            if (state != nullptr)
+                break;
+        }
+
+        lilv_nodes_free (presets);
+        lilv_node_free (labelPredicate);
+        lilv_node_free (presetClass);
+
+        if (state == nullptr)
+            throw HostError (exitCodes::usage, "the plug-in has no preset labelled '" + label + "'");
+
+        restore (state);
+    }
+
+    void HostedPlugin::restore (LilvState* state)
+    {
         const auto setPortValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
         {
             auto& self = *static_cast<HostedPlugin*> (userData);

@@ -96,12 +96,19 @@ namespace tolo::lv2host
         std::string saveState();
         void restoreState (const std::string& turtle);
 
+        /** Applies the plug-in's preset of that label (its control values and its state) as a
+            host's preset menu does. Throws HostError when the plug-in has no such preset. */
+        void applyPreset (const std::string& label);
+
         /** Creates count further instances beside this one (same world, same features), each
             instantiated and activated, measures the resident memory they added, frees them and
             returns that growth per instance in bytes. */
         double residentBytesPerFurtherInstance (int count);
 
     private:
+        /** Restores a state into the instance and sets the control values it holds; frees it. */
+        void restore (LilvState* state);
+
         struct AtomPort
         {
             uint32_t index = 0;

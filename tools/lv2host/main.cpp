@@ -176,6 +176,9 @@ namespace
         if (! commandLine.restoreStatePath.empty())
             plugin.restoreState (readTextFile (commandLine.restoreStatePath));
 
+        if (! commandLine.presetLabel.empty())
+            plugin.applyPreset (commandLine.presetLabel);
+
         if (commandLine.values)
             reportControlValues (plugin);
 

@@ -1,5 +1,5 @@
-// tolo-lv2-turtle: writes manifest.ttl, dsp.ttl and ui.ttl into Tolo's LV2 bundle, from the
-// same parameter set and port layout the plug-in library is built from.
+// tolo-lv2-turtle: writes manifest.ttl, dsp.ttl, ui.ttl and presets.ttl into Tolo's LV2 bundle,
+// from the same parameter set, port layout and factory presets the plug-in library is built from.
 //
 //   tolo-lv2-turtle BUNDLE BINARY_FILE_NAME
 
@@ -17,8 +17,11 @@ int main (int argc, char** argv)
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
     const auto binary = juce::String::fromUTF8 (argv[2]);
 
+    const auto factoryPresets = tolo::PresetStore::getFactoryPresets();
+
     const std::pair<const char*, juce::String> files[] {
-        { "manifest.ttl", tolo::lv2::Description::manifest (binary) },
+        { "manifest.ttl", tolo::lv2::Description::manifest (binary, factoryPresets) },
+        { "presets.ttl", tolo::lv2::Description::presets (factoryPresets) },
         { "dsp.ttl", tolo::lv2::Description::plugin() },
         { "ui.ttl", tolo::lv2::Description::ui() },
     };
