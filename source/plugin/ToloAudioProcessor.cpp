@@ -3,6 +3,7 @@
 #include "core/ParameterLayout.h"
 #include "core/PluginIdentity.h"
 #include "plugin/ToloAudioProcessorEditor.h"
+#include "plugin/Vst3FactoryPresets.h"
 #include "state/PresetKeys.h"
 #include "state/StateDocument.h"
 
@@ -19,6 +20,9 @@ ToloAudioProcessor::ToloAudioProcessor()
     presetActions = std::make_unique<tolo::PresetActions> (*presetStore, slots, parameters);
     userSettings = std::make_unique<tolo::UserSettings> (presetStore->getPresetsRoot().getParentDirectory());
     slots.setWindowScale (userSettings->getDefaultWindowScale());
+
+    if (wrapperType == wrapperType_VST3)
+        Vst3FactoryPresets::installOncePerProcess();
     loadInitialPreset();
     slots.fillBothSlotsFromLive();
     cacheRawParameterValues();
@@ -269,6 +273,13 @@ void ToloAudioProcessor::pollAudioThreadFlags()
 
 tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
+    // A VST3 host's preset menu hands over the preset file's state: a factory preset's name.
+    if (const auto reference = tolo::StateDocument::readPresetChoice (data, sizeInBytes))
+    {
+        loadPresetChosenByHost (*reference);
+        return { true, {}, {} };
+    }
+
     const auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, oversampling, presetStore.get());
     updateLatency();
 

@@ -167,6 +167,33 @@ namespace tolo
         }
     }
 
+    namespace
+    {
+        constexpr const char* presetChoiceTag = "ToloPresetChoice";
+    }
+
+    juce::MemoryBlock StateDocument::createPresetChoice (const juce::String& reference)
+    {
+        juce::XmlElement choice (presetChoiceTag);
+        choice.setAttribute ("reference", reference);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (choice, block);
+        return block;
+    }
+
+    std::optional<juce::String> StateDocument::readPresetChoice (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 0)
+            return std::nullopt;
+
+        const auto xml = XmlGate::parseBinary (data, (size_t) sizeInBytes);
+
+        if (xml == nullptr || ! xml->hasTagName (presetChoiceTag))
+            return std::nullopt;
+
+        return xml->getStringAttribute ("reference");
+    }
+
     std::unique_ptr<juce::XmlElement> StateDocument::create (SlotState& slots, juce::AudioProcessorValueTreeState& parameters,
                                                              const OversamplingSettings& oversampling)
     {

@@ -36,6 +36,14 @@ namespace tolo
                                       juce::AudioProcessorValueTreeState& parameters, OversamplingSettings& oversampling,
                                       const PresetStore* store);
 
+        /** What a host's preset file gives as the instance's state for a factory preset: not a
+            state but the preset's reference ("Factory/Kick Snappy"), so choosing it in the host
+            loads it as Tolo's browser does. */
+        static juce::MemoryBlock createPresetChoice (const juce::String& reference);
+
+        /** The reference such a choice names, or nothing when the data is anything else. */
+        static std::optional<juce::String> readPresetChoice (const void* data, int sizeInBytes);
+
         /** The 17 baseline values with nine decimals each, joined by commas. */
         static juce::String formatBaseline (const std::vector<float>& values);
 

@@ -64,6 +64,28 @@ TEST (PluginBinaries, Vst3OpensItsEditorInJucesHostAndClosesIt)
     EXPECT_EQ (report["editor"], "closed");
 }
 
+// VST3 hosts list the preset files in the user's VST3 preset folder in their own menu: the
+// plug-in puts a file there for each factory preset, and applying one as a host does loads it
+// as Tolo's browser does (the slot named after it and clean), with no parameter added for it.
+TEST (PluginBinaries, Vst3FactoryPresetsAreFilesHostsListAndApply)
+{
+    const auto described = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "describe", TOLO_VST3_BUNDLE });
+    // The nineteen and the wrapper's bypass switch, as ever: no program parameter came with them.
+    EXPECT_EQ (described["parameters"], juce::String (hostOrder.size() + 1)) << described.getDescription();
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/presets/qorDSP/Tolo");
+
+    for (const auto& preset : tolo::PresetStore::getFactoryPresets())
+        EXPECT_TRUE (folder.getChildFile (preset.name + ".vstpreset").existsAsFile()) << preset.name;
+
+    const auto applied = reportOf ({ TOLO_VST3HOST_EXECUTABLE, "preset", TOLO_VST3_BUNDLE, folder.getChildFile ("Kick Snappy.vstpreset").getFullPathName() });
+    EXPECT_EQ (applied["preset applied"], "yes") << applied.getDescription();
+    EXPECT_EQ (applied["slot preset"], "Factory/Kick Snappy");
+    EXPECT_EQ (applied["slot changed"], "0");
+    EXPECT_EQ (applied["value Threshold"], "-21.28 dB");
+    EXPECT_EQ (applied["value Bypass"], "Off");
+}
+
 // A new instance opens at the size the user chose last, in a host as in the Standalone.
 TEST (PluginBinaries, Vst3OpensItsEditorAtTheUsersWindowSize)
 {

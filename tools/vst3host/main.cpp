@@ -8,6 +8,9 @@
 //                                   asked its window to take, closes it
 //   tolo-vst3host switches BUNDLE   writes values between the steps of every on/off parameter, saves
 //                                   the state, writes others, restores it, and reports what it reads
+//   tolo-vst3host preset BUNDLE FILE  applies a .vstpreset file as a host's preset menu does and reports
+//                                   the preset the plug-in's state names, its changed mark and the
+//                                   parameters' texts
 
 #include "HeadlessDisplay.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -190,6 +193,61 @@ namespace
         return result;
     }
 
+    /** The plug-in's own document inside the host's copy of the component's state. */
+    std::unique_ptr<juce::XmlElement> pluginDocument (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+        if (component == nullptr)
+            return {};
+
+        juce::MemoryBlock bytes;
+        bytes.fromBase64Encoding (component->getAllSubText());
+        return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    }
+
+    int applyPresetFile (juce::AudioPluginInstance& instance, const juce::File& file)
+    {
+        juce::MemoryBlock preset;
+
+        if (! file.loadFileAsData (preset))
+        {
+            std::cerr << "tolo-vst3host: cannot read " << file.getFullPathName() << std::endl;
+            return 1;
+        }
+
+        // As a host does: through the instance's VST3 extensions, which check the file's class.
+        struct PresetSetter : juce::ExtensionsVisitor
+        {
+            explicit PresetSetter (const juce::MemoryBlock& presetFile) : file (presetFile) {}
+            void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (file); }
+
+            const juce::MemoryBlock& file;
+            bool applied = false;
+        } setter (preset);
+
+        instance.getExtensions (setter);
+        print ("preset applied", setter.applied ? "yes" : "no");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+        if (const auto document = pluginDocument (instance))
+        {
+            const auto slotB = document->getStringAttribute ("isStateA") == "0";
+            print ("slot preset", document->getStringAttribute (slotB ? "presetB" : "presetA"));
+
+            if (const auto* ui = document->getChildByName ("UISTATE"))
+                print ("slot changed", ui->getStringAttribute (slotB ? "dirtyB" : "dirtyA"));
+        }
+
+        for (auto* parameter : instance.getParameters())
+            print ("value " + parameter->getName (64), parameter->getCurrentValueAsText());
+
+        return 0;
+    }
+
     int openEditor (juce::AudioPluginInstance& instance)
     {
         if (! instance.hasEditor())
@@ -232,11 +290,12 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const juce::String mode (argc == 3 ? argv[1] : "");
+    const juce::String mode (argc >= 3 ? argv[1] : "");
+    const auto isPreset = mode == "preset" && argc == 4;
 
-    if (mode != "describe" && mode != "editor" && mode != "switches")
+    if (! isPreset && (argc != 3 || (mode != "describe" && mode != "editor" && mode != "switches")))
     {
-        std::cerr << "usage: tolo-vst3host describe|editor|switches BUNDLE" << std::endl;
+        std::cerr << "usage: tolo-vst3host describe|editor|switches BUNDLE, or tolo-vst3host preset BUNDLE FILE" << std::endl;
         return 2;
     }
 
@@ -253,6 +312,9 @@ int main (int argc, char** argv)
 
     if (mode == "switches")
         return writeSwitchesBetweenSteps (*instance);
+
+    if (isPreset)
+        return applyPresetFile (*instance, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])));
 
     return openEditor (*instance);
 }
