@@ -22,10 +22,10 @@ namespace tolo::ParameterText
     /** DC Threshold and Mix, stored as 0..1 and shown as a percentage. */
     juce::String fractionAsPercent (float value);
 
-    /** A typed text as the number readers take it: trimmed, a typographic minus as "-", and
-        the unit after the number taken off, in any case and with or without a space before it
-        ("\u221212 dB" and "-12dB" give "-12"). The window's entry fields and the host's text
-        fields read values through it, so both take a value with or without its unit. */
+    /** A typed text as the window's entry fields read it: trimmed, a typographic minus as "-",
+        and the control's unit after the number taken off, in any case and with or without a
+        space before it ("\u221212 dB" and "-12dB" give "-12"). The host's text fields read the
+        leading number (number()), so both take a value with or without its unit. */
     juce::String withoutUnit (const juce::String& text, const char* unit);
 
     /** The leading number of a text ("-12 dB", "\u221212", "12,5 ms"); 0 when there is none. */

@@ -51,6 +51,10 @@ PolledSliderAttachment::PolledSliderAttachment (juce::RangedAudioParameter& para
 PolledSliderAttachment::~PolledSliderAttachment()
 {
     slider.removeListener (this);
+
+    // A window closed in the middle of a drag still ends the gesture it began.
+    if (dragging)
+        attachment.endGesture();
 }
 
 void PolledSliderAttachment::setValue (float newValue)

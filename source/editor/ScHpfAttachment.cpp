@@ -15,12 +15,22 @@ ScHpfAttachment::ScHpfAttachment (ScHpfControl& controlToBind, juce::RangedAudio
                           [this] (float hz)
                           { attachment.setValueAsPartOfGesture ((float) indexForHz (hz)); },
                           [this]
-                          { attachment.beginGesture(); },
+                          {
+                              inGesture = true;
+                              attachment.beginGesture();
+                          },
                           [this]
-                          { attachment.endGesture(); });
+                          {
+                              attachment.endGesture();
+                              inGesture = false;
+                          });
 }
 
 ScHpfAttachment::~ScHpfAttachment()
 {
     control.setCallbacks ({}, {}, {}, {});
+
+    // A window closed in the middle of a drag still ends the gesture it began.
+    if (inGesture)
+        attachment.endGesture();
 }

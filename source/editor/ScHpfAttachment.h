@@ -18,6 +18,7 @@ private:
     ScHpfControl& control;
     juce::RangedAudioParameter& parameter;
     PolledParameterAttachment attachment;
+    bool inGesture = false;
 
     JUCE_DECLARE_NON_COPYABLE (ScHpfAttachment)
 };

@@ -77,6 +77,12 @@ namespace SliderValueText
             return wholeNumber (t.replaceCharacter (',', '.'));
         }
 
+        /** A lone decimal comma as a point ("12,5" as "12.5"), as hosts' text fields read it. */
+        juce::String withDecimalPoint (const juce::String& text)
+        {
+            return text.containsChar ('.') ? text : text.replaceCharacter (',', '.');
+        }
+
         juce::String wholeNumberText (double value)
         {
             return juce::String ((long long) tolo::DisplayRounding::toStep (value, 1.0));
@@ -142,12 +148,12 @@ namespace SliderValueText
 
     double parseDecibels (const juce::String& text, double currentValue)
     {
-        return parseDefault (tolo::ParameterText::withoutUnit (text, "dB"), currentValue);
+        return parseDefault (withDecimalPoint (tolo::ParameterText::withoutUnit (text, "dB")), currentValue);
     }
 
     double parseMilliseconds (const juce::String& text, double currentValue)
     {
-        return parseDefault (tolo::ParameterText::withoutUnit (text, "ms"), currentValue);
+        return parseDefault (withDecimalPoint (tolo::ParameterText::withoutUnit (text, "ms")), currentValue);
     }
 
     double parsePercent (const juce::String& text, double currentValue)

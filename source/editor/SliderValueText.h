@@ -38,11 +38,11 @@ namespace SliderValueText
         "1,5" gives 1.5; "1,5.0", "1e3" and "." are refused. */
     double parseStrict (const juce::String& text, double currentValue);
 
-    /** Input, Output and Threshold: the default number, with or without "dB" after it
-        ("\u221212 dB", "-12dB" and "-12" give -12). */
+    /** Input, Output and Threshold: the default number, with or without "dB" after it and
+        with a point or a decimal comma ("\u221212 dB", "-12dB" and "-12" give -12, "-6,5" -6.5). */
     double parseDecibels (const juce::String& text, double currentValue);
 
-    /** Attack and Release: the default number, with or without "ms" after it ("30 ms"). */
+    /** Attack and Release: the same, with "ms" ("30 ms", "12,5ms"). */
     double parseMilliseconds (const juce::String& text, double currentValue);
 
     /** A strict number, with or without a trailing "%" ("50 %" gives 50). */

@@ -227,7 +227,10 @@ namespace tolo::lv2
             if (type != atomString)
                 return LV2_STATE_ERR_BAD_TYPE;
 
-            processor->loadPresetChosenByHost (textOf (preset, size));
+            if (! processor->loadPresetChosenByHost (textOf (preset, size)))
+                return LV2_STATE_ERR_UNKNOWN;
+
+            ++restoreCount; // the host knows what it chose
             return LV2_STATE_SUCCESS;
         }
 

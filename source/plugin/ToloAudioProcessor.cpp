@@ -7,6 +7,8 @@
 #include "state/PresetKeys.h"
 #include "state/StateDocument.h"
 
+#include <mutex>
+
 ToloAudioProcessor::ToloAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -52,43 +54,67 @@ ToloAudioProcessor::~ToloAudioProcessor()
 
 void ToloAudioProcessor::setWindowScale (int percent)
 {
-    if (! tolo::WindowScale::isChoice (percent) || percent == slots.getWindowScale())
+    if (! tolo::WindowScale::isChoice (percent))
+        return;
+
+    // Chosen again, the instance's own size still becomes the one new instances open at.
+    userSettings->setDefaultWindowScale (percent);
+
+    if (percent == slots.getWindowScale())
         return;
 
     slots.setWindowScale (percent);
-    userSettings->setDefaultWindowScale (percent);
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
-void ToloAudioProcessor::loadPresetChosenByHost (const juce::String& reference)
+bool ToloAudioProcessor::loadPresetChosenByHost (const juce::String& reference)
 {
     constexpr int hostRestoreWaitMs = 5000;
 
     if (! reference.startsWith (tolo::PresetKeys::factoryPrefix) || reference.contains (".."))
-        return;
+        return false;
 
-    const auto load = [reference] (ToloAudioProcessor& processor)
+    const auto load = [this, reference]
     {
-        processor.presetActions->loadPreset (reference);
-        processor.updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+        const auto loaded = presetActions->loadPublishedFactoryPreset (reference).loaded;
+
+        if (loaded)
+        {
+            // The window's earlier steps were taken before the host moved everything.
+            editHistory.clear();
+            updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+        }
+
+        return loaded;
     };
 
     if (juce::MessageManager::existsAndIsCurrentThread())
+        return load();
+
+    // A host restores a state on a thread of its own and takes it as restored when the call
+    // returns, so the call waits for the message thread, though never for ever. A load that
+    // has not started when the wait ends never does: the processor may be gone by then.
+    struct Handover
     {
-        load (*this);
-        return;
-    }
+        std::mutex lock;
+        bool abandoned = false, loaded = false;
+        juce::WaitableEvent done;
+    };
 
-    // A host restores a state on a thread of its own and takes the state as restored when the
-    // call returns, so the call waits for the message thread, never for ever.
-    auto done = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync ([self = juce::WeakReference<ToloAudioProcessor> (this), load, done]
+    auto handover = std::make_shared<Handover>();
+    juce::MessageManager::callAsync ([handover, load]
                                      {
-                                         if (auto* processor = self.get())
-                                             load (*processor);
+                                         const std::lock_guard<std::mutex> guard (handover->lock);
 
-                                         done->signal(); });
-    done->wait (hostRestoreWaitMs);
+                                         if (! handover->abandoned)
+                                             handover->loaded = load();
+
+                                         handover->done.signal(); });
+
+    handover->done.wait (hostRestoreWaitMs);
+    const std::lock_guard<std::mutex> guard (handover->lock);
+    handover->abandoned = true;
+    return handover->loaded;
 }
 
 void ToloAudioProcessor::loadInitialPreset()
@@ -276,8 +302,13 @@ tolo::StateDocument::RestoreReport ToloAudioProcessor::restoreState (const void*
     // A VST3 host's preset menu hands over the preset file's state: a factory preset's name.
     if (const auto reference = tolo::StateDocument::readPresetChoice (data, sizeInBytes))
     {
-        loadPresetChosenByHost (*reference);
-        return { true, {}, {} };
+        tolo::StateDocument::RestoreReport report;
+        report.used = loadPresetChosenByHost (*reference);
+
+        if (! report.used)
+            report.refusal = "it names " + reference->quoted() + ", which is no factory preset";
+
+        return report;
     }
 
     const auto report = tolo::StateDocument::restore (data, sizeInBytes, slots, parameters, oversampling, presetStore.get());

@@ -95,10 +95,10 @@ public:
 
     /** A factory preset chosen in the host's own preset menu ("Factory/Kick Snappy"): the
         active slot takes it as it takes a preset chosen in the browser (its name shown, the
-        slot clean, Bypass kept). Any thread: the load runs on the message thread, and a call
-        from another thread returns once it has.
-        References outside the factory folder are ignored. */
-    void loadPresetChosenByHost (const juce::String& reference);
+        slot clean, Bypass kept), as published in that menu. Any thread: the load runs on the
+        message thread, and a call from another thread returns once it has. False, changing
+        nothing, for anything but a factory preset's reference. */
+    bool loadPresetChosenByHost (const juce::String& reference);
 
     /** The window's undo history; a state the host restores starts it afresh. */
     tolo::EditHistory& getEditHistory() noexcept { return editHistory; }
@@ -165,6 +165,5 @@ private:
     tolo::MessageThreadPoll audioThreadFlagPoll { [this]
                                                   { pollAudioThreadFlags(); } };
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ToloAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToloAudioProcessor)
 };

@@ -46,6 +46,9 @@ namespace tolo
             if (info != changedTo.slotInfo[(size_t) slot])
                 slots.setSlotInfo (slot, info.preset, info.dirty, info.hasBaseline, info.baseline);
         }
+
+        // The live values may have moved since (automation): the live slot's mark follows them.
+        slots.updateDirty (activeSlot);
     }
 
     bool EditSnapshot::SlotInfo::operator== (const SlotInfo& other) const

@@ -119,7 +119,10 @@ namespace tolo
             }
         }
 
-        if (const auto load = loadIntoActiveSlot (file, loadKey); ! load.loaded)
+        if (const auto load = loadIntoActiveSlot ([this, &file]
+                                                  { return store.loadPresetFile (file); },
+                                                  loadKey);
+            ! load.loaded)
         {
             result.outcome = PresetLoadResult::Outcome::refused;
             result.problem = load.problem;
@@ -132,20 +135,33 @@ namespace tolo
 
     PresetStore::FileLoad PresetActions::loadPresetFile (const juce::File& file, const juce::String& reference)
     {
-        return loadIntoActiveSlot (file, reference);
+        return loadIntoActiveSlot ([this, &file]
+                                   { return store.loadPresetFile (file); },
+                                   reference);
     }
 
-    PresetStore::FileLoad PresetActions::loadIntoActiveSlot (const juce::File& file, const juce::String& reference)
+    PresetStore::FileLoad PresetActions::loadPublishedFactoryPreset (const juce::String& reference)
+    {
+        for (const auto& preset : PresetStore::getFactoryPresets())
+            if (reference == factoryPrefix + preset.name)
+                return loadIntoActiveSlot ([this, &preset, &reference]
+                                           { return store.loadPresetData (preset.data, preset.size, reference); },
+                                           reference);
+
+        return { false, reference + " is no factory preset" };
+    }
+
+    PresetStore::FileLoad PresetActions::loadIntoActiveSlot (const std::function<PresetStore::FileLoad()>& load, const juce::String& reference)
     {
         // A preset file carries a Bypass value of its own, but bypassing is the user's live
         // choice and never changes with the settings.
         auto* bypass = parameters.getParameter (ParamID::bypass);
         const auto bypassWasOn = bypass != nullptr && isOn (*bypass);
 
-        const auto load = store.loadPresetFile (file);
+        const auto loaded = load();
 
-        if (! load.loaded)
-            return load;
+        if (! loaded.loaded)
+            return loaded;
 
         if (bypass != nullptr && isOn (*bypass) != bypassWasOn)
         {
@@ -157,7 +173,7 @@ namespace tolo
         const auto slot = slots.getActiveSlot();
         slots.setPresetReference (slot, reference);
         slots.captureBaselineFromParameters (slot);
-        return load;
+        return loaded;
     }
 
     //==============================================================================

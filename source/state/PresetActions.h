@@ -97,6 +97,12 @@ namespace tolo
             false, changing nothing, when the file does not exist. */
         PresetStore::FileLoad loadPresetFile (const juce::File& file, const juce::String& reference);
 
+        /** Loads a factory preset ("Factory/Kick Snappy") into the active slot as it was built
+            into the plug-in and published in hosts' own preset menus, whatever its file now
+            holds, so the slot agrees with the values the host sets beside it. Otherwise as
+            loadPreset; a name no factory preset has changes nothing. */
+        PresetStore::FileLoad loadPublishedFactoryPreset (const juce::String& reference);
+
         /** Saves the live settings as the user preset named by the cleaned-up typed name. */
         UserPresetSaveResult saveUserPreset (const juce::String& typedName, ExistingPreset whenItExists);
 
@@ -106,7 +112,7 @@ namespace tolo
 
     private:
         bool isPresentFile (const juce::String& key) const;
-        PresetStore::FileLoad loadIntoActiveSlot (const juce::File& file, const juce::String& reference);
+        PresetStore::FileLoad loadIntoActiveSlot (const std::function<PresetStore::FileLoad()>& load, const juce::String& reference);
 
         PresetStore& store;
         SlotState& slots;

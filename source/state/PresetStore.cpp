@@ -192,16 +192,21 @@ namespace tolo
         if (! read.data)
             return { false, read.problem };
 
+        return loadPresetData (read.data->getData(), read.data->getSize(), file.getFullPathName());
+    }
+
+    PresetStore::FileLoad PresetStore::loadPresetData (const void* data, size_t size, const juce::String& source)
+    {
         juce::String refusal;
-        const auto xml = XmlGate::parse (static_cast<const char*> (read.data->getData()), read.data->getSize(), &refusal);
+        const auto xml = XmlGate::parse (static_cast<const char*> (data), size, &refusal);
 
         if (xml == nullptr)
-            return { false, file.getFullPathName() + " is not a Tolo preset: " + refusal };
+            return { false, source + " is not a Tolo preset: " + refusal };
 
         // Any other root would turn the parameter tree into that type and spoil every
         // snapshot and save that follows, or reset values it does not name.
         if (! xml->getTagName().equalsIgnoreCase (parameterTreeType))
-            return { false, file.getFullPathName() + " is not a Tolo preset: its root element is <" + xml->getTagName() + ">" };
+            return { false, source + " is not a Tolo preset: its root element is <" + xml->getTagName() + ">" };
 
         LegacyFindings legacy;
         legacy.collect (*xml);

@@ -42,6 +42,10 @@ namespace tolo
             changes nothing for a missing, unreadable or foreign file, and says why. */
         FileLoad loadPresetFile (const juce::File& file);
 
+        /** Loads a preset's bytes, as read from a file, into the parameters; source names them
+            in the reason a refusal gives. */
+        FileLoad loadPresetData (const void* data, size_t size, const juce::String& source);
+
         /** Saves the live parameters under a reference that starts with "User/". */
         PresetSaveResult saveUserPreset (const juce::String& reference);
 

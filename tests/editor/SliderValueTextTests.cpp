@@ -98,6 +98,9 @@ namespace
             { "ms", milliseconds, " 12.5 MS ", 10.0, 12.5 },
             { "ms", milliseconds, "30 Hz", 10.0, 10.0 },
             { "ms", milliseconds, "ms", 10.0, 10.0 },
+            { "ms", milliseconds, "12,5ms", 10.0, 12.5 },
+            { "dB", decibels, "-6,5 dB", 0.0, -6.5 },
+            { "dB", decibels, "1,2.5", 3.0, 3.0 },
         };
 
         for (const auto& c : cases)

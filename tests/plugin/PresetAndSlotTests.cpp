@@ -260,6 +260,15 @@ TEST (PresetBar, APresetChosenInTheHostsMenuLoadsAndShowsAsFromTheBrowser)
     EXPECT_NEAR (valueOf (w.processor, id::threshold), -21.28f, 1.0e-4f);
     EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass is the user's, as with the browser";
     EXPECT_FALSE (w.processor.getSlots().isDirty (0));
+    EXPECT_FALSE (w.processor.getEditHistory().canUndo()) << "the window's steps came before the host's choice";
+
+    // As published: a factory file edited on disk does not change what the host's menu gives.
+    const auto file = w.processor.getPresetStore().getPresetFile ("Factory/Snare Smack");
+    const auto original = file.loadFileAsString();
+    file.replaceWithText (original.replace ("id=\"Attack\" value=\"", "id=\"Attack\" value=\"4"));
+    w.processor.loadPresetChosenByHost ("Factory/Snare Smack");
+    file.replaceWithText (original);
+    EXPECT_LT (valueOf (w.processor, id::attack), 40.0f);
 }
 
 TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
@@ -876,6 +885,7 @@ TEST (Undo, HostAutomationIsNeitherAStepNorUndone)
     w.settle();
     EXPECT_FLOAT_EQ (valueOf (w.processor, id::threshold), beforeTheDrag) << "the drag was not undone";
     EXPECT_FLOAT_EQ (valueOf (w.processor, id::attack), 40.0f) << "undo moved what automation set";
+    EXPECT_TRUE (w.processor.getSlots().isDirty (0)) << "the changed mark must follow the values automation left";
 
     // The drag was the only step.
     EXPECT_FALSE (w.processor.getEditHistory().canUndo());
@@ -903,6 +913,29 @@ TEST (Undo, KeepsTwoHundredStepsAndLetsAHostRestoreStartAfresh)
     w.processor.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_FALSE (w.processor.getEditHistory().canUndo());
     EXPECT_FALSE (w.processor.getEditHistory().undo());
+}
+
+// A window closed in the middle of a drag ends the drag's gesture, so the next window's
+// changes are steps as ever.
+TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
+{
+    Window w;
+    auto& fader = w.editor->getMainControls().thresholdSlider;
+    const auto centre = fader.getLocalBounds().getCentre().toFloat();
+    fader.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys::leftButtonModifier,
+                                       1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &fader, &fader, juce::Time::getCurrentTime(), centre,
+                                       juce::Time::getCurrentTime(), 1, false));
+    w.editor.reset();
+
+    w.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (w.processor.createEditor()));
+    w.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    w.editor->setVisible (true);
+    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    w.settle();
+
+    EXPECT_TRUE (press (w, ctrl ('z')));
+    w.settle();
+    EXPECT_FLOAT_EQ (valueOf (w.processor, id::threshold), -10.0f);
 }
 
 // Keys typed into a text field are the field's, Ctrl+Z included, and switched-off shortcuts

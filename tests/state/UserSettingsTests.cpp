@@ -60,6 +60,12 @@ namespace
         EXPECT_EQ (first.getWindowScale(), 200);
         EXPECT_EQ (ToloAudioProcessor().getWindowScale(), 200);
 
+        // An instance restored at its own size makes it the default when it is chosen again.
+        first.setWindowScale (before);
+        first.getSlots().setWindowScale (125);
+        first.setWindowScale (125);
+        EXPECT_EQ (tolo::UserSettings (settingsFolder).getDefaultWindowScale(), 125);
+
         first.setWindowScale (before);
         EXPECT_EQ (tolo::UserSettings (settingsFolder).getDefaultWindowScale(), before);
     }
