@@ -378,8 +378,8 @@ TEST (Editor, TheWindowSizeScalesTheWholeWindowAsHostsSeeIt)
         const auto index = (size_t) std::distance (tolo::WindowScale::choices.begin(),
                                                    std::find (tolo::WindowScale::choices.begin(), tolo::WindowScale::choices.end(), percent));
         sizes[index].triggerClick();
-        EXPECT_TRUE (f.settlesTo ([&]
-                                  { return drawnSize() == size; }))
+        EXPECT_TRUE (f.settlesTo ([&, expected = juce::String (size)]
+                                  { return drawnSize() == expected; }))
             << percent << ": " << drawnSize();
         EXPECT_EQ (f.processor.getWindowScale(), percent);
         EXPECT_TRUE (sizes[index].getToggleState());
