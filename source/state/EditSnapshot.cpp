@@ -1,7 +1,18 @@
 #include "state/EditSnapshot.h"
 
+#include <cstring>
+
 namespace tolo
 {
+    namespace
+    {
+        /** JUCE's comparison hands an empty block's null pointer to memcmp. */
+        bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+        {
+            return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+        }
+    }
+
     EditSnapshot EditSnapshot::capture (const SlotState& slots, juce::AudioProcessorValueTreeState& parameters)
     {
         EditSnapshot snapshot;
@@ -30,7 +41,7 @@ namespace tolo
                 slots.switchToStateB();
         }
 
-        if (background != changedTo.background || activeSlot != changedTo.activeSlot)
+        if (! sameBytes (background, changedTo.background) || activeSlot != changedTo.activeSlot)
             slots.writeSlotState (1 - activeSlot, background);
 
         const auto& all = parameters.processor.getParameters();
@@ -58,7 +69,7 @@ namespace tolo
 
     bool EditSnapshot::operator== (const EditSnapshot& other) const
     {
-        return values == other.values && activeSlot == other.activeSlot && background == other.background
+        return values == other.values && activeSlot == other.activeSlot && sameBytes (background, other.background)
                && slotInfo == other.slotInfo;
     }
 }
