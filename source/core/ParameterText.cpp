@@ -2,8 +2,14 @@
 #include "core/DisplayRounding.h"
 #include "core/RatioTable.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include <locale.h>
+#endif
 
 namespace tolo::ParameterText
 {
@@ -23,6 +29,57 @@ namespace tolo::ParameterText
         {
             return c >= '0' && c <= '9';
         }
+    }
+
+    std::optional<double> wholeNumber (const juce::String& text)
+    {
+        const auto utf8 = text.toStdString();
+        const char* const start = utf8.c_str();
+        char* end = nullptr;
+        errno = 0;
+
+#if JUCE_LINUX || JUCE_BSD
+        static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
+        const auto number = cLocale != (locale_t) nullptr ? strtod_l (start, &end, cLocale) : std::strtod (start, &end);
+#else
+        const auto number = std::strtod (start, &end);
+#endif
+
+        if (end == start || errno == ERANGE || ! std::isfinite (number))
+            return std::nullopt;
+
+        while (*end != 0 && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *end))
+            ++end;
+
+        if (*end != 0)
+            return std::nullopt;
+
+        return number;
+    }
+
+    std::optional<double> strictNumber (const juce::String& text)
+    {
+        const auto t = text.trim();
+        int digits = 0, dots = 0, commas = 0;
+
+        for (int i = 0; i < t.length(); ++i)
+        {
+            const auto c = t[i];
+
+            if (isAsciiDigit (c))
+                ++digits;
+            else if (c == '.')
+                ++dots;
+            else if (c == ',')
+                ++commas;
+            else if (! ((c == '+' || c == '-') && i == 0))
+                return std::nullopt;
+        }
+
+        if (digits == 0 || dots > 1 || commas > 1 || (dots > 0 && commas > 0))
+            return std::nullopt;
+
+        return wholeNumber (t.replaceCharacter (',', '.'));
     }
 
     juce::String twoDecimals (double value)
@@ -78,12 +135,10 @@ namespace tolo::ParameterText
         if (digits == 0 || dots > 1)
             return std::nullopt;
 
-        const auto ratio = number.getDoubleValue();
+        if (const auto ratio = wholeNumber (number))
+            return RatioTable::nearestPlainIndex (*ratio);
 
-        if (! std::isfinite (ratio))
-            return std::nullopt;
-
-        return RatioTable::nearestPlainIndex (ratio);
+        return std::nullopt;
     }
 
     float fractionFromPercent (const juce::String& text)

@@ -5,10 +5,20 @@
 
 /** What the parameters read as in a host - its generic controls, its automation lanes - and in
     the renderer's list: the value with its unit, at the precision the window shows it and
-    rounded as the window rounds ("-10.00 dB", "12.5 ms", "100 ms", "50 %"). And back: a
-    typed text is read with or without its unit, with a typographic minus or a decimal comma. */
+    rounded as the window rounds ("-10.00 dB", "12.5 ms", "100 ms", "50 %"). And back: the one
+    home of reading typed numbers, for the host's text fields and the window's entries alike,
+    with or without the unit, with a typographic minus or a decimal comma. */
 namespace tolo::ParameterText
 {
+    /** The whole text as one finite number as the C library reads it (white space around it
+        allowed), "." as the decimal point whatever locale the host set; nothing when anything
+        else is in it or it is out of range ("25ms", "inf" and "1e-400" are nothing). */
+    std::optional<double> wholeNumber (const juce::String& text);
+
+    /** Digits, with one "." or one "," as the decimal point and a sign only in front: "1,5" is
+        1.5; "1,5.0", "1e3" and "." are nothing. */
+    std::optional<double> strictNumber (const juce::String& text);
+
     /** Two decimals; a value that rounds to zero reads as "0.00", not "-0.00". */
     juce::String twoDecimals (double value);
 

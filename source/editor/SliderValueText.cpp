@@ -3,80 +3,15 @@
 #include "core/ParameterText.h"
 #include "core/RatioTable.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
-
-#if JUCE_LINUX || JUCE_BSD
-    #include <locale.h>
-#endif
 
 namespace SliderValueText
 {
+    using tolo::ParameterText::strictNumber;
+    using tolo::ParameterText::wholeNumber;
+
     namespace
     {
-        /** strtod over the whole of text (trailing white space allowed); nothing when any of it
-            is not part of the number, the number is out of range or not finite. Always reads
-            "." as the decimal point, whatever locale the host has set. */
-        std::optional<double> wholeNumber (const juce::String& text)
-        {
-            const auto utf8 = text.toStdString();
-            const char* const start = utf8.c_str();
-            char* end = nullptr;
-            errno = 0;
-
-#if JUCE_LINUX || JUCE_BSD
-            static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
-            const auto number = cLocale != (locale_t) nullptr ? strtod_l (start, &end, cLocale)
-                                                              : std::strtod (start, &end);
-#else
-            const auto number = std::strtod (start, &end);
-#endif
-
-            if (end == start || errno == ERANGE || ! std::isfinite (number))
-                return std::nullopt;
-
-            while (*end != 0 && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *end))
-                ++end;
-
-            if (*end != 0)
-                return std::nullopt;
-
-            return number;
-        }
-
-        bool isAsciiDigit (juce::juce_wchar c) noexcept
-        {
-            return c >= '0' && c <= '9';
-        }
-
-        /** Digits, one decimal point ("." or ","; not both) and a sign in front. */
-        std::optional<double> strictNumber (const juce::String& text)
-        {
-            const auto t = text.trim();
-            int digits = 0, dots = 0, commas = 0;
-
-            for (int i = 0; i < t.length(); ++i)
-            {
-                const auto c = t[i];
-
-                if (isAsciiDigit (c))
-                    ++digits;
-                else if (c == '.')
-                    ++dots;
-                else if (c == ',')
-                    ++commas;
-                else if (! ((c == '+' || c == '-') && i == 0))
-                    return std::nullopt;
-            }
-
-            if (digits == 0 || dots > 1 || commas > 1 || (dots > 0 && commas > 0))
-                return std::nullopt;
-
-            return wholeNumber (t.replaceCharacter (',', '.'));
-        }
-
         /** A lone decimal comma as a point ("12,5" as "12.5"), as hosts' text fields read it. */
         juce::String withDecimalPoint (const juce::String& text)
         {
