@@ -1,13 +1,17 @@
 # JUCE's own module sources compile as JUCE wrote them, in whichever target compiles them: without
 # the precompiled headers (each sets its options before including its module's header) and, with
 # GCC 12, without its dangling-pointer check, a false alarm in JUCE 7's listener lists (the
-# iterator is unlinked before it goes out of scope).
+# iterator is unlinked before it goes out of scope). The sanitizer builds check Tolo's code, so
+# there JUCE's modules compile unoptimised (still instrumented), in well under half the time.
 function(tolo_compile_juce_sources_as_written target)
     file(GLOB moduleSources "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp")
     set_source_files_properties(${moduleSources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        set_source_files_properties(${moduleSources} TARGET_DIRECTORY ${target}
-                                    PROPERTIES COMPILE_OPTIONS -Wno-dangling-pointer)
+        set_property(SOURCE ${moduleSources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-dangling-pointer)
+    endif()
+
+    if(TOLO_ADDRESS_SANITIZER OR TOLO_THREAD_SANITIZER)
+        set_property(SOURCE ${moduleSources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
 endfunction()
