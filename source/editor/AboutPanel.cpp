@@ -15,8 +15,8 @@ AboutPanel::AboutPanel (Settings instanceSettings)
       shortcutListButton ("LIST", QorFonts::medium (13.0f)),
       liveOversamplingButton ({}, QorFonts::medium (13.0f)),
       renderOversamplingButton ({}, QorFonts::medium (13.0f)),
-      windowScaleButtons { BarButton ("100%", QorFonts::medium (13.0f)), BarButton ("125%", QorFonts::medium (13.0f)),
-                           BarButton ("150%", QorFonts::medium (13.0f)), BarButton ("200%", QorFonts::medium (13.0f)) },
+      windowScaleButtons { BarButton ({}, QorFonts::medium (13.0f)), BarButton ({}, QorFonts::medium (13.0f)),
+                           BarButton ({}, QorFonts::medium (13.0f)), BarButton ({}, QorFonts::medium (13.0f)) },
       settings (std::move (instanceSettings))
 {
     setOpaque (false);
@@ -35,6 +35,7 @@ AboutPanel::AboutPanel (Settings instanceSettings)
     for (size_t i = 0; i < windowScaleButtons.size(); ++i)
     {
         addSettingButton (windowScaleButtons[i], "oversampling");
+        windowScaleButtons[i].setButtonText (juce::String (tolo::WindowScale::choices[i]) + "%");
         windowScaleButtons[i].onClick = [this, percent = tolo::WindowScale::choices[i]]
         {
             if (settings.setWindowScale != nullptr)

@@ -24,9 +24,10 @@ HoverTip::HoverTip()
     setOpaque (false);
 }
 
-int HoverTip::textWidth() const
+int HoverTip::tipWidth() const
 {
-    return (int) std::ceil (nameFont().getStringWidthFloat (tipName) + gapBetween + valueFont().getStringWidthFloat (tipValue));
+    return (int) std::ceil (nameFont().getStringWidthFloat (tipName) + gapBetween + valueFont().getStringWidthFloat (tipValue))
+           + 2 * sidePadding;
 }
 
 void HoverTip::showFor (const juce::String& name, const juce::String& value, juce::Rectangle<int> control, juce::Rectangle<int> area)
@@ -34,7 +35,7 @@ void HoverTip::showFor (const juce::String& name, const juce::String& value, juc
     tipName = name;
     tipValue = value;
 
-    const auto width = textWidth() + 2 * sidePadding;
+    const auto width = tipWidth();
     auto y = control.getY() - gapToControl - height;
 
     if (y < area.getY())
@@ -56,7 +57,7 @@ void HoverTip::setValue (const juce::String& value)
 
     // Grows or shrinks about its centre.
     const auto centre = getBounds().getCentreX();
-    const auto width = textWidth() + 2 * sidePadding;
+    const auto width = tipWidth();
     setBounds (centre - width / 2, getY(), width, height);
     repaint();
 }

@@ -22,7 +22,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    int textWidth() const;
+    /** As wide as the name and value with the padding around them. */
+    int tipWidth() const;
 
     juce::String tipName, tipValue;
 
