@@ -1,4 +1,5 @@
 #include "plugin/ToloAudioProcessorEditor.h"
+#include "plugin/X11ErrorIsolation.h"
 #include "BinaryData.h"
 #include "core/ParameterIDs.h"
 #include "dialogs/QorDialog.h"
@@ -57,6 +58,8 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
                    [this] (const ParameterChangeRelay::Changes& changes)
                    { applyParameterChanges (changes); })
 {
+    tolo::X11ErrorIsolation::install();
+
     setLookAndFeel (&knobLookAndFeel);
     knobLookAndFeel.setThumbScale (0.5f);
     knobLookAndFeel.setThumbHeight (70.0f);
