@@ -6,8 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <atomic>
- #include <dlfcn.h>
+    #include <atomic>
+    #include <dlfcn.h>
 #endif
 
 namespace tolo::X11ErrorIsolation
@@ -59,6 +59,8 @@ namespace tolo::X11ErrorIsolation
         hostHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (routeError);
     }
 #else
-    void install() {}
+    void install()
+    {
+    }
 #endif
 }
