@@ -24,6 +24,17 @@ case "$mode" in
     tidy)
         [ -f build/compile_commands.json ] || { echo "check-format: configure build/ first (scripts/build.sh)" >&2; exit 1; }
         mapfile -t sources < <(git ls-files 'source/*.cpp')
-        clang-tidy -p build --quiet "${sources[@]}"
+        # The build's compile commands without GCC's precompiled headers, which clang cannot
+        # read; the compiler's own warnings are the build's business, not these checks'.
+        commands=$(mktemp -d)
+        trap 'rm -rf "$commands"' EXIT
+        python3 - build/compile_commands.json "$commands/compile_commands.json" <<'PY'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] = re.sub(r" -Winvalid-pch -include \S+cmake_pch\.hxx", "", entry["command"])
+json.dump(entries, open(sys.argv[2], "w"))
+PY
+        clang-tidy -p "$commands" --quiet --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-error "${sources[@]}"
         ;;
 esac
