@@ -22,7 +22,7 @@ namespace QorDialog
         static constexpr int defaultContentWidth = 640;
         static constexpr int defaultContentHeight = 384;
 
-        EmbeddedDialogHost (std::unique_ptr<QorModalContent> content, CloseFunction closeFunction);
+        EmbeddedDialogHost (std::unique_ptr<QorModalContent> contentToShow, CloseFunction closeFunction);
         ~EmbeddedDialogHost() override;
 
         void setCloseCallback (CloseFunction closeFunction);

@@ -21,8 +21,8 @@ namespace QorDialog
                 nextPreset, previousPreset, undo, redo;
         };
 
-        InfoKeyListener (juce::Component& editor, Commands commands, std::function<bool()> shortcutsEnabled,
-                         std::function<bool()> isEditingValueLabel);
+        InfoKeyListener (juce::Component& editorToCommand, Commands editorCommands, std::function<bool()> areShortcutsEnabled,
+                         std::function<bool()> isEditingALabel);
 
         bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 

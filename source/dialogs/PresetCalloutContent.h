@@ -21,7 +21,7 @@ public:
     /** sectionState, when given, is the owner's and must outlive the content, so the folded
         sections are remembered when the browser is opened again; without it the content keeps
         its own. */
-    PresetCalloutContent (std::vector<PresetBrowserItem> items, SectionState* sectionState, bool canDeleteCurrent,
+    PresetCalloutContent (std::vector<PresetBrowserItem> items, SectionState* sharedSectionState, bool canDeleteCurrent,
                           std::function<void (const juce::String&)> presetChosen, std::function<void()> savePreset,
                           std::function<void()> deleteCurrent, std::function<void()> dismiss);
     ~PresetCalloutContent() override;

@@ -14,7 +14,7 @@ namespace QorDialog
             juce::String keys, action;
         };
 
-        explicit ShortcutListContent (std::vector<Row> rows);
+        explicit ShortcutListContent (std::vector<Row> shortcutRows);
 
         const std::vector<Row>& getRows() const noexcept { return rows; }
 

@@ -15,7 +15,7 @@ namespace QorDialog
     {
     public:
         TextInputContent (const juce::String& title, const juce::String& prompt,
-                          const juce::String& initialText, bool singleLine);
+                          const juce::String& initialText, bool isSingleLine);
         ~TextInputContent() override;
 
         /** Runs when Return is pressed in a single-line field. */

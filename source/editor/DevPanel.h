@@ -15,12 +15,12 @@ public:
     static constexpr int numPages = 3;
     static constexpr int numKnobs = 51;
 
-    explicit DevPanel (tolo::DevTuning& tuning);
+    explicit DevPanel (tolo::DevTuning& tuningToEdit);
     ~DevPanel() override;
 
     /** Shows page n (held to 0..2): its knobs, captions and title, the switches on the last
         page only, and the page buttons enabled where there is a page to go to. */
-    void setPage (int page);
+    void setPage (int newPage);
     int getPage() const noexcept { return page; }
 
     /** The page title as shown. */

@@ -19,7 +19,7 @@ public:
     static const juce::Identifier parameterProperty;
     static constexpr juce::uint32 restMs = 500;
 
-    HoverTipWatcher (juce::Component& window, HoverTip& tip, juce::AudioProcessorValueTreeState& parameters, Clock clock = {});
+    HoverTipWatcher (juce::Component& windowToWatch, HoverTip& tipToShow, juce::AudioProcessorValueTreeState& tree, Clock clockToUse = {});
     ~HoverTipWatcher() override;
 
     /** Names the parameter a control sets, so hovering it shows the tip. */
@@ -36,7 +36,7 @@ private:
     void timerCallback() override;
     void hover (juce::Component* over);
     void hide();
-    juce::RangedAudioParameter* parameterOf (const juce::Component& control) const;
+    juce::RangedAudioParameter* parameterOf (const juce::Component& c) const;
 
     juce::Component& window;
     HoverTip& tip;

@@ -16,7 +16,7 @@ class InfoPanelControls : public InfoPanel
 {
 public:
     /** isStereo tells whether the main input and output are both stereo (DUAL MONO needs it). */
-    InfoPanelControls (juce::AudioProcessorValueTreeState& parameters, std::function<bool()> isStereo);
+    InfoPanelControls (juce::AudioProcessorValueTreeState& tree, std::function<bool()> stereo);
     ~InfoPanelControls() override;
 
     /** Texts and states of the switches from the current parameters. */

@@ -23,7 +23,7 @@ public:
     class InlineEditLabel : public juce::Label
     {
     public:
-        InlineEditLabel (juce::Colour textColour, float fontSize, bool bold, bool jost);
+        InlineEditLabel (juce::Colour colour, float height, bool shouldBeBold, bool shouldUseJost);
 
         juce::Font getEditFont() const;
 
@@ -61,12 +61,12 @@ public:
 
     /** How long the value label fades its caption out and the value in, and the value out and
         the caption back in, in milliseconds. The value is held 1.5 s after release. */
-    void setLabelTimings (int fadeOutMs, int fadeInMs, int restoreFadeOutMs, int restoreFadeInMs);
+    void setLabelTimings (int newFadeOutMs, int newFadeInMs, int newRestoreFadeOutMs, int newRestoreFadeInMs);
 
     void setFontSize (float height);
     void setBold (bool shouldBeBold);
     void setJost (bool shouldUseJost);
-    void setShowValueOverlay (bool shouldShow);
+    void setShowValueOverlay (bool show);
 
     /** Scales the drag distance for a full-range move; kept within 0.1..5. */
     void setDragSensitivity (float sensitivity);
@@ -112,7 +112,7 @@ private:
     public:
         explicit AbandonedEditTimer (const InteractiveSlider& owner) : slider (owner) {}
 
-        void watch (juce::Label& label, juce::TextEditor& editor);
+        void watch (juce::Label& labelToWatch, juce::TextEditor& editorToWatch);
 
     private:
         void timerCallback() override;

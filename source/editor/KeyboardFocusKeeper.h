@@ -10,7 +10,7 @@
 class KeyboardFocusKeeper : private juce::FocusChangeListener
 {
 public:
-    explicit KeyboardFocusKeeper (juce::Component& keeper);
+    explicit KeyboardFocusKeeper (juce::Component& componentToKeepTheKeys);
     ~KeyboardFocusKeeper() override;
 
 private:

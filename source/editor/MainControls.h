@@ -12,7 +12,7 @@
 class MainControls : public juce::Component
 {
 public:
-    MainControls (juce::AudioProcessorValueTreeState& parameters, tolo::MeterValues& meters,
+    MainControls (juce::AudioProcessorValueTreeState& tree, tolo::MeterValues& meters,
                   LedBar::ChannelCount channelCount);
     ~MainControls() override;
 

@@ -14,8 +14,8 @@ namespace OversamplingChoice
     juce::String renderText (int factorOrSameAsLive);
 
     /** The next playback factor: off, 2×, 4×, 8× and round again; step is +1 or -1. */
-    int nextLive (int factor, int step);
+    int nextLive (int factor, int direction);
 
     /** The next render setting: same as live, off, 2×, 4×, 8× and round again. */
-    int nextRender (int factorOrSameAsLive, int step);
+    int nextRender (int factorOrSameAsLive, int direction);
 }

@@ -11,7 +11,7 @@
 class ParameterBurst
 {
 public:
-    ParameterBurst (ParameterChangeRelay& relay, juce::AudioProcessor& processor, const juce::String& parameterLeftOut);
+    ParameterBurst (ParameterChangeRelay& relayToHold, juce::AudioProcessor& processor, const juce::String& parameterLeftOut);
     ~ParameterBurst();
 
 private:

@@ -40,7 +40,7 @@ public:
     };
 
     /** Listens to Bypass, kneeType and every tracked parameter that exists in the tree. */
-    ParameterChangeRelay (juce::AudioProcessorValueTreeState& parameters, const juce::StringArray& trackedParameterIds,
+    ParameterChangeRelay (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& trackedParameterIds,
                           std::function<void (const Changes&)> applyChanges);
     ~ParameterChangeRelay() override;
 

@@ -8,7 +8,7 @@
 class PolledButtonAttachment : private juce::Button::Listener
 {
 public:
-    PolledButtonAttachment (juce::RangedAudioParameter& parameter, juce::Button& button);
+    PolledButtonAttachment (juce::RangedAudioParameter& parameter, juce::Button& buttonToBind);
     ~PolledButtonAttachment() override;
 
 private:

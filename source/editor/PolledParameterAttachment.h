@@ -16,7 +16,7 @@ class PolledParameterAttachment : private juce::AudioProcessorParameter::Listene
 {
 public:
     /** parameterChanged receives the parameter's value in its own range (not normalised). */
-    PolledParameterAttachment (juce::RangedAudioParameter& parameter, std::function<void (float)> parameterChanged);
+    PolledParameterAttachment (juce::RangedAudioParameter& parameterToBind, std::function<void (float)> parameterChanged);
     ~PolledParameterAttachment() override;
 
     /** Hands the control the parameter's current value. */

@@ -10,7 +10,7 @@
 class PolledSliderAttachment : private juce::Slider::Listener
 {
 public:
-    PolledSliderAttachment (juce::RangedAudioParameter& parameter, juce::Slider& slider);
+    PolledSliderAttachment (juce::RangedAudioParameter& parameter, juce::Slider& sliderToBind);
     ~PolledSliderAttachment() override;
 
 private:

@@ -11,7 +11,7 @@ namespace tolo
         per-sample values at the higher rate. */
     struct OversampledColour
     {
-        OversampledColour (int factor, int maxStretch);
+        OversampledColour (int oversamplingFactor, int maxStretch);
 
         /** Designs the filters for factor × sampleRate and clears every state. */
         void prepare (double sampleRate);

@@ -16,9 +16,9 @@ namespace tolo
     class StereoOversampling
     {
     public:
-        /** factor: 2, 4 or 8; maxStretch: the most samples up() is given at once. Allocates
-            everything the processing needs. */
-        StereoOversampling (int factor, int maxStretch);
+        /** oversamplingFactor: 2, 4 or 8; longestStretch: the most samples up() is given at
+            once. Allocates everything the processing needs. */
+        StereoOversampling (int oversamplingFactor, int longestStretch);
 
         int getFactor() const noexcept { return factor; }
 

@@ -56,7 +56,7 @@ namespace tolo::lv2
         uint32_t getRestoreCount() const noexcept { return restoreCount.load(); }
 
     private:
-        PluginInstance (double sampleRate, const LV2_URID_Map& map, int maxBlockLength);
+        PluginInstance (double rate, const LV2_URID_Map& hostMap, int maximumBlock);
 
         void processChunk (uint32_t offset, uint32_t frames, bool enabled) noexcept;
         void writeNotifications() noexcept;

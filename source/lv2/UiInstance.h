@@ -51,8 +51,8 @@ namespace tolo::lv2
         void idle();
 
     private:
-        void tellHost (int parameterIndex, const ParameterEditsForHost::Edit&);
-        void touch (int parameterIndex, bool grabbed) const;
+        void tellHost (int index, const ParameterEditsForHost::Edit& edit);
+        void touch (int index, bool grabbed) const;
         void tellHostTheSize (int width, int height) const;
         void announceHiddenStateChanges();
 

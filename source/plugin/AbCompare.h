@@ -15,7 +15,7 @@ class ToloAudioProcessor;
 class AbCompare : private juce::ComponentListener
 {
 public:
-    AbCompare (PresetAndSlotWindow& window, ToloAudioProcessor& processor, PresetBar& presetBar);
+    AbCompare (PresetAndSlotWindow& windowToServe, ToloAudioProcessor& p, PresetBar& presets);
     ~AbCompare() override;
 
     void switchToSlot (int slot);

@@ -17,7 +17,7 @@ class ToloAudioProcessor;
 class PresetBar : private juce::ComponentListener
 {
 public:
-    PresetBar (PresetAndSlotWindow& window, ToloAudioProcessor& processor);
+    PresetBar (PresetAndSlotWindow& windowToServe, ToloAudioProcessor& p);
     ~PresetBar() override;
 
     void rebuildPresetList();

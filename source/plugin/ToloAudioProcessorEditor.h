@@ -33,7 +33,7 @@ class ToloAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  private juce::Button::Listener
 {
 public:
-    explicit ToloAudioProcessorEditor (ToloAudioProcessor& processor);
+    explicit ToloAudioProcessorEditor (ToloAudioProcessor& p);
     ~ToloAudioProcessorEditor() override;
 
     /** The editor's commands, delivered through handleCommandMessage. Offsets 7 to 9 are not

@@ -17,7 +17,7 @@ namespace tolo
         /** How many steps back the history reaches. */
         static constexpr int maxSteps = 200;
 
-        EditHistory (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters, SlotState& slots);
+        EditHistory (juce::AudioProcessor& processorToWatch, juce::AudioProcessorValueTreeState& tree, SlotState& slotsToRecord);
         ~EditHistory() override;
 
         /** Put back what the last step changed, or do it again; false when there is nothing

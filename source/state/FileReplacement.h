@@ -39,7 +39,7 @@ namespace tolo
     class FileReplacementStream
     {
     public:
-        explicit FileReplacementStream (const juce::File& target, const FileReplacementOptions& options = {});
+        explicit FileReplacementStream (const juce::File& targetFile, const FileReplacementOptions& options = {});
         ~FileReplacementStream();
 
         /** False when no temporary file could be opened; finish() and commit() then say why. */

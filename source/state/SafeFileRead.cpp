@@ -13,7 +13,7 @@ namespace tolo
 
     FileReadResult readRegularFile (const juce::File& file, juce::int64 maxBytes)
     {
-        const auto path = file.getFullPathName();
+        const auto& path = file.getFullPathName();
 
         if (! file.exists())
             return { std::nullopt, path + " does not exist" };
