@@ -101,6 +101,11 @@ namespace tolo::ParameterText
         return plain.endsWithIgnoreCase (unit) ? plain.dropLastCharacters ((int) std::strlen (unit)).trimEnd() : plain;
     }
 
+    juce::String withDecimalPoint (const juce::String& text)
+    {
+        return text.containsChar ('.') ? text : text.replaceCharacter (',', '.');
+    }
+
     float number (const juce::String& text)
     {
         // JUCE reads the leading number and ignores what follows it, the unit included.

@@ -38,6 +38,9 @@ namespace tolo::ParameterText
         leading number (number()), so both take a value with or without its unit. */
     juce::String withoutUnit (const juce::String& text, const char* unit);
 
+    /** A lone decimal comma as a point ("12,5" as "12.5"), as hosts' text fields read it. */
+    juce::String withDecimalPoint (const juce::String& text);
+
     /** The leading number of a text ("-12 dB", "\u221212", "12,5 ms"); 0 when there is none. */
     float number (const juce::String& text);
 

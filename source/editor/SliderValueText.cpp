@@ -9,15 +9,10 @@ namespace SliderValueText
 {
     using tolo::ParameterText::strictNumber;
     using tolo::ParameterText::wholeNumber;
+    using tolo::ParameterText::withDecimalPoint;
 
     namespace
     {
-        /** A lone decimal comma as a point ("12,5" as "12.5"), as hosts' text fields read it. */
-        juce::String withDecimalPoint (const juce::String& text)
-        {
-            return text.containsChar ('.') ? text : text.replaceCharacter (',', '.');
-        }
-
         juce::String wholeNumberText (double value)
         {
             return juce::String ((long long) tolo::DisplayRounding::toStep (value, 1.0));
