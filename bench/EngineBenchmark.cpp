@@ -137,7 +137,7 @@ namespace
         DevTuning devTuning;
         BlockParameters parameters = readBlockParameters ({});
         BlockTuning tuning = readBlockTuning (devTuning);
-        DynamicsConstants block = makeDynamicsConstants (parameters, tuning, 48000.0f);
+        DynamicsConstants block = makeDynamicsConstants<FastMaths> (parameters, tuning, 48000.0f);
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
         ReleaseShapeTable releaseShapeTable;
@@ -169,7 +169,7 @@ namespace
         for (auto _ : state)
         {
             const auto first = i * stretch;
-            detectLevels ({ path, magnitudes.data() + first, samples + first, levels.data(), rms.data() }, s.block, s.tuning, stretch);
+            detectLevels<FastMaths> ({ path, magnitudes.data() + first, samples + first, levels.data(), rms.data() }, s.block, s.tuning, stretch);
             benchmark::DoNotOptimize (levels.data());
             benchmark::ClobberMemory();
             i = (i + 1) % numStretches;
@@ -189,7 +189,7 @@ namespace
 
         for (int i = 0; i < length; ++i)
         {
-            levels[(size_t) i] = detectLevel (detectorPath, s.block, s.tuning, std::abs (samples[i]), samples[i]);
+            levels[(size_t) i] = detectLevel<FastMaths> (detectorPath, s.block, s.tuning, std::abs (samples[i]), samples[i]);
             rmsLevels[(size_t) i] = detectorPath.rmsState;
         }
 
@@ -200,7 +200,7 @@ namespace
         for (auto _ : state)
         {
             path.rmsState = rmsLevels[(size_t) n];
-            benchmark::DoNotOptimize (followerStep (path, PathKind::linked, levels[(size_t) n], samples[n], in));
+            benchmark::DoNotOptimize (followerStep<FastMaths> (path, PathKind::linked, levels[(size_t) n], samples[n], in));
             n = (n + 1) % length;
         }
     }

@@ -114,7 +114,8 @@ namespace tolo
         }
     }
 
-    CompressorEngine::CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
+    template<typename Maths>
+    BasicCompressorEngine<Maths>::BasicCompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning)
         : parameters (parameterPointers), tuning (devTuning)
     {
         // Every factor is built here and prepared with the rest, so switching never allocates.
@@ -122,7 +123,8 @@ namespace tolo
             oversampledColour[i] = std::make_unique<OversampledColour> (2 << i, StageChunk::maxLength);
     }
 
-    int CompressorEngine::getLatency (int factor) const noexcept
+    template<typename Maths>
+    int BasicCompressorEngine<Maths>::getLatency (int factor) const noexcept
     {
         for (const auto& oversampled : oversampledColour)
             if (oversampled->factor == factor)
@@ -131,7 +133,8 @@ namespace tolo
         return 0;
     }
 
-    OversampledColour* CompressorEngine::oversampling() noexcept
+    template<typename Maths>
+    OversampledColour* BasicCompressorEngine<Maths>::oversampling() noexcept
     {
         for (const auto& oversampled : oversampledColour)
             if (oversampled->factor == factorSwitch.getActive())
@@ -140,7 +143,8 @@ namespace tolo
         return nullptr;
     }
 
-    void CompressorEngine::clearColourFilters() noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::clearColourFilters() noexcept
     {
         if (auto* oversampled = oversampling())
             oversampled->reset();
@@ -148,7 +152,8 @@ namespace tolo
             colour.reset();
     }
 
-    void CompressorEngine::restartOversampling (int factor) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::restartOversampling (int factor) noexcept
     {
         if (factor == factorSwitch.getActive())
         {
@@ -160,7 +165,8 @@ namespace tolo
         clearColourFilters();
     }
 
-    void CompressorEngine::delayLikeTheWet (float* const* channels, int numChannels, int numSamples) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::delayLikeTheWet (float* const* channels, int numChannels, int numSamples) noexcept
     {
         auto* oversampled = oversampling();
 
@@ -191,9 +197,10 @@ namespace tolo
         }
     }
 
-    void CompressorEngine::targetsFor (const BlockParameters& block, float link,
-                                       EngineSmoothers::SmoothedValues& smoothed,
-                                       EngineSmoothers::RampValues& ramps) const noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::targetsFor (const BlockParameters& block, float link,
+                                                   EngineSmoothers::SmoothedValues& smoothed,
+                                                   EngineSmoothers::RampValues& ramps) const noexcept
     {
         EngineSmoothers::readSmoothedTuning (tuning, smoothed);
         smoothed[EngineSmoothers::inputGain] = block.inputGain;
@@ -213,7 +220,8 @@ namespace tolo
         ramps[EngineSmoothers::limiterCoefficient] = limiter.getReleaseCoefficient();
     }
 
-    void CompressorEngine::resetDynamicsState() noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::resetDynamicsState() noexcept
     {
         for (auto& follower : followers)
             follower.clear();
@@ -221,7 +229,8 @@ namespace tolo
         gainState = { 1.0f, 1.0f };
     }
 
-    void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, int numChannels)
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::prepare (double newSampleRate, int maximumBlockSize, int numChannels)
     {
         sampleRate = newSampleRate;
 
@@ -256,7 +265,8 @@ namespace tolo
         factorSwitch.prepare (sampleRate, factorSwitch.getRequested());
     }
 
-    void CompressorEngine::process (juce::AudioBuffer<float>& buffer) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const juce::ScopedNoDenormals noDenormals;
 
@@ -279,7 +289,8 @@ namespace tolo
         }
     }
 
-    void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::processBypassed (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
@@ -287,7 +298,8 @@ namespace tolo
             delayLikeTheWet (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples());
     }
 
-    void CompressorEngine::processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::processSubBlock (float* const* channels, int numChannels, int numSamples) noexcept
     {
         const auto block = readBlockParameters (parameters);
         const auto blockTuning = readBlockTuning (tuning);
@@ -315,7 +327,7 @@ namespace tolo
         EngineSmoothers::RampValues ramps {};
         targetsFor (block, linkTarget ? 1.0f : 0.0f, smoothed, ramps);
         smoothers.setTargets (smoothed, ramps, block.mix);
-        dynamics = makeDynamicsConstants (block, blockTuning, (float) sampleRate);
+        dynamics = makeDynamicsConstants<Maths> (block, blockTuning, (float) sampleRate);
 
         if (block.bypass && smoothers.isMixSilent())
         {
@@ -346,7 +358,8 @@ namespace tolo
         limiter.endLatchIfFadedOut (block.limiterMode, smoothers.isRampOff (EngineSmoothers::limiterOn));
     }
 
-    bool CompressorEngine::isPathRunning (FollowerPath path, int numChannels, float linkWeight) noexcept
+    template<typename Maths>
+    bool BasicCompressorEngine<Maths>::isPathRunning (FollowerPath path, int numChannels, float linkWeight) noexcept
     {
         if (path == linkedPath)
             return linkWeight > offEpsilon;
@@ -354,8 +367,9 @@ namespace tolo
         return linkWeight < onThreshold && path - leftPath < numChannels;
     }
 
-    void CompressorEngine::feedDetector (FollowerPath path, const SampleLoop& loop, int start, StageChunk& chunk,
-                                         int first, int numSamples) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::feedDetector (FollowerPath path, const SampleLoop& loop, int start, StageChunk& chunk,
+                                                     int first, int numSamples) noexcept
     {
         auto& detections = chunk.detections[(size_t) path];
 
@@ -398,8 +412,9 @@ namespace tolo
         }
     }
 
-    std::array<float, 2> CompressorEngine::followLevels (const StageChunk& chunk, int k, int numChannels,
-                                                         float linkWeight, const DynamicsInputs& in) noexcept
+    template<typename Maths>
+    std::array<float, 2> BasicCompressorEngine<Maths>::followLevels (const StageChunk& chunk, int k, int numChannels,
+                                                                     float linkWeight, const DynamicsInputs& in) noexcept
     {
         // The follower reads the detector's RMS as it was at this sample.
         const auto follow = [&] (FollowerPath p, PathKind kind)
@@ -407,7 +422,7 @@ namespace tolo
             auto& path = followers[(size_t) p];
             const auto& detections = chunk.detections[(size_t) p];
             path.rmsState = detections.rmsLevels[(size_t) k];
-            return followerStep (path, kind, detections.levels[(size_t) k], detections.signedSamples[(size_t) k], in);
+            return followerStep<Maths> (path, kind, detections.levels[(size_t) k], detections.signedSamples[(size_t) k], in);
         };
 
         const auto channelLevels = [&]
@@ -448,8 +463,9 @@ namespace tolo
         return levels;
     }
 
-    std::array<float, 2> CompressorEngine::computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& preGain,
-                                                         int numChannels, float linkWeight, const DynamicsInputs& in) noexcept
+    template<typename Maths>
+    std::array<float, 2> BasicCompressorEngine<Maths>::computeGains (const std::array<float, 2>& levels, const std::array<float, 2>& preGain,
+                                                                     int numChannels, float linkWeight, const DynamicsInputs& in) noexcept
     {
         const auto even = in.derived.compressionEven;
         const auto odd = in.derived.compressionOdd;
@@ -476,9 +492,10 @@ namespace tolo
         return gains;
     }
 
-    void CompressorEngine::runSampleLoop (float* const* channels, int numChannels, int numSamples,
-                                          const BlockParameters& block, const BlockTuning& blockTuning,
-                                          bool linkTarget) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::runSampleLoop (float* const* channels, int numChannels, int numSamples,
+                                                      const BlockParameters& block, const BlockTuning& blockTuning,
+                                                      bool linkTarget) noexcept
     {
         const auto rate = (float) sampleRate;
         const auto& vintageRamp = smoothers.getSegment (EngineSmoothers::vintage);
@@ -525,7 +542,8 @@ namespace tolo
         }
     }
 
-    TOLO_TARGET_CLONES void CompressorEngine::runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    template<typename Maths>
+    TOLO_TARGET_CLONES void BasicCompressorEngine<Maths>::runInputStages (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& vintageRamp = smoothers.getSegment (S::vintage);
@@ -591,7 +609,8 @@ namespace tolo
 
     // Flattened: the per-sample steps defined in this file (the followers' and the gain's
     // bookkeeping) are inlined into its loops, which saves a call or two per sample and path.
-    TOLO_TARGET_CLONES [[gnu::flatten]] void CompressorEngine::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
+    template<typename Maths>
+    TOLO_TARGET_CLONES [[gnu::flatten]] void BasicCompressorEngine<Maths>::runDynamics (const SampleLoop& loop, int start, StageChunk& chunk) noexcept
     {
         const auto& linkRamp = smoothers.getSegment (EngineSmoothers::link);
 
@@ -615,7 +634,7 @@ namespace tolo
         const auto detect = [&] (FollowerPath p, int first, int numSamples)
         {
             feedDetector (p, loop, start, chunk, first, numSamples);
-            detectLevels (runOf (p, first), loop.in.constants, loop.in.tuning, numSamples);
+            detectLevels<Maths> (runOf (p, first), loop.in.constants, loop.in.tuning, numSamples);
         };
 
         if (linkRamp.isMoving())
@@ -638,7 +657,7 @@ namespace tolo
             {
                 feedDetector (leftPath, loop, start, chunk, 0, chunk.length);
                 feedDetector (rightPath, loop, start, chunk, 0, chunk.length);
-                detectLevels (runOf (leftPath, 0), runOf (rightPath, 0), loop.in.constants, loop.in.tuning, chunk.length);
+                detectLevels<Maths> (runOf (leftPath, 0), runOf (rightPath, 0), loop.in.constants, loop.in.tuning, chunk.length);
             }
             else
             {
@@ -657,7 +676,8 @@ namespace tolo
     }
 
     // Inlined into each build of its callers, so its sums are fused as theirs are.
-    [[gnu::always_inline]] inline void CompressorEngine::applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept
+    template<typename Maths>
+    [[gnu::always_inline]] inline void BasicCompressorEngine<Maths>::applyGains (StageChunk& chunk, int numChannels, float smash, float smashTrim) noexcept
     {
         // The smallest gains are kept in a local copy through the loop, which the signal cannot
         // overlap. The loop comes in two forms, so the one without SMASH does not pay for it.
@@ -690,8 +710,9 @@ namespace tolo
     }
 
     // Inlined into both forms of the output stages.
-    [[gnu::always_inline]] inline void CompressorEngine::writeOutput (const SampleLoop& loop, float* const* channels, int start,
-                                                                      const StageChunk& chunk) noexcept
+    template<typename Maths>
+    [[gnu::always_inline]] inline void BasicCompressorEngine<Maths>::writeOutput (const SampleLoop& loop, float* const* channels, int start,
+                                                                                  const StageChunk& chunk) noexcept
     {
         for (int i = 0; i < loop.numChannels; ++i)
             for (int k = 0; k < chunk.length; ++k)
@@ -705,8 +726,9 @@ namespace tolo
                 juce::FloatVectorOperations::multiply (channels[i] + start, trim, chunk.length);
     }
 
-    TOLO_TARGET_CLONES void CompressorEngine::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
-                                                               StageChunk& chunk) noexcept
+    template<typename Maths>
+    TOLO_TARGET_CLONES void BasicCompressorEngine<Maths>::runOutputStages (const SampleLoop& loop, float* const* channels, int start,
+                                                                           StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& derived = loop.in.derived;
@@ -737,8 +759,9 @@ namespace tolo
         writeOutput (loop, channels, start, chunk);
     }
 
-    TOLO_TARGET_CLONES void CompressorEngine::runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop,
-                                                                          float* const* channels, int start, StageChunk& chunk) noexcept
+    template<typename Maths>
+    TOLO_TARGET_CLONES void BasicCompressorEngine<Maths>::runOversampledOutputStages (OversampledColour& oversampled, const SampleLoop& loop,
+                                                                                      float* const* channels, int start, StageChunk& chunk) noexcept
     {
         using S = EngineSmoothers;
         const auto& derived = loop.in.derived;
@@ -784,7 +807,8 @@ namespace tolo
         writeOutput (loop, channels, start, chunk);
     }
 
-    TOLO_TARGET_CLONES void CompressorEngine::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept
+    template<typename Maths>
+    TOLO_TARGET_CLONES void BasicCompressorEngine<Maths>::runMixLoop (float* const* channels, int numChannels, int numSamples, bool wetDriftOn) noexcept
     {
         const auto& mix = smoothers.getMixSegment();
         blockPeaks = { 0.0f, 0.0f };
@@ -809,7 +833,8 @@ namespace tolo
         }
     }
 
-    void CompressorEngine::processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept
+    template<typename Maths>
+    void BasicCompressorEngine<Maths>::processCompleteBypass (float* const* channels, int numChannels, int numSamples) noexcept
     {
         smoothers.skip (numSamples);
         drift.skip (numSamples);
@@ -830,4 +855,7 @@ namespace tolo
 
         meters.publish (peaks, { 1.0f, 1.0f }, numChannels);
     }
+
+    template class BasicCompressorEngine<FastMaths>;
+    template class BasicCompressorEngine<ExactMaths>;
 }

@@ -8,6 +8,7 @@
 #include "engine/FactorSwitch.h"
 #include "engine/FollowerState.h"
 #include "engine/InputDrift.h"
+#include "engine/MathsForms.h"
 #include "engine/MeterValues.h"
 #include "engine/OversampledColour.h"
 #include "engine/SafetyLimiter.h"
@@ -19,11 +20,13 @@ namespace tolo
     /** The compressor's signal path, run on the audio thread. It reads the host parameters
         through the processor's cached raw values and the developer tuning block, processes up
         to two channels in place and publishes meter values. It never allocates, locks or waits
-        once prepared. */
-    class CompressorEngine
+        once prepared. Maths is the form of its maths: FastMaths, as the plug-in runs it
+        (CompressorEngine), or ExactMaths. */
+    template<typename Maths>
+    class BasicCompressorEngine
     {
     public:
-        CompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning);
+        BasicCompressorEngine (const ParameterPointers& parameterPointers, const DevTuning& devTuning);
 
         /** Sizes the buffers and resets the state for a new sample rate or block size. */
         void prepare (double newSampleRate, int maximumBlockSize, int numChannels);
@@ -188,6 +191,8 @@ namespace tolo
 
         MeterValues meters;
 
-        JUCE_DECLARE_NON_COPYABLE (CompressorEngine)
+        JUCE_DECLARE_NON_COPYABLE (BasicCompressorEngine)
     };
+
+    using CompressorEngine = BasicCompressorEngine<FastMaths>;
 }

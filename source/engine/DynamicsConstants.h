@@ -3,6 +3,7 @@
 #include "engine/BlockParameters.h"
 #include "engine/DerivedValues.h"
 #include "engine/EngineSmoothers.h"
+#include "engine/MathsForms.h"
 #include "engine/ReleaseShapeTable.h"
 
 namespace tolo
@@ -68,6 +69,8 @@ namespace tolo
         float belowKneeLevel = 0.0f;
     };
 
+    /** The block's constants, worked out with Maths (FastMaths or ExactMaths). */
+    template<typename Maths>
     DynamicsConstants makeDynamicsConstants (const BlockParameters& block, const BlockTuning& tuning, float sampleRate) noexcept;
 
     /** What one sample of the dynamics stages reads: the block constants, the block tuning and

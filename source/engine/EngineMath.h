@@ -1,37 +1,9 @@
 #pragma once
 
-#include "engine/FastExpDecay.h"
-#include "engine/FastTanh.h"
+#include "engine/MathsForms.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
 #include <limits>
-
-/** The approximations the engine computes per sample in place of the library's functions. The
-    tests and the benchmark also build the engine with TOLO_EXACT_MATHS set, which takes the
-    library's functions instead, to measure what the approximations change. (For general arguments
-    the library's expf, logf and powf are as quick as the inlined forms tried here, so the engine
-    calls them directly.) */
-namespace tolo::maths
-{
-    inline float tanh (float x) noexcept
-    {
-#if TOLO_EXACT_MATHS
-        return std::tanh (x);
-#else
-        return fastTanh (x);
-#endif
-    }
-
-    /** e^−x for x ≥ 0. */
-    inline float expDecay (float x) noexcept
-    {
-#if TOLO_EXACT_MATHS
-        return std::exp (-x);
-#else
-        return fastExpDecay (x);
-#endif
-    }
-}
 
 /** Small numeric helpers shared by the engine's stages. */
 namespace tolo
@@ -132,9 +104,10 @@ namespace tolo
     }
 
     /** exp (-1 / (sampleRate * seconds)): the pole of a one-pole smoother with that time constant. */
+    template<typename Maths>
     inline float onePoleCoefficient (float sampleRate, float seconds) noexcept
     {
-        return maths::expDecay (1.0f / (sampleRate * seconds));
+        return Maths::expDecay (1.0f / (sampleRate * seconds));
     }
 
     /** Nearest integer with ties to even, as the sample counts of holds and hangs are rounded. */

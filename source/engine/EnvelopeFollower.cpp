@@ -21,6 +21,7 @@ namespace tolo
         return juce::jmin (juce::jmax (path.envelope, level), target);
     }
 
+    template<typename Maths>
     float attackStep (FollowerState& path, float level, float signedSample, float riseDepth, const DynamicsInputs& in) noexcept
     {
         const auto& tuning = in.tuning;
@@ -44,7 +45,7 @@ namespace tolo
         const auto jumpWeight = powUnlessOne (clampedRise, tuning.attackCurve);
         const auto distance = limit (0.00001f, 0.99999f, constants.attackFastDistance + jumpWeight * constants.attackJumpDistance);
         const auto& power = in.derived.attackPowers[signedSample >= 0.0f ? 0 : 1];
-        const auto coefficient = power.ofDistanceBelowOne (distance);
+        const auto coefficient = power.ofDistanceBelowOne<Maths> (distance);
 
         path.attackArmed = true;
 
@@ -66,6 +67,7 @@ namespace tolo
                                     * (1.0f + densityWeight * hitDensity));
         }
 
+        template<typename Maths>
         void releaseBranch (FollowerState& path, PathKind kind, float level, float signedSample,
                             const DynamicsInputs& in) noexcept
         {
@@ -115,7 +117,7 @@ namespace tolo
                     const auto releaseSeconds = constants.releaseSeconds
                                                 * (1.0f - releasePosition
                                                    + releasePosition * (0.85f + 0.149999976f * thresholdFraction));
-                    coefficient = onePoleCoefficient (constants.sampleRate, releaseSeconds);
+                    coefficient = onePoleCoefficient<Maths> (constants.sampleRate, releaseSeconds);
                 }
 
                 if (firstSample)
@@ -148,7 +150,7 @@ namespace tolo
             }
             else
             {
-                proposed = releaseStep (variant, path, signedSample, target, reset, candidate, grDepth, in);
+                proposed = releaseStep<Maths> (variant, path, signedSample, target, reset, candidate, grDepth, in);
             }
 
             path.envelope = shapeRelease (path, path.envelope, target, proposed, in);
@@ -156,6 +158,7 @@ namespace tolo
             path.inRelease = true;
         }
 
+        template<typename Maths>
         void attackBranch (FollowerState& path, float level, float signedSample, bool hold, const DynamicsInputs& in) noexcept
         {
             const auto thresholdLin = in.constants.thresholdLin;
@@ -171,7 +174,7 @@ namespace tolo
             }
             else
             {
-                path.envelope = attackStep (path, level, signedSample, riseDepth, in);
+                path.envelope = attackStep<Maths> (path, level, signedSample, riseDepth, in);
             }
 
             path.bounce = 0.0f;
@@ -184,14 +187,15 @@ namespace tolo
 
     // Flattened: the attack, the mass target and the release branch's bookkeeping are inlined
     // into each of its builds.
+    template<typename Maths>
     TOLO_TARGET_CLONES [[gnu::flatten]] float followerStep (FollowerState& path, PathKind kind, float level, float signedSample, const DynamicsInputs& in) noexcept
     {
         const auto hold = path.holdCounter > 0 && level <= path.envelope;
 
         if (level <= path.envelope && ! hold)
-            releaseBranch (path, kind, level, signedSample, in);
+            releaseBranch<Maths> (path, kind, level, signedSample, in);
         else
-            attackBranch (path, level, signedSample, hold, in);
+            attackBranch<Maths> (path, level, signedSample, hold, in);
 
         // Nothing non-finite or out of range survives the sample.
         path.envelope = clampFinitePredicted (path.envelope, 0.0f, 64.0f, level);
@@ -202,6 +206,11 @@ namespace tolo
         path.releaseStartEnvelope = clampFinitePredicted (path.releaseStartEnvelope, 0.0f, 64.0f, path.envelope);
         return path.envelope;
     }
+
+    template float attackStep<FastMaths> (FollowerState&, float, float, float, const DynamicsInputs&) noexcept;
+    template float attackStep<ExactMaths> (FollowerState&, float, float, float, const DynamicsInputs&) noexcept;
+    template float followerStep<FastMaths> (FollowerState&, PathKind, float, float, const DynamicsInputs&) noexcept;
+    template float followerStep<ExactMaths> (FollowerState&, PathKind, float, float, const DynamicsInputs&) noexcept;
 
     void transferFollowersOnLinkSwitch (FollowerState& linked, FollowerState& left, FollowerState& right,
                                         bool becomingLinked) noexcept

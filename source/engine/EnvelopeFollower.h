@@ -9,7 +9,9 @@ namespace tolo
         (toward the level with a program-dependent coefficient, an overshoot and a short hold)
         or the release branch (a floor under the envelope, an optional hang, then the release
         engine). level: the detector level; signedSample: the sample whose polarity the
-        detector used. Returns the new envelope, 0..64; every stored field is sanitised. */
+        detector used. Returns the new envelope, 0..64; every stored field is sanitised. Maths:
+        FastMaths or ExactMaths. */
+    template<typename Maths>
     float followerStep (FollowerState& path, PathKind kind, float level, float signedSample,
                         const DynamicsInputs& in) noexcept;
 
@@ -18,6 +20,7 @@ namespace tolo
     float massTarget (const FollowerState& path, float level, const DynamicsInputs& in) noexcept;
 
     /** One attack-branch step toward the (ripple-damped) level, with overshoot. */
+    template<typename Maths>
     float attackStep (FollowerState& path, float level, float signedSample, float riseDepth,
                       const DynamicsInputs& in) noexcept;
 

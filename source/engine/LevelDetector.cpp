@@ -87,7 +87,7 @@ namespace tolo
             goes through the operations it would go through alone, stage by stage; the stages
             that carry a state from one sample to the next step every path in one loop, so that
             the paths' chains run side by side. */
-        template<size_t numPaths>
+        template<typename Maths, size_t numPaths>
         [[gnu::always_inline]] inline void detectPiece (const std::array<DetectorRun, numPaths>& runs,
                                                         const DetectorSettings& s, int first, int numSamples) noexcept
         {
@@ -144,7 +144,7 @@ namespace tolo
                 for (int n = 0; n < numSamples; ++n)
                 {
                     const auto shaped = detected[p][n];
-                    const auto saturated = finiteOr (maths::tanh (juce::jmax (shaped, 0.0f) * s.saturationDrive) / s.saturationNorm, shaped);
+                    const auto saturated = finiteOr (Maths::tanh (juce::jmax (shaped, 0.0f) * s.saturationDrive) / s.saturationNorm, shaped);
                     detected[p][n] = juce::jmax (finiteOr (shaped + (saturated - shaped) * s.saturation, blended[p][n]), 0.0f);
                 }
             }
@@ -177,26 +177,33 @@ namespace tolo
             }
         }
 
-        template<size_t numPaths>
+        template<typename Maths, size_t numPaths>
         [[gnu::always_inline]] inline void detectInPieces (const std::array<DetectorRun, numPaths>& runs, const DynamicsConstants& constants,
                                                            const BlockTuning& tuning, int numSamples) noexcept
         {
             const DetectorSettings settings (constants, tuning);
 
             for (int first = 0; first < numSamples; first += maxPiece)
-                detectPiece (runs, settings, first, juce::jmin (maxPiece, numSamples - first));
+                detectPiece<Maths> (runs, settings, first, juce::jmin (maxPiece, numSamples - first));
         }
     }
 
+    template<typename Maths>
     TOLO_TARGET_CLONES void detectLevels (const DetectorRun& run, const DynamicsConstants& constants, const BlockTuning& tuning,
                                           int numSamples) noexcept
     {
-        detectInPieces (std::array<DetectorRun, 1> { run }, constants, tuning, numSamples);
+        detectInPieces<Maths> (std::array<DetectorRun, 1> { run }, constants, tuning, numSamples);
     }
 
+    template<typename Maths>
     TOLO_TARGET_CLONES void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& constants,
                                           const BlockTuning& tuning, int numSamples) noexcept
     {
-        detectInPieces (std::array<DetectorRun, 2> { first, second }, constants, tuning, numSamples);
+        detectInPieces<Maths> (std::array<DetectorRun, 2> { first, second }, constants, tuning, numSamples);
     }
+
+    template void detectLevels<FastMaths> (const DetectorRun&, const DynamicsConstants&, const BlockTuning&, int) noexcept;
+    template void detectLevels<ExactMaths> (const DetectorRun&, const DynamicsConstants&, const BlockTuning&, int) noexcept;
+    template void detectLevels<FastMaths> (const DetectorRun&, const DetectorRun&, const DynamicsConstants&, const BlockTuning&, int) noexcept;
+    template void detectLevels<ExactMaths> (const DetectorRun&, const DetectorRun&, const DynamicsConstants&, const BlockTuning&, int) noexcept;
 }

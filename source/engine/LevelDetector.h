@@ -24,22 +24,25 @@ namespace tolo
 
         Only the two memories (the mean square and the decaying peak) carry from one sample to
         the next; they run in short loops of their own, and everything between them runs as
-        loops the compiler vectorises. */
+        loops the compiler vectorises. Maths: FastMaths or ExactMaths. */
+    template<typename Maths>
     void detectLevels (const DetectorRun& run, const DynamicsConstants& constants, const BlockTuning& tuning,
                        int numSamples) noexcept;
 
     /** Two paths' detectors over stretches of the same length, each measuring exactly what it
         measures alone; their memories step in one loop, so that the two chains from one sample
         to the next run side by side. */
+    template<typename Maths>
     void detectLevels (const DetectorRun& first, const DetectorRun& second, const DynamicsConstants& constants,
                        const BlockTuning& tuning, int numSamples) noexcept;
 
     /** The detector for one sample: its level. */
+    template<typename Maths>
     inline float detectLevel (FollowerState& path, const DynamicsConstants& constants, const BlockTuning& tuning,
                               float magnitude, float signedSample) noexcept
     {
         float level, rms;
-        detectLevels ({ path, &magnitude, &signedSample, &level, &rms }, constants, tuning, 1);
+        detectLevels<Maths> ({ path, &magnitude, &signedSample, &level, &rms }, constants, tuning, 1);
         return level;
     }
 

@@ -12,7 +12,7 @@ namespace tolo
         For u below 1/16 it sums the binomial series of (1 − u)^exponent to u^5, its terms worked
         out once per exponent; for the exponents 0 to 2 the remainder there is below 3e-9, so the
         result is the power to float rounding, without a call. Other bases take the library's
-        pow, as does the engine built with TOLO_EXACT_MATHS. Worst relative error: 3e-7. */
+        pow, as do all bases in the engine's exact maths. Worst relative error: 3e-7. */
     class NearOnePower
     {
     public:
@@ -29,13 +29,13 @@ namespace tolo
             }
         }
 
-        /** (1 − u)^exponent. */
+        /** (1 − u)^exponent, by the series where the maths (FastMaths or ExactMaths) uses tables. */
+        template<typename Maths>
         float ofDistanceBelowOne (float u) const noexcept
         {
-#if ! TOLO_EXACT_MATHS
-            if (isInSeriesRange (u))
+            if (Maths::usesTables && isInSeriesRange (u))
                 return series (u);
-#endif
+
             return std::pow (1.0f - u, exponent);
         }
 

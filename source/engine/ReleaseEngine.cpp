@@ -39,6 +39,7 @@ namespace tolo
         }
     }
 
+    template<typename Maths>
     TOLO_TARGET_CLONES float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
                                           float candidate, float grDepth, const DynamicsInputs& in) noexcept
     {
@@ -81,11 +82,11 @@ namespace tolo
         const auto fastTime = juce::jmax (releaseSeconds * variantConstants.fastScale * levelFactor * polarityScale, 0.01f);
         const auto fastCoefficient = fastTime <= 0.01f
                                          ? constants.fastFloorCoefficient
-                                         : juce::jmax (constants.fastFloorCoefficient, onePoleCoefficient (sampleRate, fastTime));
+                                         : juce::jmax (constants.fastFloorCoefficient, onePoleCoefficient<Maths> (sampleRate, fastTime));
 
         // Progress through the release and through its tail.
         const auto remaining = clamp01 (excess / juce::jmax (path.releaseStartLevel - target, 1e-9f));
-        const auto shape = in.releaseShapeTable.lookUp (remaining, in.get (S::concavity), in.derived.releaseShaping.stageSteepness);
+        const auto shape = in.releaseShapeTable.lookUp<Maths> (remaining, in.get (S::concavity), in.derived.releaseShaping.stageSteepness);
         const auto shapedRemaining = shape.shapedRemaining;
         const auto releaseProgress = 1.0f - shapedRemaining;
         const auto clampedProgress = clamp01 (releaseProgress);
@@ -107,7 +108,7 @@ namespace tolo
         const auto slowCoefficient = slowScale * envelopeScale <= 0.012f
                                          ? constants.slowFloorCoefficient
                                          : juce::jmax (constants.slowFloorCoefficient,
-                                                       maths::expDecay (1.0f / (sampleRate * slowScale * envelopeScale)));
+                                                       Maths::expDecay (1.0f / (sampleRate * slowScale * envelopeScale)));
 
         // Stage weight: slow while far from the target, fast once most of the way there.
         const auto stageWeight = shape.stageWeight;
@@ -151,6 +152,9 @@ namespace tolo
         const auto result = proposed < target ? target : juce::jmin (previousEnvelope + path.bounce, proposed);
         return clampFinitePredicted (result, 0.0f, 64.0f, previousEnvelope);
     }
+
+    template float releaseStep<FastMaths> (ReleaseVariant, FollowerState&, float, float, bool, float, float, const DynamicsInputs&) noexcept;
+    template float releaseStep<ExactMaths> (ReleaseVariant, FollowerState&, float, float, bool, float, float, const DynamicsInputs&) noexcept;
 
     TOLO_TARGET_CLONES float shapeRelease (const FollowerState& path, float previousEnvelope, float target, float proposed,
                                            const DynamicsInputs& in) noexcept

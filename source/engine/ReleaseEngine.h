@@ -13,7 +13,9 @@ namespace tolo
         previous envelope plus the bounce.
         signedSample: the detector input's sample (its polarity matters); target: the mass
         target; reset: the first sample of a release (never for classicLinked); candidate: the
-        plain one-pole value; grDepth: how far the envelope is above the threshold (0..1). */
+        plain one-pole value; grDepth: how far the envelope is above the threshold (0..1); Maths:
+        FastMaths or ExactMaths. */
+    template<typename Maths>
     float releaseStep (ReleaseVariant variant, FollowerState& path, float signedSample, float target, bool reset,
                        float candidate, float grDepth, const DynamicsInputs& in) noexcept;
 

@@ -15,7 +15,7 @@ namespace tolo
         the steepness hold still, both come from a table instead: straight lines between 128
         evenly spaced points in each octave from 2^−8 up to 1, found from the bits of the
         remaining part without a call. Below 2^−8, for a shape the table was not built for (while a control
-        glides), for NaN and in the engine built with TOLO_EXACT_MATHS they are worked out with
+        glides), for NaN and in the engine's exact maths they are worked out with
         the library's maths, as they are at the table's points. Worst error: at the defaults
         (concavity 0.6, steepness 19) 2e-6 relative for the shaped part and 2e-5 absolute for
         the weight; at the ends of the controls' ranges (concavity 8, steepness 22) 5e-4 and
@@ -37,12 +37,13 @@ namespace tolo
             return concavity == builtConcavity && steepness == builtSteepness;
         }
 
-        /** The shape of a release with remaining (0..1) of it left. */
+        /** The shape of a release with remaining (0..1) of it left, from the table where the
+            maths (FastMaths or ExactMaths) uses tables. */
+        template<typename Maths>
         Shape lookUp (float remaining, float concavity, float steepness) const noexcept
         {
-#if ! TOLO_EXACT_MATHS
             // Comparisons of floats, so that NaN takes the library's way, as do values out of range.
-            if (remaining >= firstPoint && remaining <= 1.0f && isBuiltFor (concavity, steepness))
+            if (Maths::usesTables && remaining >= firstPoint && remaining <= 1.0f && isBuiltFor (concavity, steepness))
             {
                 std::int32_t bits;
                 std::memcpy (&bits, &remaining, sizeof (bits));
@@ -51,7 +52,7 @@ namespace tolo
                 const auto fraction = (float) (offset & fractionMask) * fractionScale;
                 return { segment.shaped + fraction * segment.shapedRise, segment.weight + fraction * segment.weightRise };
             }
-#endif
+
             return compute (remaining, concavity, steepness);
         }
 

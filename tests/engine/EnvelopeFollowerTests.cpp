@@ -13,7 +13,7 @@ namespace
         const auto held = path.envelope;
         int count = 0;
 
-        while (count < 10000 && followerStep (path, kind, fallenLevel, fallenLevel, in) == held)
+        while (count < 10000 && followerStep<FastMaths> (path, kind, fallenLevel, fallenLevel, in) == held)
             ++count;
 
         return count;
@@ -40,7 +40,7 @@ TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
         const auto in = f.inputs();
 
         for (int n = 0; n < 200; ++n)
-            followerStep (path, PathKind::channel, 0.5f, 0.5f, in);
+            followerStep<FastMaths> (path, PathKind::channel, 0.5f, 0.5f, in);
 
         EXPECT_TRUE (path.attackArmed);
 
@@ -48,7 +48,7 @@ TEST (EnvelopeFollower, HoldKeepsTheEnvelopeForTheHoldTimeAfterAnAttack)
         const auto envelope = path.envelope;
         int heldSamples = 0;
 
-        while (heldSamples < 1000 && (followerStep (path, PathKind::channel, 0.01f, 0.01f, in), ! path.inRelease))
+        while (heldSamples < 1000 && (followerStep<FastMaths> (path, PathKind::channel, 0.01f, 0.01f, in), ! path.inRelease))
         {
             EXPECT_EQ (path.envelope, envelope);
             ++heldSamples;
@@ -96,7 +96,7 @@ TEST (EnvelopeFollower, WithoutHangTheFirstReleaseSampleGoesToTheReleaseEngine)
     FollowerState path;
     path.envelope = 0.5f;
 
-    followerStep (path, PathKind::channel, 0.05f, 0.05f, f.inputs());
+    followerStep<FastMaths> (path, PathKind::channel, 0.05f, 0.05f, f.inputs());
 
     // Only the release engine's first step sets the reference level and the bounce.
     EXPECT_TRUE (path.inRelease);
@@ -138,7 +138,7 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
 
     const auto level = 0.5f;
     const auto riseDepth = 1.0f;
-    const auto result = attackStep (path, level, level, riseDepth, in);
+    const auto result = attackStep<FastMaths> (path, level, level, riseDepth, in);
 
     const auto y = 0.35f * level; // ripple damping toward the (silent) RMS state
     const auto coefficient = [&] (float seconds)
@@ -153,7 +153,7 @@ TEST (EnvelopeFollower, FirstAttackStepFromSilenceBlendsFastAndSlowAndOvershoots
     EXPECT_TRUE (path.attackArmed);
 
     FollowerState negative;
-    EXPECT_LT (attackStep (negative, level, -level, riseDepth, in), result) << "negative half-waves attack more slowly";
+    EXPECT_LT (attackStep<FastMaths> (negative, level, -level, riseDepth, in), result) << "negative half-waves attack more slowly";
 }
 
 TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
@@ -168,13 +168,13 @@ TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
     linked.envelope = 0.6f;
     const auto level = 0.1f;
 
-    followerStep (linked, PathKind::linked, level, level, in);
+    followerStep<FastMaths> (linked, PathKind::linked, level, level, in);
     const auto reference = (0.6f - level) * 0.45f + level;
     EXPECT_FLOAT_EQ (linked.releaseStartLevel, reference);
 
     for (int n = 0; n < 2000; ++n)
     {
-        followerStep (linked, PathKind::linked, level, level, in);
+        followerStep<FastMaths> (linked, PathKind::linked, level, level, in);
         ASSERT_EQ (linked.releaseStartLevel, reference) << n;
         ASSERT_EQ (linked.bounce, 0.0f);
     }
@@ -182,7 +182,7 @@ TEST (EnvelopeFollower, ClassicLinkedKeepsTheReferenceLevelItStartedWith)
     // The channel variant takes a fresh reference at the split point of its own release.
     FollowerState channel;
     channel.envelope = 0.6f;
-    followerStep (channel, PathKind::channel, level, level, in);
+    followerStep<FastMaths> (channel, PathKind::channel, level, level, in);
     EXPECT_FLOAT_EQ (channel.releaseStartLevel, level + (0.05f + 0.4f) * (0.6f - level));
     EXPECT_FLOAT_EQ (channel.bounce, std::exp (-1.0f / (48000.0f * 0.035f)) * 0.01f * (0.6f - level));
 }

@@ -113,7 +113,7 @@ TEST (FastExpDecay, KeepsAPoleBelowOneAndAnswersTheEdges)
 {
     // A coefficient of exactly 1 would freeze a smoother; the longest time the engine sets
     // (the 1.5 s release at 384 kHz, x = 1.7e-6) must stay below it.
-    EXPECT_LT (onePoleCoefficient (384000.0f, 1.5f), 1.0f);
+    EXPECT_LT (onePoleCoefficient<FastMaths> (384000.0f, 1.5f), 1.0f);
     EXPECT_EQ (fastExpDecay (0.0f), 1.0f);
     EXPECT_EQ (fastExpDecay (infinity), 0.0f);
     EXPECT_TRUE (std::isnan (fastExpDecay (std::numeric_limits<float>::quiet_NaN())));
@@ -137,7 +137,7 @@ TEST (NearOnePower, StaysWithinItsBoundForEveryExponent)
         for (const auto& sweep : sweeps)
             expectWithinBound (
                 sweep, [&power] (float u)
-                { return power.ofDistanceBelowOne (u); },
+                { return power.ofDistanceBelowOne<FastMaths> (u); },
                 [exponent] (double u)
                 { return std::pow (1.0 - u, (double) exponent); });
     }
@@ -148,7 +148,7 @@ TEST (NearOnePower, IsOneMinusTheDistanceAtExponentOne)
     const NearOnePower identity (1.0f);
 
     for (const auto u : { 0.0f, 1e-7f, 0.01f, 0.0625f, 0.5f, 0.99999f })
-        EXPECT_EQ (identity.ofDistanceBelowOne (u), 1.0f - u) << u;
+        EXPECT_EQ (identity.ofDistanceBelowOne<FastMaths> (u), 1.0f - u) << u;
 }
 
 // The shapes a release takes: the defaults (concavity 0.6, steepness 19), and concavities and
@@ -185,7 +185,7 @@ TEST (ReleaseShapeTable, StaysWithinItsBoundOverItsRange)
         for (int i = 0; i < points; ++i)
         {
             const auto remaining = (float) std::exp2 (-8.0 * (1.0 - (double) i / (points - 1)));
-            const auto shape = table.lookUp (remaining, c.concavity, c.steepness);
+            const auto shape = table.lookUp<FastMaths> (remaining, c.concavity, c.steepness);
             const auto shaped = std::pow ((double) remaining, (double) c.concavity);
             const auto weight = 1.0 / (1.0 + std::exp (-(double) c.steepness * (shaped - 0.5)));
             worstShaped = std::max (worstShaped, std::abs (shape.shapedRemaining - shaped) / shaped);
@@ -203,7 +203,7 @@ TEST (ReleaseShapeTable, TakesTheLibrarysMathsWhereItHasNoEntry)
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto expectLibrarys = [] (const ReleaseShapeTable& t, float remaining, float concavity, float steepness)
     {
-        const auto shape = t.lookUp (remaining, concavity, steepness);
+        const auto shape = t.lookUp<FastMaths> (remaining, concavity, steepness);
         const auto expected = ReleaseShapeTable::compute (remaining, concavity, steepness);
         EXPECT_EQ (shape.shapedRemaining, expected.shapedRemaining) << remaining;
         EXPECT_EQ (shape.stageWeight, expected.stageWeight) << remaining;
@@ -221,7 +221,7 @@ TEST (ReleaseShapeTable, TakesTheLibrarysMathsWhereItHasNoEntry)
     for (const auto remaining : { 0.0f, 1e-30f, 0.0039f, 1.0f / 256.0f, 0.5f, 0.75f, 1.0f })
         expectLibrarys (table, remaining, 0.6f, 19.0f);
 
-    const auto shape = table.lookUp (nan, 0.6f, 19.0f);
+    const auto shape = table.lookUp<FastMaths> (nan, 0.6f, 19.0f);
     EXPECT_TRUE (std::isnan (shape.shapedRemaining));
     EXPECT_TRUE (std::isnan (shape.stageWeight));
 }

@@ -41,7 +41,7 @@ TEST (LevelDetector, AsymmetryWeighsHalfWavesWithAFloorOnTheWeakerOne)
         f.devTuning.set (DevTuning::DevDetectorAsym, row.asym);
         f.refresh();
         FollowerState path;
-        EXPECT_NEAR (detectLevel (path, f.constants, f.tuning, std::abs (row.sample), row.sample), row.expected, 1e-6f)
+        EXPECT_NEAR (detectLevel<FastMaths> (path, f.constants, f.tuning, std::abs (row.sample), row.sample), row.expected, 1e-6f)
             << row.asym << " " << row.sample;
     }
 }
@@ -60,7 +60,7 @@ TEST (LevelDetector, PureRmsSettlesAtTheSinesRms)
     for (int n = 0; n < 48000; ++n)
     {
         const auto x = 0.5f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) n / 48000.0f);
-        level = detectLevel (path, f.constants, f.tuning, std::abs (x), x);
+        level = detectLevel<FastMaths> (path, f.constants, f.tuning, std::abs (x), x);
     }
 
     EXPECT_NEAR (level, 0.5f / std::sqrt (2.0f), 0.01f);
@@ -74,8 +74,8 @@ TEST (LevelDetector, WithoutMemoryTheOutputIsTheSaturatedLevelWhileTheMemoryStil
     f.refresh();
 
     FollowerState path;
-    const auto loud = detectLevel (path, f.constants, f.tuning, 0.8f, 0.8f);
-    const auto quiet = detectLevel (path, f.constants, f.tuning, 0.1f, 0.1f);
+    const auto loud = detectLevel<FastMaths> (path, f.constants, f.tuning, 0.8f, 0.8f);
+    const auto quiet = detectLevel<FastMaths> (path, f.constants, f.tuning, 0.1f, 0.1f);
 
     // Peak only, shape 1: u is the saturated rectified level.
     const auto k = 6.0f * 0.03f + 1.0f;
@@ -89,14 +89,14 @@ TEST (LevelDetector, MemoryHoldsTheLevelUpAfterALoudSample)
 {
     test::DynamicsFixture f; // default memory 0.25
     FollowerState withMemory;
-    detectLevel (withMemory, f.constants, f.tuning, 0.9f, 0.9f);
-    const auto held = detectLevel (withMemory, f.constants, f.tuning, 0.0f, 0.0f);
+    detectLevel<FastMaths> (withMemory, f.constants, f.tuning, 0.9f, 0.9f);
+    const auto held = detectLevel<FastMaths> (withMemory, f.constants, f.tuning, 0.0f, 0.0f);
 
     f.devTuning.set (DevTuning::DevDetectorMemory, 0.0f);
     f.refresh();
     FollowerState without;
-    detectLevel (without, f.constants, f.tuning, 0.9f, 0.9f);
-    const auto free = detectLevel (without, f.constants, f.tuning, 0.0f, 0.0f);
+    detectLevel<FastMaths> (without, f.constants, f.tuning, 0.9f, 0.9f);
+    const auto free = detectLevel<FastMaths> (without, f.constants, f.tuning, 0.0f, 0.0f);
 
     EXPECT_GT (held, free);
 }
@@ -108,11 +108,11 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
     for (const auto bad : { notANumber, infinity, -infinity })
     {
         FollowerState path;
-        detectLevel (path, f.constants, f.tuning, 0.3f, 0.3f);
+        detectLevel<FastMaths> (path, f.constants, f.tuning, 0.3f, 0.3f);
 
         for (int n = 0; n < 10; ++n)
         {
-            const auto y = detectLevel (path, f.constants, f.tuning, std::abs (bad), bad);
+            const auto y = detectLevel<FastMaths> (path, f.constants, f.tuning, std::abs (bad), bad);
             EXPECT_TRUE (std::isfinite (path.memoryState));
             EXPECT_TRUE (std::isfinite (y));
             EXPECT_GE (y, 0.0f);
@@ -124,8 +124,8 @@ TEST (LevelDetector, NonFiniteInputNeverSticksInItsStates)
 
         for (int n = 0; n < 48000; ++n)
         {
-            y = detectLevel (path, f.constants, f.tuning, 0.3f, 0.3f);
-            reference = detectLevel (fresh, f.constants, f.tuning, 0.3f, 0.3f);
+            y = detectLevel<FastMaths> (path, f.constants, f.tuning, 0.3f, 0.3f);
+            reference = detectLevel<FastMaths> (fresh, f.constants, f.tuning, 0.3f, 0.3f);
         }
 
         EXPECT_TRUE (std::isfinite (path.rmsState));
@@ -154,7 +154,7 @@ namespace
             for (const auto x : samples)
             {
                 magnitudes.push_back (std::abs (x));
-                levels.push_back (detectLevel (samplePath, f.constants, f.tuning, std::abs (x), x));
+                levels.push_back (detectLevel<FastMaths> (samplePath, f.constants, f.tuning, std::abs (x), x));
                 rms.push_back (samplePath.rmsState);
             }
 
@@ -207,11 +207,11 @@ TEST (LevelDetector, AStretchMeasuresWhatSampleBySampleMeasuresAloneOrBesideAnot
 
         std::vector<float> levels, rms, otherLevels, otherRms;
         DetectorSignal alone (11, 70, f);
-        detectLevels (alone.run (levels, rms), f.constants, f.tuning, (int) alone.samples.size());
+        detectLevels<FastMaths> (alone.run (levels, rms), f.constants, f.tuning, (int) alone.samples.size());
         alone.expectMatches (levels, rms);
 
         DetectorSignal hostile (11, 70, f), clean (12, -1, f);
-        detectLevels (hostile.run (levels, rms), clean.run (otherLevels, otherRms), f.constants, f.tuning, (int) hostile.samples.size());
+        detectLevels<FastMaths> (hostile.run (levels, rms), clean.run (otherLevels, otherRms), f.constants, f.tuning, (int) hostile.samples.size());
         hostile.expectMatches (levels, rms);
         clean.expectMatches (otherLevels, otherRms);
     }

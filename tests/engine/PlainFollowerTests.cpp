@@ -442,7 +442,7 @@ namespace
 
             auto reference = PlainState::from (path);
             const auto expected = plain.step (reference, kind, level, sample);
-            const auto envelope = followerStep (path, kind, level, sample, in);
+            const auto envelope = followerStep<FastMaths> (path, kind, level, sample, in);
 
             const auto scale = std::max ((double) level, reference.releaseStartEnvelope);
             deviation.add (envelope, expected, scale);

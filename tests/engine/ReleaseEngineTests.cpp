@@ -50,8 +50,8 @@ TEST (ReleaseEngine, ProposalsStayAboveTheTargetAndUnderTheEnvelopePlusBounce)
         const auto previous = path.envelope;
         const auto sample = random.nextFloat() - 0.5f;
 
-        const auto proposed = releaseStep (variants[i % 4], path, sample, target, random.nextBool(), candidate,
-                                           random.nextFloat(), f.inputs());
+        const auto proposed = releaseStep<FastMaths> (variants[i % 4], path, sample, target, random.nextBool(), candidate,
+                                                      random.nextFloat(), f.inputs());
 
         ASSERT_TRUE (std::isfinite (proposed));
         ASSERT_GE (proposed, target) << i;
@@ -167,5 +167,5 @@ TEST (ReleaseEngine, ActivationZeroUsesThePlainOnePoleCandidate)
     path.releaseStartLevel = 0.8f;
     const auto candidate = 0.7f;
 
-    EXPECT_FLOAT_EQ (releaseStep (ReleaseVariant::classicChannel, path, 0.1f, 0.1f, false, candidate, 0.5f, f.inputs()), candidate);
+    EXPECT_FLOAT_EQ (releaseStep<FastMaths> (ReleaseVariant::classicChannel, path, 0.1f, 0.1f, false, candidate, 0.5f, f.inputs()), candidate);
 }

@@ -23,7 +23,7 @@ namespace tolo::test
         void refresh()
         {
             tuning = readBlockTuning (devTuning);
-            constants = makeDynamicsConstants (parameters, tuning, sampleRate);
+            constants = makeDynamicsConstants<FastMaths> (parameters, tuning, sampleRate);
             EngineSmoothers::readSmoothedTuning (devTuning, smoothed);
             smoothed[EngineSmoothers::releaseShape] = parameters.releaseShape;
             smoothed[EngineSmoothers::push] = parameters.push;

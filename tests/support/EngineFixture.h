@@ -16,14 +16,16 @@ namespace tolo::test
     /** The compressor engine on its own: the nineteen host parameter values, starting at their
         defaults, a developer tuning block and the engine that reads both. There is no
         processor, no parameter tree and no preset store, so nothing here touches the user's
-        folders and a test sees exactly the settings it made. */
-    class EngineFixture
+        folders and a test sees exactly the settings it made. Maths: the engine's form of its
+        maths, FastMaths as the plug-in runs it (EngineFixture) or ExactMaths. */
+    template<typename Maths>
+    class BasicEngineFixture
     {
     public:
         /** The input drift's seed, fixed so every render of the same input is the same. */
         static constexpr juce::int64 driftSeed = 1234;
 
-        EngineFixture()
+        BasicEngineFixture()
         {
             for (size_t i = 0; i < ParamDefault::all.size(); ++i)
             {
@@ -47,7 +49,7 @@ namespace tolo::test
         DevTuning& getTuning() noexcept { return tuning; }
 
         /** The engine itself, for what only it offers (its drift seed). */
-        CompressorEngine& getEngine() noexcept { return engine; }
+        BasicCompressorEngine<Maths>& getEngine() noexcept { return engine; }
 
         /** What the engine publishes for the meters after each block. */
         const MeterValues& getMeterValues() const noexcept { return engine.getMeterValues(); }
@@ -135,14 +137,16 @@ namespace tolo::test
         std::array<std::atomic<float>, ParamDefault::all.size()> values;
         ParameterPointers pointers;
         DevTuning tuning;
-        CompressorEngine engine { pointers, tuning };
+        BasicCompressorEngine<Maths> engine { pointers, tuning };
 
         int preparedChannels = 2;
         double preparedRate = 48000.0;
         int preparedBlockSize = 512;
 
-        JUCE_DECLARE_NON_COPYABLE (EngineFixture)
+        JUCE_DECLARE_NON_COPYABLE (BasicEngineFixture)
     };
+
+    using EngineFixture = BasicEngineFixture<FastMaths>;
 
     //==============================================================================
     // The shapes of the processor helpers in TestSignals.h, for the engine on its own.

@@ -1,16 +1,9 @@
 #include "support/EngineForms.h"
 #include "support/EngineFixture.h"
 
-// Compiled once for each form: in the exact one, tolo below names the renamed namespace.
-
 namespace
 {
-#if TOLO_EXACT_MATHS
-    constexpr auto thisForm = engineForms::Maths::exact;
-#else
-    constexpr auto thisForm = engineForms::Maths::fast;
-#endif
-
+    template<typename Maths>
     class FixtureEngine final : public engineForms::Engine
     {
     public:
@@ -30,14 +23,23 @@ namespace
         void process (juce::AudioBuffer<float>& block) noexcept override { fixture.process (block); }
 
     private:
-        tolo::test::EngineFixture fixture;
+        tolo::test::BasicEngineFixture<Maths> fixture;
     };
+
+    template<engineForms::Maths form>
+    using MathsOf = std::conditional_t<form == engineForms::Maths::fast, tolo::FastMaths, tolo::ExactMaths>;
 }
 
-template<>
-std::unique_ptr<engineForms::Engine> engineForms::makeEngine<thisForm> (const Settings& parameters, const Settings& tuning,
-                                                                        int numChannels, double sampleRate, int maximumBlockSize,
-                                                                        int oversamplingFactor)
+template<engineForms::Maths form>
+std::unique_ptr<engineForms::Engine> engineForms::makeEngine (const Settings& parameters, const Settings& tuning,
+                                                              int numChannels, double sampleRate, int maximumBlockSize,
+                                                              int oversamplingFactor)
 {
-    return std::make_unique<FixtureEngine> (parameters, tuning, numChannels, sampleRate, maximumBlockSize, oversamplingFactor);
+    return std::make_unique<FixtureEngine<MathsOf<form>>> (parameters, tuning, numChannels, sampleRate, maximumBlockSize,
+                                                           oversamplingFactor);
 }
+
+template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<engineForms::Maths::fast> (
+    const Settings&, const Settings&, int, double, int, int);
+template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<engineForms::Maths::exact> (
+    const Settings&, const Settings&, int, double, int, int);

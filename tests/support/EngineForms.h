@@ -5,11 +5,9 @@
 #include <utility>
 #include <vector>
 
-/** The engine in both forms of its maths, side by side in one binary: the plug-in's form with
-    the inlined approximation, and the exact form with the library's functions. The exact form
-    is the engine's sources compiled a second time with TOLO_EXACT_MATHS and with the namespace
-    tolo renamed (see tests/support/CMakeLists.txt), so the two forms share no type; they meet
-    here, in terms of JUCE and the standard library only. */
+/** The engine in either form of its maths behind one interface, for the tests and benchmarks
+    that render the same settings through both: the plug-in's form with the inlined
+    approximations, and the exact form with the library's functions. */
 namespace engineForms
 {
     enum class Maths
