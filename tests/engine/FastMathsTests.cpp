@@ -225,3 +225,37 @@ TEST (ReleaseShapeTable, TakesTheLibrarysMathsWhereItHasNoEntry)
     EXPECT_TRUE (std::isnan (shape.shapedRemaining));
     EXPECT_TRUE (std::isnan (shape.stageWeight));
 }
+
+// The exact form is the yardstick the approximations are held against: over the range where
+// the fast form takes its table or its series (and somewhere lands on another float), the exact
+// one must take the library's functions.
+TEST (ExactMaths, TakesTheLibrarysFunctionsWhereTheFastFormTakesAShortcut)
+{
+    static ReleaseShapeTable table;
+    table.build (0.6f, 19.0f);
+    const NearOnePower power (0.8f);
+    auto tableDiffers = false, seriesDiffers = false;
+
+    for (int i = 1; i <= 1000; ++i)
+    {
+        const auto remaining = 0.004f + 0.996f * (float) i / 1000.0f;
+        const auto exact = table.lookUp<ExactMaths> (remaining, 0.6f, 19.0f);
+        const auto library = ReleaseShapeTable::compute (remaining, 0.6f, 19.0f);
+        EXPECT_EQ (exact.shapedRemaining, library.shapedRemaining) << remaining;
+        EXPECT_EQ (exact.stageWeight, library.stageWeight) << remaining;
+        tableDiffers |= table.lookUp<FastMaths> (remaining, 0.6f, 19.0f).stageWeight != library.stageWeight;
+
+        const auto u = 0.06f * (float) i / 1000.0f;
+        EXPECT_EQ (power.ofDistanceBelowOne<ExactMaths> (u), std::pow (1.0f - u, 0.8f)) << u;
+        seriesDiffers |= power.ofDistanceBelowOne<FastMaths> (u) != std::pow (1.0f - u, 0.8f);
+    }
+
+    EXPECT_TRUE (tableDiffers);
+    EXPECT_TRUE (seriesDiffers);
+
+    for (const auto x : { 0.01f, 0.5f, 2.0f })
+    {
+        EXPECT_EQ (ExactMaths::tanh (x), std::tanh (x)) << x;
+        EXPECT_EQ (ExactMaths::expDecay (x), std::exp (-x)) << x;
+    }
+}
