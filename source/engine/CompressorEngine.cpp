@@ -856,6 +856,9 @@ namespace tolo
         meters.publish (peaks, { 1.0f, 1.0f }, numChannels);
     }
 
+    // Instantiated here, after the definitions, and declared nowhere before them: an earlier
+    // instantiation (an extern template in the header, say) would fix the members' declarations
+    // without the definitions' TOLO_TARGET_CLONES, and GCC would build them once only.
     template class BasicCompressorEngine<FastMaths>;
     template class BasicCompressorEngine<ExactMaths>;
 }
