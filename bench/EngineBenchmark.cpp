@@ -21,7 +21,6 @@ namespace
 {
     constexpr int blockSize = 512;
 
-    using engineForms::Maths;
     using engineForms::Settings;
 
     /** The demo groove through an engine (anything with process (block)) in host blocks, round
@@ -53,10 +52,10 @@ namespace
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    template<Maths form = Maths::fast>
+    template<typename Maths = FastMaths>
     void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
-        const auto engine = engineForms::makeEngine<form> (parameters, tuning, 2, 48000.0, blockSize);
+        const auto engine = engineForms::makeEngine<Maths> (parameters, tuning, 2, 48000.0, blockSize);
         runDemo (state, *engine);
     }
 
@@ -76,16 +75,16 @@ namespace
         runDemo (state, engine);
     }
 
-    template<Maths form>
+    template<typename Maths>
     void defaults (benchmark::State& state)
     {
-        processDemo<form> (state, {}, {});
+        processDemo<Maths> (state, {}, {});
     }
 
-    template<Maths form>
+    template<typename Maths>
     void everythingOn (benchmark::State& state)
     {
-        processDemo<form> (state, test::everythingOnParameters, test::everythingOnTuning);
+        processDemo<Maths> (state, test::everythingOnParameters, test::everythingOnTuning);
     }
 
     /** Many instances on one thread, as in a mix: each engine processes its block in turn, so
@@ -221,10 +220,10 @@ namespace
 
 BENCHMARK (detector);
 BENCHMARK (follower);
-BENCHMARK (defaults<Maths::fast>)->Name ("defaults")->Unit (benchmark::kMicrosecond);
-BENCHMARK (everythingOn<Maths::fast>)->Name ("everythingOn")->Unit (benchmark::kMicrosecond);
-BENCHMARK (defaults<Maths::exact>)->Name ("exactMaths/defaults")->Unit (benchmark::kMicrosecond);
-BENCHMARK (everythingOn<Maths::exact>)->Name ("exactMaths/everythingOn")->Unit (benchmark::kMicrosecond);
+BENCHMARK (defaults<FastMaths>)->Name ("defaults")->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingOn<FastMaths>)->Name ("everythingOn")->Unit (benchmark::kMicrosecond);
+BENCHMARK (defaults<ExactMaths>)->Name ("exactMaths/defaults")->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingOn<ExactMaths>)->Name ("exactMaths/everythingOn")->Unit (benchmark::kMicrosecond);
 BENCHMARK (manyEngines)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (oversampled, defaults, Settings {}, Settings {})
     ->Name ("oversampling/defaults")

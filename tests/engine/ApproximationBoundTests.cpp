@@ -16,12 +16,12 @@ namespace
 {
     using Setting = tolo::test::NamedSetting;
 
-    template<Maths form>
+    template<typename Maths>
     juce::AudioBuffer<float> render (const Setting& setting, float inputScale)
     {
         auto input = tolo::test::demoGroove();
         input.applyGain (inputScale);
-        const auto engine = makeEngine<form> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
+        const auto engine = makeEngine<Maths> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
         return engineForms::render (*engine, input, 512);
     }
 
@@ -72,9 +72,9 @@ namespace
 
 TEST_P (ApproximationBound, TheEnvelopeMovesNoMoreThanARoundingDifferenceMovesIt)
 {
-    const auto exact = render<Maths::exact> (GetParam(), 1.0f);
-    const auto approximated = envelopeDifference (exact, render<Maths::fast> (GetParam(), 1.0f));
-    const auto yardstick = envelopeDifference (exact, render<Maths::exact> (GetParam(), 1.000001f));
+    const auto exact = render<tolo::ExactMaths> (GetParam(), 1.0f);
+    const auto approximated = envelopeDifference (exact, render<tolo::FastMaths> (GetParam(), 1.0f));
+    const auto yardstick = envelopeDifference (exact, render<tolo::ExactMaths> (GetParam(), 1.000001f));
 
     std::cout << "    approximations:       " << approximated << "\n"
               << "    input x 1.000001:     " << yardstick << "\n";

@@ -147,7 +147,7 @@ TEST_P (GoldenRender, EveryTenMillisecondsKeepsTheLoudnessItHad)
     for (int channel = 0; channel < 2; ++channel)
         input.copyFrom (channel, 0, tolo::test::demoGroove(), channel, 0, renderedSamples);
 
-    const auto engine = makeEngine<Maths::fast> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
+    const auto engine = makeEngine<tolo::FastMaths> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
     const auto output = render (*engine, input, 512);
 
     if (std::getenv ("TOLO_WRITE_GOLDEN_ENVELOPES") != nullptr)

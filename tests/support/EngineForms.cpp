@@ -25,21 +25,18 @@ namespace
     private:
         tolo::test::BasicEngineFixture<Maths> fixture;
     };
-
-    template<engineForms::Maths form>
-    using MathsOf = std::conditional_t<form == engineForms::Maths::fast, tolo::FastMaths, tolo::ExactMaths>;
 }
 
-template<engineForms::Maths form>
+template<typename Maths>
 std::unique_ptr<engineForms::Engine> engineForms::makeEngine (const Settings& parameters, const Settings& tuning,
                                                               int numChannels, double sampleRate, int maximumBlockSize,
                                                               int oversamplingFactor)
 {
-    return std::make_unique<FixtureEngine<MathsOf<form>>> (parameters, tuning, numChannels, sampleRate, maximumBlockSize,
-                                                           oversamplingFactor);
+    return std::make_unique<FixtureEngine<Maths>> (parameters, tuning, numChannels, sampleRate, maximumBlockSize,
+                                                   oversamplingFactor);
 }
 
-template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<engineForms::Maths::fast> (
+template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<tolo::FastMaths> (
     const Settings&, const Settings&, int, double, int, int);
-template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<engineForms::Maths::exact> (
+template std::unique_ptr<engineForms::Engine> engineForms::makeEngine<tolo::ExactMaths> (
     const Settings&, const Settings&, int, double, int, int);

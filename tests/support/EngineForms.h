@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MathsForms.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <memory>
 #include <utility>
@@ -10,12 +11,6 @@
     approximations, and the exact form with the library's functions. */
 namespace engineForms
 {
-    enum class Maths
-    {
-        fast,
-        exact
-    };
-
     /** Host parameter values or developer tuning values, each by its ID. */
     using Settings = std::vector<std::pair<juce::String, float>>;
 
@@ -29,10 +24,10 @@ namespace engineForms
         virtual void process (juce::AudioBuffer<float>& block) noexcept = 0;
     };
 
-    /** An engine with the given maths, host parameters (by ID, in their own units) and developer
+    /** An engine with the given maths (tolo::FastMaths or tolo::ExactMaths), host parameters (by ID, in their own units) and developer
         tuning values, prepared for the channels, rate and largest block, its colour stages
         oversampled by the given factor. */
-    template<Maths form>
+    template<typename Maths>
     std::unique_ptr<Engine> makeEngine (const Settings& parameters, const Settings& tuning,
                                         int numChannels, double sampleRate, int maximumBlockSize,
                                         int oversamplingFactor = 1);
