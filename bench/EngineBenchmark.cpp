@@ -136,7 +136,7 @@ namespace
         DevTuning devTuning;
         BlockParameters parameters = readBlockParameters ({});
         BlockTuning tuning = readBlockTuning (devTuning);
-        DynamicsConstants block = makeDynamicsConstants<FastMaths> (parameters, tuning, 48000.0f);
+        DynamicsConstants constants = makeDynamicsConstants<FastMaths> (parameters, tuning, 48000.0f);
         EngineSmoothers::SmoothedValues smoothed {};
         DerivedValues derived;
         ReleaseShapeTable releaseShapeTable;
@@ -168,7 +168,7 @@ namespace
         for (auto _ : state)
         {
             const auto first = i * stretch;
-            detectLevels<FastMaths> ({ path, magnitudes.data() + first, samples + first, levels.data(), rms.data() }, s.block, s.tuning, stretch);
+            detectLevels<FastMaths> ({ path, magnitudes.data() + first, samples + first, levels.data(), rms.data() }, s.constants, s.tuning, stretch);
             benchmark::DoNotOptimize (levels.data());
             benchmark::ClobberMemory();
             i = (i + 1) % numStretches;
@@ -180,7 +180,7 @@ namespace
     void follower (benchmark::State& state)
     {
         StageInputs s;
-        const DynamicsInputs in { s.block, s.tuning, s.smoothed, s.derived, s.releaseShapeTable };
+        const DynamicsInputs in { s.constants, s.tuning, s.smoothed, s.derived, s.releaseShapeTable };
         FollowerState detectorPath, path;
         const auto* samples = test::demoGroove().getReadPointer (0);
         const auto length = test::demoGroove().getNumSamples();
@@ -188,7 +188,7 @@ namespace
 
         for (int i = 0; i < length; ++i)
         {
-            levels[(size_t) i] = detectLevel<FastMaths> (detectorPath, s.block, s.tuning, std::abs (samples[i]), samples[i]);
+            levels[(size_t) i] = detectLevel<FastMaths> (detectorPath, s.constants, s.tuning, std::abs (samples[i]), samples[i]);
             rmsLevels[(size_t) i] = detectorPath.rmsState;
         }
 
