@@ -18,7 +18,7 @@ namespace
     struct Setting
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> parameters;
+        test::Settings parameters;
         double sampleRate = 48000.0;
     };
 
@@ -41,16 +41,9 @@ namespace
 
     test::AliasSpectrum::Figure measure (const Setting& setting, int factor)
     {
-        test::EngineFixture engine;
-
-        for (const auto& [id, value] : setting.parameters)
-            engine.setParameter (id, value);
-
-        engine.getEngine().setOversampling (factor);
-        engine.prepare (2, setting.sampleRate, blockSize);
-
+        const auto engine = test::makeConfiguredEngine (setting.parameters, {}, 2, setting.sampleRate, blockSize, factor);
         auto tone = test::AliasSpectrum::makeTone (setting.sampleRate);
-        engine.processInBlocks (tone, blockSize);
+        engine->processInBlocks (tone, blockSize);
         return test::AliasSpectrum::strongestAlias (tone.getReadPointer (0), tone.getNumSamples(), setting.sampleRate);
     }
 

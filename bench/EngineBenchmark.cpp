@@ -3,7 +3,6 @@
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
 #include "support/EngineFixture.h"
-#include "support/EngineForms.h"
 #include "support/RenderSettings.h"
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -21,7 +20,7 @@ namespace
 {
     constexpr int blockSize = 512;
 
-    using engineForms::Settings;
+    using test::Settings;
 
     /** The demo groove through an engine (anything with process (block)) in host blocks, round
         and round, reporting the cost per frame. */
@@ -55,24 +54,15 @@ namespace
     template<typename Maths = FastMaths>
     void processDemo (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
-        const auto engine = engineForms::makeEngine<Maths> (parameters, tuning, 2, 48000.0, blockSize);
+        const auto engine = test::makeConfiguredEngine<Maths> (parameters, tuning, 2, 48000.0, blockSize);
         runDemo (state, *engine);
     }
 
     /** The engine with its colour stages at the oversampling factor given as the argument. */
     void oversampled (benchmark::State& state, const Settings& parameters, const Settings& tuning)
     {
-        test::EngineFixture engine;
-
-        for (const auto& [id, value] : parameters)
-            engine.setParameter (id, value);
-
-        for (const auto& [name, value] : tuning)
-            engine.getTuning().setDevValue (name, value);
-
-        engine.getEngine().setOversampling ((int) state.range (0));
-        engine.prepare (2, 48000.0, blockSize);
-        runDemo (state, engine);
+        const auto engine = test::makeConfiguredEngine (parameters, tuning, 2, 48000.0, blockSize, (int) state.range (0));
+        runDemo (state, *engine);
     }
 
     template<typename Maths>

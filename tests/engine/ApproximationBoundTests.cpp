@@ -1,10 +1,7 @@
 #include "support/DemoGroove.h"
-#include "support/EngineForms.h"
 #include "support/RenderSettings.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-
-using namespace engineForms;
 
 // The plug-in's engine computes some functions by approximation. Against the same engine with the
 // library's functions, the 10 ms loudness of every factory preset and of everything switched on
@@ -21,8 +18,9 @@ namespace
     {
         auto input = tolo::test::demoGroove();
         input.applyGain (inputScale);
-        const auto engine = makeEngine<Maths> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
-        return engineForms::render (*engine, input, 512);
+        tolo::test::makeConfiguredEngine<Maths> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor)
+            ->processInBlocks (input, 512);
+        return input;
     }
 
     struct EnvelopeDifference

@@ -167,7 +167,7 @@ TEST (BlockFlow, TheStagesSoundTheSameOverStretchesAsSampleBySample)
     {
         const char* name;
         int channels;
-        engineForms::Settings settings, switchedLater;
+        Settings settings, switchedLater;
     };
 
     const Case cases[] {

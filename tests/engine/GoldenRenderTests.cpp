@@ -1,14 +1,11 @@
 #include "engine/TargetClones.h"
 #include "support/DemoGroove.h"
-#include "support/EngineForms.h"
 #include "support/RenderSettings.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
-
-using namespace engineForms;
 
 // The sound, guarded inside the repository: every factory preset and everything switched on,
 // rendered through the plug-in's engine on the start of the demo groove with the input drift's
@@ -142,13 +139,13 @@ namespace
 TEST_P (GoldenRender, EveryTenMillisecondsKeepsTheLoudnessItHad)
 {
     const auto& setting = GetParam();
-    juce::AudioBuffer<float> input (2, renderedSamples);
+    juce::AudioBuffer<float> output (2, renderedSamples);
 
     for (int channel = 0; channel < 2; ++channel)
-        input.copyFrom (channel, 0, tolo::test::demoGroove(), channel, 0, renderedSamples);
+        output.copyFrom (channel, 0, tolo::test::demoGroove(), channel, 0, renderedSamples);
 
-    const auto engine = makeEngine<tolo::FastMaths> (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor);
-    const auto output = render (*engine, input, 512);
+    tolo::test::makeConfiguredEngine (setting.parameters, setting.tuning, 2, 48000.0, 512, setting.oversamplingFactor)
+        ->processInBlocks (output, 512);
 
     if (std::getenv ("TOLO_WRITE_GOLDEN_ENVELOPES") != nullptr)
     {

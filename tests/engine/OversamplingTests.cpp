@@ -18,24 +18,17 @@ namespace
     constexpr int blockSize = 512;
 
     /** An engine at the given factor, prepared, with the settings made first. */
-    std::unique_ptr<EngineFixture> makeEngine (int factor, double sampleRate, const std::vector<std::pair<const char*, float>>& settings = {})
+    std::unique_ptr<EngineFixture> makeEngine (int factor, double sampleRate, const Settings& settings = {})
     {
-        auto engine = std::make_unique<EngineFixture>();
-
-        for (const auto& [parameter, value] : settings)
-            engine->setParameter (parameter, value);
-
-        engine->getEngine().setOversampling (factor);
-        engine->prepare (2, sampleRate, blockSize);
-        return engine;
+        return makeConfiguredEngine (settings, {}, 2, sampleRate, blockSize, factor);
     }
 
     /** The settings under which the processed path is linear and time-invariant: no
         transformers, no limiter, a signal far below the threshold. */
-    const std::vector<std::pair<const char*, float>> linearPath { { id::inputTransformer, 0.0f },
-                                                                  { id::outputTransformer, 0.0f },
-                                                                  { id::safeLimiterMode, 0.0f },
-                                                                  { id::threshold, 0.0f } };
+    const Settings linearPath { { id::inputTransformer, 0.0f },
+                                { id::outputTransformer, 0.0f },
+                                { id::safeLimiterMode, 0.0f },
+                                { id::threshold, 0.0f } };
 
     /** One channel's response at a frequency, by a single-bin transform. */
     std::complex<double> responseAt (const float* samples, int numSamples, double frequency, double sampleRate)
@@ -210,7 +203,7 @@ TEST (Oversampling, FoldedBackHarmonicsFallBelowTheirTargets)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
         double targetAtFourTimesDb;
     };
 

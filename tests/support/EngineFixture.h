@@ -10,9 +10,13 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tolo::test
 {
+    /** Host parameter values or developer tuning values, each by its ID. */
+    using Settings = std::vector<std::pair<juce::String, float>>;
+
     /** The compressor engine on its own: the nineteen host parameter values, starting at their
         defaults, a developer tuning block and the engine that reads both. There is no
         processor, no parameter tree and no preset store, so nothing here touches the user's
@@ -44,6 +48,16 @@ namespace tolo::test
 
         /** True for the ID of one of the nineteen host parameters. */
         static bool hasParameter (const juce::String& id) noexcept { return find (id) >= 0; }
+
+        /** Sets host parameters (by ID, in their own units) and developer tuning values. */
+        void apply (const Settings& parameters, const Settings& tuningValues)
+        {
+            for (const auto& [id, value] : parameters)
+                setParameter (id, value);
+
+            for (const auto& [name, value] : tuningValues)
+                tuning.setDevValue (name, value);
+        }
 
         /** The developer tuning block the engine reads. */
         DevTuning& getTuning() noexcept { return tuning; }
@@ -159,6 +173,20 @@ namespace tolo::test
     inline void processInBlocks (EngineFixture& engine, juce::AudioBuffer<float>& audio, int blockSize)
     {
         engine.processInBlocks (audio, blockSize);
+    }
+
+    /** An engine with the given maths, host parameters and developer tuning values, its colour
+        stages oversampled by the factor, prepared for the channels, rate and largest block. */
+    template<typename Maths = FastMaths>
+    std::unique_ptr<BasicEngineFixture<Maths>> makeConfiguredEngine (const Settings& parameters, const Settings& tuning,
+                                                                     int numChannels, double sampleRate, int maximumBlockSize,
+                                                                     int oversamplingFactor = 1)
+    {
+        auto engine = std::make_unique<BasicEngineFixture<Maths>>();
+        engine->apply (parameters, tuning);
+        engine->getEngine().setOversampling (oversamplingFactor);
+        engine->prepare (numChannels, sampleRate, maximumBlockSize);
+        return engine;
     }
 
     /** An engine at the default settings, prepared for one or two channels. */

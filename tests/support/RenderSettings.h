@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/EngineFixture.h"
-#include "support/EngineForms.h"
 
 namespace tolo::test
 {
@@ -9,15 +8,15 @@ namespace tolo::test
         PUSH and GLOW at 100, ratio SMASH, dual mono, sidechain high-pass at 100 Hz and low-pass,
         limiter Aggro; here also with the developer-only wet drift on, which that script's LV2
         host cannot switch. */
-    inline const engineForms::Settings everythingOnParameters { { "MOD", 1.0f },
-                                                                { "EvenSaturation", 100.0f },
-                                                                { "OddSaturation", 100.0f },
-                                                                { "ratio", 7.0f },
-                                                                { "DualMono", 1.0f },
-                                                                { "HPF_SC", 91.0f },
-                                                                { "LPF_SC", 1.0f },
-                                                                { "SafeLimiterMode", 2.0f } };
-    inline const engineForms::Settings everythingOnTuning { { "DevV3", 1.0f } };
+    inline const Settings everythingOnParameters { { "MOD", 1.0f },
+                                                   { "EvenSaturation", 100.0f },
+                                                   { "OddSaturation", 100.0f },
+                                                   { "ratio", 7.0f },
+                                                   { "DualMono", 1.0f },
+                                                   { "HPF_SC", 91.0f },
+                                                   { "LPF_SC", 1.0f },
+                                                   { "SafeLimiterMode", 2.0f } };
+    inline const Settings everythingOnTuning { { "DevV3", 1.0f } };
 
     /** The factory presets in the source tree, sorted by name. Read from there, not installed,
         so nothing touches the user's folders. */
@@ -29,9 +28,9 @@ namespace tolo::test
     }
 
     /** A preset file's host parameter values: the ID and value of each PARAM element the engine reads. */
-    inline engineForms::Settings readPresetParameters (const juce::File& file)
+    inline Settings readPresetParameters (const juce::File& file)
     {
-        engineForms::Settings values;
+        Settings values;
 
         if (const auto xml = juce::XmlDocument::parse (file))
             for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
@@ -45,7 +44,7 @@ namespace tolo::test
     struct NamedSetting
     {
         std::string name;
-        engineForms::Settings parameters, tuning;
+        Settings parameters, tuning;
         int oversamplingFactor = 1;
     };
 
