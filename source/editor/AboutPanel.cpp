@@ -21,20 +21,26 @@ AboutPanel::AboutPanel (Settings instanceSettings)
 {
     setOpaque (false);
 
-    const std::pair<BarButton*, const char*> buttons[] { { &manualButton, "manual" },
-                                                         { &websiteButton, "website" },
-                                                         { &shortcutsButton, "shortcut" },
-                                                         { &shortcutListButton, "shortcut" },
-                                                         { &liveOversamplingButton, "oversampling" },
-                                                         { &renderOversamplingButton, "oversampling" } };
+    const std::tuple<BarButton*, const char*, const char*> buttons[] {
+        { &manualButton, "manual", "manual" },
+        { &websiteButton, "website", "website" },
+        { &shortcutsButton, "shortcuts", "shortcut" },
+        { &shortcutListButton, "shortcutList", "shortcut" },
+        { &liveOversamplingButton, "liveOversampling", "oversampling" },
+        { &renderOversamplingButton, "renderOversampling", "oversampling" },
+    };
 
-    for (auto [button, role] : buttons)
+    for (auto [button, partID, role] : buttons)
+    {
+        button->setComponentID (partID);
         addSettingButton (*button, role);
+    }
 
     // The sizes light as the oversampling settings do, pink for the one in use.
     for (size_t i = 0; i < windowScaleButtons.size(); ++i)
     {
         addSettingButton (windowScaleButtons[i], "oversampling");
+        windowScaleButtons[i].setComponentID ("windowScale" + juce::String (tolo::WindowScale::choices[i]));
         windowScaleButtons[i].setButtonText (juce::String (tolo::WindowScale::choices[i]) + "%");
         windowScaleButtons[i].onClick = [this, percent = tolo::WindowScale::choices[i]]
         {
@@ -77,6 +83,13 @@ AboutPanel::AboutPanel (Settings instanceSettings)
     }
 
     refresh();
+}
+
+std::array<BarButton*, 10> AboutPanel::getButtons() noexcept
+{
+    return { &manualButton, &websiteButton, &shortcutsButton, &shortcutListButton, &liveOversamplingButton,
+             &renderOversamplingButton, &windowScaleButtons[0], &windowScaleButtons[1], &windowScaleButtons[2],
+             &windowScaleButtons[3] };
 }
 
 void AboutPanel::addSettingButton (BarButton& button, const char* role)

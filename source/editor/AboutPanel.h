@@ -26,10 +26,8 @@ public:
 
     explicit AboutPanel (Settings instanceSettings);
 
-    BarButton manualButton, websiteButton, shortcutsButton, shortcutListButton, liveOversamplingButton, renderOversamplingButton;
-
-    /** One button per window size (100 %, 125 %, 150 %, 200 %); the size in use is lit. */
-    std::array<BarButton, 4> windowScaleButtons;
+    /** The buttons whose clicks the editor acknowledges with its click flash. */
+    std::array<BarButton*, 10> getButtons() noexcept;
 
     /** Shows the settings as they are now: the panel does this whenever it appears. */
     void refresh();
@@ -39,6 +37,11 @@ public:
     void visibilityChanged() override;
 
 private:
+    BarButton manualButton, websiteButton, shortcutsButton, shortcutListButton, liveOversamplingButton, renderOversamplingButton;
+
+    /** One button per window size (100 %, 125 %, 150 %, 200 %); the size in use is lit. */
+    std::array<BarButton, 4> windowScaleButtons;
+
     void addSettingButton (BarButton& button, const char* role);
 
     /** Moves an oversampling button's setting one step (+1 forwards, -1 backwards). */

@@ -119,6 +119,7 @@ DevPanel::DevPanel (DevTuning& tuningToEdit)
         const auto& cell = cells[i];
         const auto& entry = DevTuning::entries[(size_t) cell.id];
         auto& knob = knobs[i];
+        knob.setComponentID (entry.name);
 
         ControlStyles::styleKnob (knob, "black", ControlStyles::smallKnobText);
         knob.setRange (entry.panelMin, entry.panelMax, 0.0);
@@ -131,6 +132,7 @@ DevPanel::DevPanel (DevTuning& tuningToEdit)
 
         auto& caption = captions[i];
         caption.setText (cell.caption, juce::dontSendNotification);
+        caption.setComponentID (juce::String (entry.name) + "Caption");
         caption.setFont (QorFonts::medium (15.0f));
         caption.setColour (juce::Label::textColourId, juce::Colours::white);
         caption.setJustificationType (juce::Justification::centred);
@@ -138,10 +140,14 @@ DevPanel::DevPanel (DevTuning& tuningToEdit)
         addAndMakeVisible (caption);
     }
 
+    title.setComponentID ("devPageTitle");
     title.setFont (QorFonts::bold (15.0f));
     title.setJustificationType (juce::Justification::centredLeft);
     title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
+
+    previousPage.setComponentID ("previousDevPage");
+    nextPage.setComponentID ("nextDevPage");
 
     for (auto* button : getButtons())
     {
@@ -162,6 +168,7 @@ DevPanel::DevPanel (DevTuning& tuningToEdit)
 
     for (auto [button, id] : switches)
     {
+        button->setComponentID (DevTuning::entries[(size_t) id].name);
         button->setClickingTogglesState (true);
         button->setToggleState (tuning.isOn (id), juce::dontSendNotification);
         button->onClick = [this, button = button, id = id]
@@ -175,21 +182,6 @@ DevPanel::~DevPanel()
 {
     for (auto& knob : knobs)
         knob.closeInlineEditor();
-}
-
-InteractiveSlider& DevPanel::getKnob (DevTuning::Id id)
-{
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].id == id)
-            return knobs[i];
-
-    jassertfalse;
-    return knobs[0];
-}
-
-juce::Label& DevPanel::getCaption (DevTuning::Id id)
-{
-    return captions[(size_t) (&getKnob (id) - knobs.data())];
 }
 
 void DevPanel::setPage (int newPage)

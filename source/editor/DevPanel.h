@@ -23,20 +23,14 @@ public:
     void setPage (int newPage);
     int getPage() const noexcept { return page; }
 
-    /** The page title as shown. */
-    juce::String getTitle() const { return title.getText(); }
-
-    InteractiveSlider& getKnob (tolo::DevTuning::Id id);
-    juce::Label& getCaption (tolo::DevTuning::Id id);
-
     /** The buttons whose clicks the editor acknowledges with its click flash. */
     std::array<BarButton*, 4> getButtons() noexcept { return { &previousPage, &nextPage, &shapeButton, &v3Button }; }
-
-    BarButton previousPage, nextPage, shapeButton, v3Button;
 
     void resized() override;
 
 private:
+    BarButton previousPage, nextPage, shapeButton, v3Button;
+
     struct Cell;
     static const std::array<Cell, numKnobs> cells;
 

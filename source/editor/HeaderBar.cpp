@@ -30,8 +30,19 @@ HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parameters)
     panelButton.setClickingTogglesState (true);
     bypass.setClickingTogglesState (true);
 
-    for (auto* button : buttonsInStackingOrder())
+    const std::pair<BarButton*, const char*> named[] {
+        { &previousPreset, "previousPreset" },
+        { &presetDisplay, "presetDisplay" },
+        { &nextPreset, "nextPreset" },
+        { &slotA, "slotA" },
+        { &slotB, "slotB" },
+        { &panelButton, "panelButton" },
+        { &bypass, "bypass" },
+    };
+
+    for (auto [button, partID] : named)
     {
+        button->setComponentID (partID);
         button->setWantsKeyboardFocus (false);
         addAndMakeVisible (*button);
     }

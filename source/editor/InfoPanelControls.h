@@ -28,9 +28,6 @@ public:
     /** The buttons whose clicks the editor acknowledges with its click flash. */
     std::array<BarButton*, 6> getButtons() noexcept;
 
-    InteractiveSlider& getReleaseShapeKnob() noexcept { return releaseShapeKnob; }
-    InteractiveSlider& getMixKnob() noexcept { return mixKnob; }
-
     void resized() override;
 
 private:

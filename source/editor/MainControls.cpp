@@ -63,6 +63,7 @@ MainControls::MainControls (juce::AudioProcessorValueTreeState& tree, tolo::Mete
         attach (*fader, parameterID);
 
         label->setText (caption, juce::dontSendNotification);
+        label->setComponentID (caption); // the caption names it for the tests and the picture tool
         label->setFont (isThreshold ? QorFonts::jost (26.0f) : QorFonts::bold (18.0f));
         label->setColour (juce::Label::textColourId, isThreshold ? Palette::dark : Palette::green);
         label->setJustificationType (juce::Justification::centred);
@@ -96,11 +97,6 @@ MainControls::~MainControls()
 std::array<InteractiveSlider*, 8> MainControls::getSliders() noexcept
 {
     return { &inputKnob, &outputKnob, &attackKnob, &releaseKnob, &thresholdSlider, &ratioSlider, &pushSlider, &glowSlider };
-}
-
-std::array<juce::Label*, 4> MainControls::getValueLabels() noexcept
-{
-    return { &thresholdLabel, &ratioLabel, &pushLabel, &glowLabel };
 }
 
 void MainControls::showRatioChange()

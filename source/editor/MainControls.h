@@ -16,18 +16,6 @@ public:
                   LedBar::ChannelCount channelCount);
     ~MainControls() override;
 
-    InteractiveSlider inputKnob, outputKnob, attackKnob, releaseKnob;
-    InteractiveSlider thresholdSlider, ratioSlider, pushSlider, glowSlider;
-    juce::Label thresholdLabel, ratioLabel, pushLabel, glowLabel;
-    GRLedBar gainReductionMeter;
-    PeakLedBar peakMeter;
-
-    /** The ten sliders of the face, in the order of their parameters. */
-    std::array<InteractiveSlider*, 8> getSliders() noexcept;
-
-    /** The four value labels (THRESH, RATIO, PUSH, GLOW). */
-    std::array<juce::Label*, 4> getValueLabels() noexcept;
-
     /** A ratio change that did not come from the fader (automation, a preset, the other slot)
         shows the new ratio in the RATIO caption, which comes back after the same hold as after
         a move of the fader. Nothing happens while the fader is held or its caption typed into. */
@@ -39,6 +27,14 @@ public:
     void resized() override;
 
 private:
+    /** The eight sliders of the face. */
+    std::array<InteractiveSlider*, 8> getSliders() noexcept;
+
+    InteractiveSlider inputKnob, outputKnob, attackKnob, releaseKnob;
+    InteractiveSlider thresholdSlider, ratioSlider, pushSlider, glowSlider;
+    juce::Label thresholdLabel, ratioLabel, pushLabel, glowLabel;
+    GRLedBar gainReductionMeter;
+    PeakLedBar peakMeter;
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<std::unique_ptr<PolledSliderAttachment>> attachments;
 

@@ -21,8 +21,6 @@ public:
     void switchToSlot (int slot);
     void toggleSlot();
     void copyActiveSlot();
-    void refreshSlot (int slot);
-    void flashSlot (int slot);
 
     /** After the slots changed underneath (an undo or redo): the live slot's button lit, and
         both slots' preset names and changed marks as the slots now hold them. */
@@ -32,11 +30,12 @@ public:
     void closeStateMenu();
     juce::CallOutBox* getStateMenu() const noexcept { return stateMenu.getComponent(); }
 
+private:
+    void refreshSlot (int slot);
+    void flashSlot (int slot);
     bool copyStateToClipboard (int slot);
     bool pasteStateFromClipboard (int slot);
     static bool clipboardCanPaste();
-
-private:
     void componentBeingDeleted (juce::Component& component) override;
     void showSlotActive (int slot);
     BarButton& buttonFor (int slot);

@@ -83,11 +83,6 @@ void PresetBar::rebuildPresetList()
             key = fallback;
 }
 
-juce::String PresetBar::fallbackPresetKey() const
-{
-    return processor.getPresetActions().fallbackPresetKey (presetList);
-}
-
 void PresetBar::updatePresetDisplay()
 {
     if (! presetListBuilt)
@@ -202,8 +197,8 @@ void PresetBar::showPresetBrowser()
     if (window.isClosing())
         return;
 
-    if (! presetListBuilt)
-        rebuildPresetList();
+    // Another instance, or the user by hand, may have added or removed presets since.
+    rebuildPresetList();
 
     const auto slot = activeSlot();
     const auto current = presetKey[(size_t) slot].trim();

@@ -20,33 +20,30 @@ public:
     PresetBar (PresetAndSlotWindow& windowToServe, ToloAudioProcessor& p);
     ~PresetBar() override;
 
-    void rebuildPresetList();
-    juce::String fallbackPresetKey() const;
-
     /** " name " or " name * " for the live slot's preset. */
     void updatePresetDisplay();
 
-    void loadPreset (const juce::String& key);
+    /** Loads the preset before (-1) or after (+1) the live slot's, in the preset list as it
+        was read last (when the browser opened, or a preset was saved or deleted). */
     void stepPreset (int direction);
 
+    /** Opens the browser, listing the presets the folders hold now, or closes it. */
     void togglePresetBrowser();
-    void showPresetBrowser();
     void closePresetBrowser();
-    bool isPresetBrowserOpen() const noexcept { return presetBrowser != nullptr; }
     juce::CallOutBox* getPresetBrowser() const noexcept { return presetBrowser.getComponent(); }
 
-    void savePresetAction();
-    void deleteCurrentPresetAction();
-
-    const juce::String& getPresetKey (int slot) const { return presetKey[(size_t) juce::jlimit (0, 1, slot)]; }
     void setPresetKey (int slot, const juce::String& key);
-    const juce::StringArray& getPresetList() const noexcept { return presetList; }
 
 private:
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
 
     int activeSlot() const;
+    void rebuildPresetList();
+    void loadPreset (const juce::String& key);
+    void showPresetBrowser();
+    void savePresetAction();
+    void deleteCurrentPresetAction();
     void saveAs (const juce::String& name);
     void showSaveFailure (tolo::PresetSaveResult::Code code);
     void pinBrowser (juce::Point<int> topLeft);

@@ -60,6 +60,24 @@ ToloAudioProcessorEditor::ToloAudioProcessorEditor (ToloAudioProcessor& p)
 {
     tolo::X11ErrorIsolation::install();
 
+    // Every part goes by a name, so the tests and the picture tool find it as it is on screen.
+    const std::pair<juce::Component*, const char*> parts[] {
+        { &backgroundLayer, "vintageLayer" },
+        { &mainControls, "mainControls" },
+        { &bypassOverlay, "bypassDimmer" },
+        { &aboutPanel, "aboutPanel" },
+        { &infoPanel, "infoPanel" },
+        { &devPanel, "devPanel" },
+        { &header, "header" },
+        { &panelToggleHitbox, "logoHitbox" },
+        { &presetFlash, "presetFlash" },
+        { &clickFlash, "clickFlash" },
+        { &slotFlash, "slotFlash" },
+    };
+
+    for (auto [part, partID] : parts)
+        part->setComponentID (partID);
+
     setLookAndFeel (&knobLookAndFeel);
     knobLookAndFeel.setThumbScale (0.5f);
     knobLookAndFeel.setThumbHeight (70.0f);
@@ -611,15 +629,13 @@ void ToloAudioProcessorEditor::unregisterDialog (juce::Component& host)
 std::array<BarButton*, 27> ToloAudioProcessorEditor::allBarButtons() noexcept
 {
     const auto info = infoPanel.getButtons();
+    const auto about = aboutPanel.getButtons();
     const auto dev = devPanel.getButtons();
 
     return { &header.previousPreset, &header.presetDisplay, &header.nextPreset, &header.slotA, &header.slotB,
              &header.panelButton, &header.bypass,
              info[0], info[1], info[2], info[3], info[4], info[5],
-             &aboutPanel.manualButton, &aboutPanel.websiteButton, &aboutPanel.shortcutsButton, &aboutPanel.shortcutListButton,
-             &aboutPanel.liveOversamplingButton, &aboutPanel.renderOversamplingButton,
-             &aboutPanel.windowScaleButtons[0], &aboutPanel.windowScaleButtons[1], &aboutPanel.windowScaleButtons[2],
-             &aboutPanel.windowScaleButtons[3],
+             about[0], about[1], about[2], about[3], about[4], about[5], about[6], about[7], about[8], about[9],
              dev[0], dev[1], dev[2], dev[3] };
 }
 

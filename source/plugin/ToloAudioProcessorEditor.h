@@ -63,12 +63,6 @@ public:
         header, the flashes, and an open dialog on top with the keyboard focus. */
     void restack() override;
 
-    /** "+" reads "-" while the info panel or the developer panel is open. */
-    void refreshPanelToggleButton();
-
-    void showDevPanel (bool show, bool animate);
-    void setDevPage (int page) { devPanel.setPage (page); }
-
     void requestPresetDisplayRefresh() override { changeRelay.request (ParameterChangeRelay::presetDisplayChanged); }
 
     /** Every parameter but Bypass, which bursts never change, is held. */
@@ -84,24 +78,8 @@ public:
     void closeStateMenu() override { abCompare.closeStateMenu(); }
     bool isClosing() const noexcept override { return closing; }
     juce::Component& getWindowComponent() noexcept override { return *this; }
-
-    bool isAboutPanelVisible() const { return aboutPanel.isVisible(); }
-    bool isInfoPanelVisible() const { return infoPanel.isVisible(); }
-    bool isDevPanelVisible() const { return devPanel.isVisible(); }
-    int getOpenDialogCount() const noexcept { return openDialogCount.load(); }
-
-    // The parts of the window, for the screenshots and the tests.
     HeaderBar& getHeader() noexcept override { return header; }
-    MainControls& getMainControls() noexcept { return mainControls; }
-    InfoPanelControls& getInfoPanel() noexcept { return infoPanel; }
-    DevPanel& getDevPanel() noexcept { return devPanel; }
-    AboutPanel& getAboutPanel() noexcept { return aboutPanel; }
-    PanelToggleHitboxButton& getLogoHitbox() noexcept { return panelToggleHitbox; }
-    EphemeralOverlay& getBypassDimmer() noexcept { return bypassOverlay; }
-    ModBackgroundLayer& getVintageLayer() noexcept { return backgroundLayer; }
     EphemeralOverlay& getSlotFlash() noexcept override { return slotFlash; }
-    PresetBar& getPresetBar() noexcept { return presetBar; }
-    AbCompare& getAbCompare() noexcept { return abCompare; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -118,6 +96,11 @@ private:
     void mouseDown (const juce::MouseEvent& e) override;
 
     void applyParameterChanges (const ParameterChangeRelay::Changes& changes);
+
+    /** "+" reads "-" while the info panel or the developer panel is open. */
+    void refreshPanelToggleButton();
+
+    void showDevPanel (bool show, bool animate);
     void showBypassDimmer (bool on);
     void toggleInfoPanel();
     void showInfoPanel (bool show);

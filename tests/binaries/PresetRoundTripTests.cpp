@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "dialogs/ConfirmContent.h"
 #include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/PresetNameContent.h"
@@ -64,7 +65,7 @@ TEST (PresetRoundTrip, SavedInTheWindowUsedByTheRendererDeletedInTheBrowser)
     // Saved through the window: the name dialog, typed, confirmed.
     auto* threshold = processor.getValueTreeState().getParameter ("threshold");
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-36.0f));
-    editor->getPresetBar().savePresetAction();
+    ASSERT_TRUE (tolo::WindowParts::chooseInPresetBrowser (*editor, PresetBrowserItem::Kind::save));
     auto* nameDialog = waitForDialog<QorDialog::PresetNameContent> (*editor);
     ASSERT_NE (nameDialog, nullptr);
     nameDialog->getTextField().setText ("Late Night Bus");
@@ -91,7 +92,7 @@ TEST (PresetRoundTrip, SavedInTheWindowUsedByTheRendererDeletedInTheBrowser)
     EXPECT_EQ (state->getStringAttribute ("presetA"), "User/Late Night Bus");
 
     // Deleted through the browser's action and its question.
-    editor->getPresetBar().deleteCurrentPresetAction();
+    ASSERT_TRUE (tolo::WindowParts::chooseInPresetBrowser (*editor, PresetBrowserItem::Kind::deleteCurrent));
     auto* question = waitForDialog<QorDialog::ConfirmContent> (*editor);
     ASSERT_NE (question, nullptr);
     question->getConfirmButton().triggerClick();

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "support/RealtimeCounters.h"
 #include "support/TestSignals.h"
@@ -7,6 +8,7 @@
 #include <thread>
 
 using namespace tolo::test;
+using tolo::WindowParts::forParameter;
 
 namespace
 {
@@ -191,8 +193,8 @@ TEST (RealtimeSafety, AutomationWithTheEditorOpenNeitherAllocatesNorLocks)
     EXPECT_EQ (ours.allocations, 0);
     EXPECT_EQ (ours.locks, ours.changes * juceLocksPerChange) << "locks beyond JUCE's own listener lock";
 
-    auto& threshold = *editor->getMainControls().getSliders()[4];
-    auto& dualMono = *editor->getInfoPanel().getButtons()[1];
+    auto& threshold = forParameter<InteractiveSlider> (*editor, "threshold");
+    auto& dualMono = forParameter<BarButton> (*editor, "DualMono");
     const auto* thresholdParameter = processor->getValueTreeState().getParameter ("threshold");
     const auto expectedThreshold = thresholdParameter->convertFrom0to1 (thresholdParameter->getValue());
 

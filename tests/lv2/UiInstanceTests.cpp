@@ -1,9 +1,10 @@
 #include "lv2/FakeLv2Host.h"
 #include "lv2/UiInstance.h"
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "core/ParameterIDs.h"
-#include "editor/MainControls.h"
-#include "plugin/ToloAudioProcessorEditor.h"
+#include "editor/InteractiveSlider.h"
+#include "widgets/BarButton.h"
 #include <gtest/gtest.h>
 
 // Tolo's LV2 UI with a fake host: what the editor changes must reach the host's ports, with
@@ -11,6 +12,8 @@
 
 using tolo::test::FakeLv2Host;
 namespace id = tolo::ParamID;
+using tolo::WindowParts::byId;
+using tolo::WindowParts::forParameter;
 namespace PortLayout = tolo::lv2::PortLayout;
 
 namespace
@@ -89,10 +92,7 @@ namespace
             return instance->getProcessor().getValueTreeState().getRawParameterValue (parameterID)->load();
         }
 
-        MainControls& controls()
-        {
-            return dynamic_cast<ToloAudioProcessorEditor&> (*ui->getEditor()).getMainControls();
-        }
+        InteractiveSlider& thresholdFader() { return forParameter<InteractiveSlider> (*ui->getEditor(), id::threshold); }
 
         FakeLv2Host host;
         std::unique_ptr<tolo::lv2::PluginInstance> instance;
@@ -107,7 +107,7 @@ namespace
 TEST (Lv2Ui, ADragInTheEditorWritesThePortWithTouchAroundIt)
 {
     UiFixture f;
-    auto& slider = f.controls().thresholdSlider;
+    auto& slider = f.thresholdFader();
     const auto port = portOf (*f.instance, id::threshold);
     const auto start = slider.getLocalBounds().getCentre().toFloat();
 
@@ -156,7 +156,7 @@ TEST (Lv2Ui, AHostChangeMovesTheEditorAndIsNotEchoedBack)
     // Through the UI's port event, and through the plug-in's port, as the host does both.
     f.portEvent (port, -30.0f);
     EXPECT_FLOAT_EQ (f.valueOf (id::threshold), -30.0f);
-    EXPECT_DOUBLE_EQ (f.controls().thresholdSlider.getValue(), -30.0);
+    EXPECT_DOUBLE_EQ (f.thresholdFader().getValue(), -30.0);
 
     f.host.control (*f.instance, id::threshold) = -30.0f;
     f.host.run (*f.instance, 64);
@@ -171,7 +171,7 @@ TEST (Lv2Ui, AHostChangeMovesTheEditorAndIsNotEchoedBack)
 TEST (Lv2Ui, AHostEchoDuringADragDoesNotPullTheEditorBack)
 {
     UiFixture f;
-    auto& slider = f.controls().thresholdSlider;
+    auto& slider = f.thresholdFader();
     const auto port = portOf (*f.instance, id::threshold);
     const auto start = slider.getLocalBounds().getCentre().toFloat();
 
@@ -261,8 +261,7 @@ TEST (Lv2Ui, TheHostHearsTheWindowSizeWhenItOpensAndWhenItChanges)
     UiFixture f;
     ASSERT_TRUE (f.openingCalls.contains ("resize 832x480")) << f.openingCalls.joinIntoString (", ");
 
-    auto& editor = dynamic_cast<ToloAudioProcessorEditor&> (*f.ui->getEditor());
-    editor.getAboutPanel().windowScaleButtons[2].triggerClick(); // 150 %
+    byId<BarButton> (*f.ui->getEditor(), "windowScale150").triggerClick();
     EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                             { return f.log.calls.contains ("resize 1248x720"); }))
         << f.log.calls.joinIntoString (", ");

@@ -1,9 +1,10 @@
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "core/ParameterIDs.h"
+#include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/QorDialog.h"
 #include "editor/EditorLayout.h"
 #include "editor/HoverTipWatcher.h"
-#include "state/WindowScale.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 using namespace tolo::test;
 namespace id = tolo::ParamID;
+using tolo::WindowParts::byId;
+using tolo::WindowParts::forParameter;
 
 namespace
 {
@@ -70,6 +73,14 @@ namespace
         }
 
         void command (int commandId) { editor->handleCommandMessage (commandId); }
+
+        /** Clicks the button with this component ID and lets the click arrive. */
+        void click (const char* componentID)
+        {
+            byId<juce::Button> (*editor, componentID).triggerClick();
+            ASSERT_TRUE (tolo::deliverPendingMessages());
+        }
+
         /** Runs the message loop until the condition holds: what a host's loop delivers
             (posted clicks, the parameter poll, fades) has arrived. */
         static bool settlesTo (const std::function<bool()>& condition) { return tolo::runMessageLoopUntil (condition); }
@@ -123,28 +134,29 @@ TEST (Editor, OnlyTheStandalonesWindowTakesTheKeysWhenItShows)
 TEST (Editor, HeaderButtonsSitWhereTheLayoutChainsThem)
 {
     EditorFixture f;
-    auto& header = f.editor->getHeader();
 
     struct Case
     {
-        const char* what;
-        juce::Component& button;
+        const char* button;
         juce::Rectangle<int> expected;
     };
     const Case cases[] {
-        { "<", header.previousPreset, { 172, 15, 34, 34 } },
-        { "preset display", header.presetDisplay, { 206, 15, 356, 34 } },
-        { ">", header.nextPreset, { 562, 15, 34, 34 } },
-        { "A", header.slotA, { 608, 15, 34, 34 } },
-        { "B", header.slotB, { 642, 15, 34, 34 } },
-        { "+", header.panelButton, { 688, 15, 34, 34 } },
-        { "BYP", header.bypass, { 734, 15, 50, 34 } },
+        { "previousPreset", { 172, 15, 34, 34 } },
+        { "presetDisplay", { 206, 15, 356, 34 } },
+        { "nextPreset", { 562, 15, 34, 34 } },
+        { "slotA", { 608, 15, 34, 34 } },
+        { "slotB", { 642, 15, 34, 34 } },
+        { "panelButton", { 688, 15, 34, 34 } },
+        { "bypass", { 734, 15, 50, 34 } },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (f.editor->getLocalArea (&c.button, c.button.getLocalBounds()), c.expected) << c.what;
+    {
+        auto& button = byId (*f.editor, c.button);
+        EXPECT_EQ (f.editor->getLocalArea (&button, button.getLocalBounds()), c.expected) << c.button;
+    }
 
-    EXPECT_EQ (header.presetDisplay.getButtonText(), " Default ");
+    EXPECT_EQ (byId<BarButton> (*f.editor, "presetDisplay").getButtonText(), " Default ");
 }
 
 TEST (Editor, TheInfoPanelComesBackOpenWithTheButtonReadingMinus)
@@ -152,10 +164,10 @@ TEST (Editor, TheInfoPanelComesBackOpenWithTheButtonReadingMinus)
     for (auto open : { false, true })
     {
         EditorFixture f (2, open);
-        EXPECT_EQ (f.editor->isInfoPanelVisible(), open);
-        EXPECT_EQ (f.editor->getInfoPanel().getAlpha(), 1.0f) << "shown at once, without a fade";
-        EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), open ? "-" : "+");
-        EXPECT_EQ (f.editor->getHeader().panelButton.getToggleState(), open);
+        EXPECT_EQ (byId (*f.editor, "infoPanel").isVisible(), open);
+        EXPECT_EQ (byId (*f.editor, "infoPanel").getAlpha(), 1.0f) << "shown at once, without a fade";
+        EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), open ? "-" : "+");
+        EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getToggleState(), open);
     }
 }
 
@@ -164,40 +176,40 @@ TEST (Editor, PlusClosesTheDeveloperPanelAndLeavesTheInfoPanelShut)
     EditorFixture f;
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return f.editor->isDevPanelVisible(); }));
-    ASSERT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+                              { return byId (*f.editor, "devPanel").isVisible(); }));
+    ASSERT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
 
-    f.editor->getHeader().panelButton.triggerClick();
+    byId<BarButton> (*f.editor, "panelButton").triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return ! f.editor->isDevPanelVisible(); }));
+                              { return ! byId (*f.editor, "devPanel").isVisible(); }));
 
-    EXPECT_FALSE (f.editor->isInfoPanelVisible());
+    EXPECT_FALSE (byId (*f.editor, "infoPanel").isVisible());
     EXPECT_FALSE (f.processor.infoPanelVisible());
-    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "+");
+    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "+");
 
     // A second press opens the info panel and remembers it in the saved state.
-    f.editor->getHeader().panelButton.triggerClick();
+    byId<BarButton> (*f.editor, "panelButton").triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return f.editor->isInfoPanelVisible(); }));
+                              { return byId (*f.editor, "infoPanel").isVisible(); }));
     EXPECT_TRUE (f.processor.infoPanelVisible());
-    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
 }
 
 TEST (Editor, TheDeveloperPanelCommandClosesTheInfoPanelAndClearsItsFlag)
 {
     EditorFixture f (2, true);
-    ASSERT_TRUE (f.editor->isInfoPanelVisible());
+    ASSERT_TRUE (byId (*f.editor, "infoPanel").isVisible());
 
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
-    EXPECT_FALSE (f.editor->isInfoPanelVisible()) << "hidden at once";
+    EXPECT_FALSE (byId (*f.editor, "infoPanel").isVisible()) << "hidden at once";
     EXPECT_FALSE (f.processor.infoPanelVisible());
-    EXPECT_TRUE (f.editor->isDevPanelVisible());
-    EXPECT_EQ (f.editor->getHeader().panelButton.getButtonText(), "-");
+    EXPECT_TRUE (byId (*f.editor, "devPanel").isVisible());
+    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
 
     // The info panel command closes the developer panel at once and opens the info panel.
     f.command (ToloAudioProcessorEditor::toggleInfoPanelCommand);
-    EXPECT_FALSE (f.editor->isDevPanelVisible());
-    EXPECT_TRUE (f.editor->isInfoPanelVisible());
+    EXPECT_FALSE (byId (*f.editor, "devPanel").isVisible());
+    EXPECT_TRUE (byId (*f.editor, "infoPanel").isVisible());
     EXPECT_TRUE (f.processor.infoPanelVisible());
 }
 
@@ -206,42 +218,40 @@ TEST (Editor, TheDeveloperPanelCommandClosesTheInfoPanelAndClearsItsFlag)
 TEST (Editor, EveryControlReadsAValueWithOrWithoutItsUnit)
 {
     EditorFixture f;
-    auto& controls = f.editor->getMainControls();
-    auto& info = f.editor->getInfoPanel();
 
     const struct
     {
-        InteractiveSlider& slider;
         const char* parameterID;
         double value;
         const char* shown;
         const char* typed;
         double typedValue;
     } cases[] {
-        { controls.inputKnob, id::inputGain, -12.0, "-12.00dB", "\xe2\x88\x92"
-                                                                "6 dB",
+        { id::inputGain, -12.0, "-12.00dB", "\xe2\x88\x92"
+                                            "6 dB",
           -6.0 },
-        { controls.outputKnob, id::outputGain, 4.5, "4.50dB", "3", 3.0 },
-        { controls.thresholdSlider, id::threshold, -24.0, "-24.00dB", "-20dB", -20.0 },
-        { controls.attackKnob, id::attack, 12.5, "12.5ms", "30 ms", 30.0 },
-        { controls.releaseKnob, id::release, 250.0, "250ms", "120 MS", 120.0 },
-        { controls.ratioSlider, id::ratio, 2.0, "4:1", "8", 4.0 },
-        { controls.pushSlider, id::evenSaturation, 42.0, "42%", "7 %", 7.0 },
-        { info.getMixKnob(), id::mix, 0.5, "50%", "75", 0.75 },
+        { id::outputGain, 4.5, "4.50dB", "3", 3.0 },
+        { id::threshold, -24.0, "-24.00dB", "-20dB", -20.0 },
+        { id::attack, 12.5, "12.5ms", "30 ms", 30.0 },
+        { id::release, 250.0, "250ms", "120 MS", 120.0 },
+        { id::ratio, 2.0, "4:1", "8", 4.0 },
+        { id::evenSaturation, 42.0, "42%", "7 %", 7.0 },
+        { id::mix, 0.5, "50%", "75", 0.75 },
     };
 
     for (const auto& c : cases)
     {
         auto* parameter = f.processor.getValueTreeState().getParameter (c.parameterID);
         ASSERT_NE (parameter, nullptr) << c.parameterID;
-        c.slider.setValue (c.value, juce::dontSendNotification);
+        auto& slider = forParameter<InteractiveSlider> (*f.editor, c.parameterID);
+        slider.setValue (c.value, juce::dontSendNotification);
 
-        EXPECT_EQ (c.slider.getTextFromValue (c.value), c.shown) << c.parameterID;
-        EXPECT_DOUBLE_EQ (c.slider.getValueFromText (c.shown), c.value) << c.parameterID;
+        EXPECT_EQ (slider.getTextFromValue (c.value), c.shown) << c.parameterID;
+        EXPECT_DOUBLE_EQ (slider.getValueFromText (c.shown), c.value) << c.parameterID;
         const auto hostText = parameter->getText (parameter->convertTo0to1 ((float) c.value), 0);
-        EXPECT_NEAR (c.slider.getValueFromText (hostText), c.value, 1.0e-6) << c.parameterID << " " << hostText;
-        EXPECT_NEAR (c.slider.getValueFromText (juce::CharPointer_UTF8 (c.typed)), c.typedValue, 1.0e-6) << c.parameterID << " " << c.typed;
-        EXPECT_DOUBLE_EQ (c.slider.getValueFromText ("5 Hz"), c.value) << c.parameterID;
+        EXPECT_NEAR (slider.getValueFromText (hostText), c.value, 1.0e-6) << c.parameterID << " " << hostText;
+        EXPECT_NEAR (slider.getValueFromText (juce::CharPointer_UTF8 (c.typed)), c.typedValue, 1.0e-6) << c.parameterID << " " << c.typed;
+        EXPECT_DOUBLE_EQ (slider.getValueFromText ("5 Hz"), c.value) << c.parameterID;
     }
 }
 
@@ -258,22 +268,22 @@ TEST (Editor, ARatioChangedFromOutsideShowsItsNameThenTheCaptionReturns)
                   .wait();
           } },
         { "preset load", [] (EditorFixture& f)
-          { f.editor->getPresetBar().loadPreset ("Factory/Snare Over The Top"); } },
+          { ASSERT_TRUE (tolo::WindowParts::chooseInPresetBrowser (*f.editor, PresetBrowserItem::Kind::preset, "Factory/Snare Over The Top")); } },
         { "slot switch", [] (EditorFixture& f)
           {
-              f.editor->getAbCompare().switchToSlot (1);
+              f.click ("slotB");
               f.set (id::ratio, 7.0f);
-              f.editor->getAbCompare().switchToSlot (0);
+              f.click ("slotA");
               ASSERT_TRUE (f.settlesTo ([&]
-                                        { return f.editor->getMainControls().ratioLabel.getText() == "RATIO"; }));
-              f.editor->getAbCompare().switchToSlot (1);
+                                        { return byId<juce::Label> (*f.editor, "RATIO").getText() == "RATIO"; }));
+              f.click ("slotB");
           } },
     };
 
     for (const auto& [what, change] : changes)
     {
         EditorFixture f;
-        auto& label = f.editor->getMainControls().ratioLabel;
+        auto& label = byId<juce::Label> (*f.editor, "RATIO");
         ASSERT_EQ (label.getText(), "RATIO") << what;
 
         change (f);
@@ -320,7 +330,7 @@ TEST (Editor, RestingTheMouseOnAControlShowsItsNameAndValue)
     const auto centreOf = [&f] (juce::Component& control)
     { return f.editor->getLocalArea (&control, control.getLocalBounds()).getCentre(); };
 
-    auto& fader = f.editor->getMainControls().thresholdSlider;
+    auto& fader = forParameter<InteractiveSlider> (*f.editor, id::threshold);
     mouse (centreOf (fader));
     const auto restingSince = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (f.settlesTo ([&]
@@ -344,7 +354,7 @@ TEST (Editor, RestingTheMouseOnAControlShowsItsNameAndValue)
 
     // Somewhere without a control: nothing; a switch of the info panel: its name and setting.
     f.command (ToloAudioProcessorEditor::toggleInfoPanelCommand);
-    auto& trafo = *f.editor->getInfoPanel().getButtons()[4];
+    auto& trafo = forParameter<BarButton> (*f.editor, id::inputTransformer);
     mouse ({ 780, 460 });
     mouse (centreOf (trafo));
     ASSERT_TRUE (f.settlesTo ([&]
@@ -370,23 +380,22 @@ TEST (Editor, TheWindowSizeScalesTheWholeWindowAsHostsSeeIt)
     };
     ASSERT_EQ (drawnSize(), "832x480");
 
-    auto& sizes = f.editor->getAboutPanel().windowScaleButtons;
+    const auto sizeButton = [&f] (int percent) -> BarButton&
+    { return byId<BarButton> (*f.editor, "windowScale" + juce::String (percent)); };
     const std::pair<int, const char*> choices[] { { 150, "1248x720" }, { 200, "1664x960" }, { 125, "1040x600" }, { 100, "832x480" } };
 
     for (const auto& [percent, size] : choices)
     {
-        const auto index = (size_t) std::distance (tolo::WindowScale::choices.begin(),
-                                                   std::find (tolo::WindowScale::choices.begin(), tolo::WindowScale::choices.end(), percent));
-        sizes[index].triggerClick();
+        sizeButton (percent).triggerClick();
         EXPECT_TRUE (f.settlesTo ([&, expected = juce::String (size)]
                                   { return drawnSize() == expected; }))
             << percent << ": " << drawnSize();
         EXPECT_EQ (f.processor.getWindowScale(), percent);
-        EXPECT_TRUE (sizes[index].getToggleState());
+        EXPECT_TRUE (sizeButton (percent).getToggleState());
     }
 
     // The host's scale for a dense display multiplies the chosen size.
-    sizes[1].triggerClick();
+    sizeButton (125).triggerClick();
     f.editor->setScaleFactor (2.0f);
     EXPECT_TRUE (f.settlesTo ([&]
                               { return drawnSize() == "2080x1200"; }))
@@ -396,7 +405,7 @@ TEST (Editor, TheWindowSizeScalesTheWholeWindowAsHostsSeeIt)
     // A state the host restores brings its own size, also while the window is open.
     juce::MemoryBlock saved;
     f.processor.getStateInformation (saved);
-    sizes[3].triggerClick();
+    sizeButton (200).triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
                               { return drawnSize() == "1664x960"; }));
     f.processor.setStateInformation (saved.getData(), (int) saved.getSize());
@@ -413,7 +422,7 @@ TEST (Editor, DualMonoNeedsStereoOnBothSides)
     for (auto channels : { 1, 2 })
     {
         EditorFixture f (channels, true);
-        const auto& button = *f.editor->getInfoPanel().getButtons()[1];
+        const auto& button = forParameter<BarButton> (*f.editor, id::dualMono);
         EXPECT_EQ (button.isEnabled(), channels == 2) << channels;
         EXPECT_EQ (button.getButtonText(), channels == 2 ? "STEREO" : "MONO") << channels;
     }
@@ -421,13 +430,13 @@ TEST (Editor, DualMonoNeedsStereoOnBothSides)
     EditorFixture f;
     f.set (id::dualMono, 1.0f);
     EXPECT_TRUE (f.settlesTo ([&]
-                              { return f.editor->getInfoPanel().getButtons()[1]->getButtonText() == "DUAL MONO"; }));
+                              { return forParameter<BarButton> (*f.editor, id::dualMono).getButtonText() == "DUAL MONO"; }));
 }
 
 TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
 {
     EditorFixture f (2, true);
-    auto& limiter = *f.editor->getInfoPanel().getButtons()[2];
+    auto& limiter = forParameter<BarButton> (*f.editor, id::safeLimiterMode);
     f.set (id::safeLimiterMode, 0.0f);
     ASSERT_TRUE (f.settlesTo ([&]
                               { return limiter.getButtonText() == "OFF"; }));
@@ -447,31 +456,33 @@ TEST (Editor, TheLimiterButtonCyclesOffSafeAggroOff)
 TEST (Editor, TheSwitchesFollowTheirParameters)
 {
     EditorFixture f (2, true);
-    auto& info = f.editor->getInfoPanel();
+    auto& vintage = byId<ModBackgroundLayer> (*f.editor, "vintageLayer");
+    auto& mode = forParameter<BarButton> (*f.editor, id::mode);
+    auto& knee = forParameter<BarButton> (*f.editor, id::kneeType);
 
     f.set (id::mode, 1.0f);
     f.set (id::kneeType, 0.0f);
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return f.editor->getVintageLayer().getCurrentAlpha() == 1.0f
-                                       && info.getButtons()[3]->getButtonText() == "HARD KNEE"; }));
-    EXPECT_EQ (info.getButtons()[0]->getButtonText(), "VINTAGE");
-    EXPECT_TRUE (info.getButtons()[0]->getToggleState());
-    EXPECT_EQ (info.getButtons()[3]->getButtonText(), "HARD KNEE");
-    EXPECT_FLOAT_EQ (f.editor->getVintageLayer().getCurrentAlpha(), 1.0f);
+                              { return vintage.getCurrentAlpha() == 1.0f
+                                       && knee.getButtonText() == "HARD KNEE"; }));
+    EXPECT_EQ (mode.getButtonText(), "VINTAGE");
+    EXPECT_TRUE (mode.getToggleState());
+    EXPECT_EQ (knee.getButtonText(), "HARD KNEE");
+    EXPECT_FLOAT_EQ (vintage.getCurrentAlpha(), 1.0f);
 
     // The mode button flips the parameter itself.
-    info.getButtons()[0]->triggerClick();
+    mode.triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return f.editor->getVintageLayer().getCurrentAlpha() == 0.0f; }));
+                              { return vintage.getCurrentAlpha() == 0.0f; }));
     EXPECT_EQ (valueOf (f.processor, id::mode), 0.0f);
-    EXPECT_EQ (info.getButtons()[0]->getButtonText(), "CLASSIC");
-    EXPECT_FLOAT_EQ (f.editor->getVintageLayer().getCurrentAlpha(), 0.0f);
+    EXPECT_EQ (mode.getButtonText(), "CLASSIC");
+    EXPECT_FLOAT_EQ (vintage.getCurrentAlpha(), 0.0f);
 }
 
 TEST (Editor, BypassDimsEverythingBelowTheHeader)
 {
     EditorFixture f;
-    auto& dimmer = f.editor->getBypassDimmer();
+    auto& dimmer = byId (*f.editor, "bypassDimmer");
     ASSERT_FALSE (dimmer.isVisible());
 
     f.command (ToloAudioProcessorEditor::toggleBypassCommand);
@@ -480,7 +491,7 @@ TEST (Editor, BypassDimsEverythingBelowTheHeader)
                               { return dimmer.isVisible() && dimmer.getAlpha() >= 0.79f; }));
     EXPECT_NEAR (dimmer.getAlpha(), 0.8f, 0.01f);
     EXPECT_EQ (f.editor->getLocalArea (&dimmer, dimmer.getLocalBounds()), juce::Rectangle<int> (0, 64, 832, 416));
-    EXPECT_TRUE (f.editor->getHeader().bypass.getToggleState());
+    EXPECT_TRUE (byId<BarButton> (*f.editor, "bypass").getToggleState());
 
     f.command (ToloAudioProcessorEditor::toggleBypassCommand);
     EXPECT_EQ (valueOf (f.processor, id::bypass), 0.0f);
@@ -491,15 +502,15 @@ TEST (Editor, BypassDimsEverythingBelowTheHeader)
     EditorFixture bypassed;
     bypassed.set (id::bypass, 1.0f);
     bypassed.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (bypassed.processor.createEditor()));
-    EXPECT_TRUE (bypassed.editor->getBypassDimmer().isVisible());
+    EXPECT_TRUE (byId (*bypassed.editor, "bypassDimmer").isVisible());
 }
 
 TEST (Editor, AClickAwayClosesTheAboutPanelButNotAClickOnItOrOnTheLogo)
 {
     EditorFixture f;
-    f.editor->getLogoHitbox().triggerClick();
+    byId<juce::Button> (*f.editor, "logoHitbox").triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return f.editor->isAboutPanelVisible(); }));
+                              { return byId (*f.editor, "aboutPanel").isVisible(); }));
 
     struct Case
     {
@@ -515,23 +526,23 @@ TEST (Editor, AClickAwayClosesTheAboutPanelButNotAClickOnItOrOnTheLogo)
 
     for (const auto& c : cases)
     {
-        if (! f.editor->isAboutPanelVisible())
+        if (! byId (*f.editor, "aboutPanel").isVisible())
         {
-            f.editor->getLogoHitbox().triggerClick();
+            byId<juce::Button> (*f.editor, "logoHitbox").triggerClick();
             ASSERT_TRUE (f.settlesTo ([&]
-                                      { return f.editor->isAboutPanelVisible(); }));
+                                      { return byId (*f.editor, "aboutPanel").isVisible(); }));
         }
 
         pressAt (*f.editor, c.point);
         ASSERT_TRUE (tolo::deliverPendingMessages());
-        EXPECT_EQ (f.editor->isAboutPanelVisible(), c.staysOpen) << c.where;
+        EXPECT_EQ (byId (*f.editor, "aboutPanel").isVisible(), c.staysOpen) << c.where;
     }
 }
 
 TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
 {
     EditorFixture f;
-    auto& shortcuts = f.editor->getAboutPanel().shortcutsButton;
+    auto& shortcuts = byId<BarButton> (*f.editor, "shortcuts");
     ASSERT_TRUE (f.processor.uiShortcutsEnabled());
     EXPECT_TRUE (shortcuts.getToggleState());
     EXPECT_EQ (shortcuts.getButtonText(), "ON");
@@ -548,9 +559,8 @@ TEST (Editor, TheShortcutsButtonFlipsTheSavedFlag)
 TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
 {
     EditorFixture f;
-    auto& panel = f.editor->getAboutPanel();
-    auto& live = panel.liveOversamplingButton;
-    auto& render = panel.renderOversamplingButton;
+    auto& live = byId<BarButton> (*f.editor, "liveOversampling");
+    auto& render = byId<BarButton> (*f.editor, "renderOversampling");
     const auto& settings = f.processor.getOversampling();
     const auto times = juce::String::fromUTF8 ("\xc3\x97");
 
@@ -590,7 +600,7 @@ TEST (Editor, TheOversamplingButtonsStepTheInstancesSettingsAndShowThem)
     juce::MemoryBlock state;
     other.getStateInformation (state);
     f.processor.setStateInformation (state.getData(), (int) state.getSize());
-    f.editor->getLogoHitbox().triggerClick();
+    byId<juce::Button> (*f.editor, "logoHitbox").triggerClick();
     EXPECT_TRUE (f.settlesTo ([&]
                               { return live.getButtonText() == "LIVE 8" + times; }));
 }
@@ -602,14 +612,14 @@ TEST (Editor, ClosingTheWindowMidEditOrWithADialogOpenChangesNothing)
     auto answered = false;
 
     // An entry typed into the THRESH label but not confirmed, and a question left open.
-    auto& threshold = f.editor->getMainControls().thresholdSlider;
+    auto& threshold = forParameter<InteractiveSlider> (*f.editor, id::threshold);
     threshold.mouseDoubleClick (mouseEvent (threshold, threshold.getLocalBounds().getCentre().toFloat()));
-    ASSERT_TRUE (f.editor->getMainControls().thresholdLabel.isBeingEdited());
-    f.editor->getMainControls().thresholdLabel.getCurrentTextEditor()->setText ("-40");
+    ASSERT_TRUE (byId<juce::Label> (*f.editor, "THRESH").isBeingEdited());
+    byId<juce::Label> (*f.editor, "THRESH").getCurrentTextEditor()->setText ("-40");
 
     QorDialog::showConfirm (f.editor.get(), "Delete Preset", "Sure?", "Delete", "Cancel", [&] (int)
                             { answered = true; });
-    ASSERT_EQ (f.editor->getOpenDialogCount(), 1);
+    ASSERT_NE (tolo::WindowParts::firstOfType<QorDialog::EmbeddedDialogHost> (*f.editor), nullptr);
 
     f.editor.reset();
     ASSERT_TRUE (tolo::deliverPendingMessages());
@@ -645,7 +655,7 @@ TEST (Editor, ADeveloperKnobReachesTheEngineInTheNextBlock)
     f.processor.getEngine().setFixedDriftSeed (1234);
     f.processor.prepareToPlay (48000.0, 512);
 
-    auto& knob = f.editor->getDevPanel().getKnob (tolo::DevTuning::DevDetectorShape);
+    auto& knob = byId<InteractiveSlider> (*f.editor, "DevDetectorShape");
     knob.setValue (6.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (f.processor.getDevValue ("DevDetectorShape"), 6.0f);
 
@@ -660,72 +670,79 @@ TEST (Editor, DeveloperPagesShowTheirOwnKnobsTitleAndButtons)
 {
     EditorFixture f;
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
-    auto& dev = f.editor->getDevPanel();
+    const auto title = [&f]
+    { return byId<juce::Label> (*f.editor, "devPageTitle").getText(); };
+    const auto shows = [&f] (const char* componentID)
+    { return byId (*f.editor, componentID).isVisible(); };
+    const auto enabled = [&f] (const char* componentID)
+    { return byId (*f.editor, componentID).isEnabled(); };
 
     struct Case
     {
-        int page;
         const char* title;
         bool previous, next, switches;
-        tolo::DevTuning::Id shown, hidden;
+        const char* shownKnob;
+        const char* hiddenKnob;
     };
     const Case cases[] {
-        { 0, "DEV I  ATTACK / DETECTOR / LAW", false, true, false, tolo::DevTuning::DevAttackCurve, tolo::DevTuning::DevConcavity },
-        { 1, "DEV II  RELEASE / COUPLING", true, true, false, tolo::DevTuning::DevMassAmount, tolo::DevTuning::DevTailStart },
-        { 2, "DEV III  TAIL / LATE RECOVERY", true, false, true, tolo::DevTuning::DevLateTailStart, tolo::DevTuning::DevKneeWidth },
+        { "DEV I  ATTACK / DETECTOR / LAW", false, true, false, "DevAttackCurve", "DevConcavity" },
+        { "DEV II  RELEASE / COUPLING", true, true, false, "DevMassAmount", "DevTailStart" },
+        { "DEV III  TAIL / LATE RECOVERY", true, false, true, "DevLateTailStart", "DevKneeWidth" },
     };
 
+    // ">" steps through the pages.
     for (const auto& c : cases)
     {
-        f.editor->setDevPage (c.page);
-        EXPECT_EQ (dev.getTitle(), c.title);
-        EXPECT_EQ (dev.previousPage.isEnabled(), c.previous) << c.page;
-        EXPECT_EQ (dev.nextPage.isEnabled(), c.next) << c.page;
-        EXPECT_EQ (dev.shapeButton.isVisible(), c.switches) << c.page;
-        EXPECT_EQ (dev.v3Button.isVisible(), c.switches) << c.page;
-        EXPECT_TRUE (dev.getKnob (c.shown).isVisible()) << c.page;
-        EXPECT_FALSE (dev.getKnob (c.hidden).isVisible()) << c.page;
+        if (&c != cases)
+            f.click ("nextDevPage");
+
+        EXPECT_EQ (title(), c.title);
+        EXPECT_EQ (enabled ("previousDevPage"), c.previous) << c.title;
+        EXPECT_EQ (enabled ("nextDevPage"), c.next) << c.title;
+        EXPECT_EQ (shows ("DevShapeMatchMod"), c.switches) << c.title;
+        EXPECT_EQ (shows ("DevV3"), c.switches) << c.title;
+        EXPECT_TRUE (shows (c.shownKnob)) << c.title;
+        EXPECT_FALSE (shows (c.hiddenKnob)) << c.title;
     }
 
-    // The page buttons step between pages and stop at the ends.
-    dev.previousPage.triggerClick();
-    EXPECT_TRUE (f.settlesTo ([&]
-                              { return dev.getPage() == 1; }));
-    dev.previousPage.triggerClick();
-    EXPECT_TRUE (f.settlesTo ([&]
-                              { return dev.getPage() == 0; }));
+    // "<" steps back.
+    for (const auto* expected : { cases[1].title, cases[0].title })
+    {
+        byId<juce::Button> (*f.editor, "previousDevPage").triggerClick();
+        EXPECT_TRUE (f.settlesTo ([&]
+                                  { return title() == expected; }));
+    }
 }
 
 TEST (Editor, DeveloperKnobsShowTheirValuesInTheirOwnFormats)
 {
     EditorFixture f;
-    auto& dev = f.editor->getDevPanel();
 
     struct Case
     {
-        tolo::DevTuning::Id id;
+        const char* id;
         const char* caption;
         const char* text;
     };
     const Case cases[] {
-        { tolo::DevTuning::DevMassAmount, "mass", "50%" },
-        { tolo::DevTuning::DevAttackBlend, "atk blend", "70%" },
-        { tolo::DevTuning::DevThresholdSplit1, "split 1", "-18.0dB" },
-        { tolo::DevTuning::DevMassTauMs, "tau", "90ms" },
-        { tolo::DevTuning::DevTailWeight, "tail", "1.20x" },
-        { tolo::DevTuning::DevAttackHoldMs, "atk hold", "0.5ms" },
-        { tolo::DevTuning::DevConcavity, "curve", "0.60" },
+        { "DevMassAmount", "mass", "50%" },
+        { "DevAttackBlend", "atk blend", "70%" },
+        { "DevThresholdSplit1", "split 1", "-18.0dB" },
+        { "DevMassTauMs", "tau", "90ms" },
+        { "DevTailWeight", "tail", "1.20x" },
+        { "DevAttackHoldMs", "atk hold", "0.5ms" },
+        { "DevConcavity", "curve", "0.60" },
     };
 
     for (const auto& c : cases)
     {
-        auto& knob = dev.getKnob (c.id);
+        auto& knob = byId<InteractiveSlider> (*f.editor, c.id);
         EXPECT_EQ (knob.getTextFromValue (knob.getValue()), c.text) << c.caption;
-        EXPECT_EQ (dev.getCaption (c.id).getText(), c.caption);
+        EXPECT_EQ (byId<juce::Label> (*f.editor, c.id + juce::String ("Caption")).getText(), c.caption);
     }
 
     // Typed values go through the plain number reader: two decimals, cut; units refused.
-    auto& asym = dev.getKnob (tolo::DevTuning::DevAttackAsym);
+    auto& asym = byId<InteractiveSlider> (*f.editor, "DevAttackAsym");
     EXPECT_DOUBLE_EQ (asym.getValueFromText ("0.015"), 0.01);
     EXPECT_DOUBLE_EQ (asym.getValueFromText ("2%"), asym.getValue());
 }

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "core/ParameterIDs.h"
 #include "dialogs/ConfirmContent.h"
 #include "dialogs/EmbeddedDialogHost.h"
@@ -20,6 +21,8 @@
 
 using namespace tolo::test;
 namespace id = tolo::ParamID;
+using tolo::WindowParts::byId;
+using tolo::WindowParts::forParameter;
 
 namespace
 {
@@ -62,11 +65,64 @@ namespace
             EXPECT_TRUE (result.wasSaved()) << name;
             const auto file = processor.getPresetStore().getPresetFile (result.reference);
             createdPresets.add (file);
-            editor->getPresetBar().rebuildPresetList();
             return file;
         }
 
-        juce::String display() const { return editor->getHeader().presetDisplay.getButtonText(); }
+        /** Picks a preset, "Save Preset" or "Delete Current Preset" in the browser. */
+        void choose (PresetBrowserItem::Kind kind, const juce::String& key = {})
+        {
+            ASSERT_TRUE (tolo::WindowParts::chooseInPresetBrowser (*editor, kind, key)) << key;
+            settle();
+        }
+
+        void loadPreset (const juce::String& key) { choose (PresetBrowserItem::Kind::preset, key); }
+
+        BarButton& button (const char* componentID) const { return byId<BarButton> (*editor, componentID); }
+
+        /** Clicks the button with this component ID and lets the click arrive. */
+        void click (const char* componentID)
+        {
+            button (componentID).triggerClick();
+            settle();
+        }
+
+        /** The open preset browser and slot menu, or nullptr. */
+        PresetCalloutContent* browser() const { return tolo::WindowParts::firstOfType<PresetCalloutContent> (*editor); }
+        QorStateMenu* stateMenu() const { return tolo::WindowParts::firstOfType<QorStateMenu> (*editor); }
+
+        /** The call-out box that shows this content, or nullptr. */
+        static juce::CallOutBox* boxOf (juce::Component* content)
+        {
+            return content != nullptr ? dynamic_cast<juce::CallOutBox*> (content->getParentComponent()) : nullptr;
+        }
+
+        /** Closes the call-out showing this content, as a click elsewhere does. */
+        void dismiss (juce::Component* content)
+        {
+            if (auto* box = boxOf (content))
+                box->dismiss();
+
+            settle();
+        }
+
+        /** A right click on a slot button, which opens its menu. */
+        void rightClick (const char* componentID)
+        {
+            auto& slot = button (componentID);
+            const auto now = juce::Time::getCurrentTime();
+            slot.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier, 1.0f, 0, 0, 0, 0, &slot, &slot, now, { 5.0f, 5.0f }, now, 1, false });
+            settle();
+        }
+
+        /** Picks an entry of the open slot menu. */
+        void chooseInStateMenu (QorStateMenu::Entry entry)
+        {
+            ASSERT_NE (stateMenu(), nullptr);
+            stateMenu()->getButton (entry).triggerClick();
+            settle();
+        }
+
+        juce::String display() const { return button ("presetDisplay").getButtonText(); }
         juce::String activeKey() const { return processor.isStateA() ? processor.presetA() : processor.presetB(); }
         void settle() { ASSERT_TRUE (pollTicks.settle()); }
 
@@ -101,7 +157,7 @@ namespace
         /** Types a name into the save dialog and confirms it. */
         void saveThroughDialog (const juce::String& typed)
         {
-            editor->getPresetBar().savePresetAction();
+            choose (PresetBrowserItem::Kind::save);
             auto* nameDialog = waitForDialog<QorDialog::PresetNameContent>();
             ASSERT_NE (nameDialog, nullptr);
             nameDialog->getTextField().setText (typed);
@@ -138,7 +194,7 @@ namespace
 TEST (PresetBar, StepsWrapAroundTheSortedListAtBothEnds)
 {
     Window w;
-    const auto& list = w.editor->getPresetBar().getPresetList();
+    const auto list = w.processor.getPresetActions().getPresetList();
     ASSERT_GE (list.size(), 19);
 
     struct Case
@@ -158,9 +214,10 @@ TEST (PresetBar, StepsWrapAroundTheSortedListAtBothEnds)
 
     for (const auto& c : cases)
     {
-        w.editor->getPresetBar().setPresetKey (0, c.from);
-        (c.direction > 0 ? w.editor->getHeader().nextPreset : w.editor->getHeader().previousPreset).triggerClick();
+        // As a project restored with that preset name in slot A.
+        w.processor.setPresetA (c.from);
         w.settle();
+        w.click (c.direction > 0 ? "nextPreset" : "previousPreset");
         EXPECT_EQ (w.activeKey(), c.expected) << c.what;
         EXPECT_EQ (w.display(), " " + c.expected.fromLastOccurrenceOf ("/", false, false) + " ") << c.what;
     }
@@ -191,7 +248,7 @@ TEST (PresetBar, LoadingKeepsBypassAndCleansTheSlot)
     Window w;
     w.set (id::bypass, 1.0f);
     w.set (id::threshold, -40.0f);
-    w.editor->getPresetBar().loadPreset ("Factory/Vox Rock Drive");
+    w.loadPreset ("Factory/Vox Rock Drive");
     w.settle();
 
     EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f);
@@ -223,7 +280,7 @@ TEST (PresetBar, ALoadTellsTheHostOnlyThatTheProjectChanged)
 
     Window w;
     w.processor.addListener (&host);
-    w.editor->getPresetBar().loadPreset ("Factory/Vox Rock Drive");
+    w.loadPreset ("Factory/Vox Rock Drive");
     w.settle();
     w.processor.removeListener (&host);
 
@@ -276,10 +333,13 @@ TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
     Window w;
     w.set (id::threshold, -22.0f);
     const auto file = w.savePreset ("Soon Gone");
-    file.deleteFile();
     w.set (id::threshold, -35.0f);
 
-    w.editor->getPresetBar().loadPreset ("User/Soon Gone");
+    // Gone while the browser lists it.
+    w.click ("presetDisplay");
+    ASSERT_NE (w.browser(), nullptr);
+    file.deleteFile();
+    w.loadPreset ("User/Soon Gone");
     auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->getTitleLabel().getText(), "Preset Missing");
@@ -333,7 +393,7 @@ TEST (PresetSave, TheDialogProposesTheCurrentUserPresetsName)
     Window w;
     const auto proposal = [&w]
     {
-        w.editor->getPresetBar().savePresetAction();
+        w.choose (PresetBrowserItem::Kind::save);
         auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
         const auto text = nameDialog != nullptr ? nameDialog->getTextField().getText() : juce::String ("<no dialog>");
 
@@ -347,7 +407,7 @@ TEST (PresetSave, TheDialogProposesTheCurrentUserPresetsName)
     EXPECT_EQ (proposal(), "My Preset") << "a factory preset is current";
 
     w.savePreset ("Drums");
-    w.editor->getPresetBar().loadPreset ("User/Drums");
+    w.loadPreset ("User/Drums");
     EXPECT_EQ (proposal(), "Drums");
 }
 
@@ -355,32 +415,33 @@ TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
 {
     Window w;
 
-    struct Case
-    {
-        const char* what;
-        juce::String key;
-        const char* message;
-    };
-    const Case refusals[] {
-        { "a factory preset", "Factory/Kick Snappy", "Factory presets cannot be deleted." },
-        { "no preset", "   ", "No preset selected. Select a preset to delete." },
+    // Neither a factory preset nor a user preset whose file has gone can be deleted: the
+    // browser's action is unavailable, and choosing it asks nothing and deletes nothing.
+    const auto gone = w.savePreset ("Gone Already");
+    const std::pair<const char*, std::function<void()>> unavailable[] {
+        { "a factory preset", [&w]
+          { w.loadPreset ("Factory/Kick Snappy"); } },
+        { "a vanished file", [&w, &gone]
+          {
+              w.loadPreset ("User/Gone Already");
+              gone.deleteFile();
+          } },
     };
 
-    for (const auto& c : refusals)
+    for (const auto& [what, makeCurrent] : unavailable)
     {
-        w.editor->getPresetBar().setPresetKey (0, c.key);
-        w.editor->getPresetBar().deleteCurrentPresetAction();
-        auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
-        ASSERT_NE (message, nullptr) << c.what;
-        EXPECT_EQ (message->getMessageLabel().getText(), c.message) << c.what;
-        message->getConfirmButton().triggerClick();
-        w.settle();
+        makeCurrent();
+        w.choose (PresetBrowserItem::Kind::deleteCurrent);
+        EXPECT_EQ (w.dialog(), nullptr) << what;
+        EXPECT_EQ (w.browser(), nullptr) << what;
     }
+
+    EXPECT_TRUE (w.processor.getPresetStore().getPresetFile ("Factory/Kick Snappy").existsAsFile());
 
     // A user preset goes after the question, and the factory default takes its place.
     const auto file = w.savePreset ("Old Take");
-    w.editor->getPresetBar().loadPreset ("User/Old Take");
-    w.editor->getPresetBar().deleteCurrentPresetAction();
+    w.loadPreset ("User/Old Take");
+    w.choose (PresetBrowserItem::Kind::deleteCurrent);
     auto* question = w.waitForDialog<QorDialog::ConfirmContent>();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getMessageLabel().getText(), "Are you sure you want to permanently delete\n\"User/Old Take\"?");
@@ -388,7 +449,9 @@ TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
     w.settle();
 
     EXPECT_FALSE (file.existsAsFile());
-    EXPECT_FALSE (w.editor->getPresetBar().getPresetList().contains ("User/Old Take"));
+    EXPECT_FALSE (tolo::WindowParts::chooseInPresetBrowser (*w.editor, PresetBrowserItem::Kind::preset, "User/Old Take"))
+        << "still listed";
+    w.dismiss (w.browser());
     EXPECT_EQ (w.activeKey(), "Factory/Default");
 }
 
@@ -396,20 +459,16 @@ TEST (PresetDelete, RefusesFactoryPresetsAndVanishedFilesAndDeletesUserPresets)
 TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
 {
     Window w;
-    auto& bar = w.editor->getPresetBar();
-    bar.togglePresetBrowser();
-    w.settle();
-
-    auto* box = bar.getPresetBrowser();
+    w.click ("presetDisplay");
+    auto* box = Window::boxOf (w.browser());
     ASSERT_NE (box, nullptr);
     const auto topLeft = box->getPosition();
     EXPECT_EQ (topLeft, juce::Point<int> (172, 55)) << "x of \"<\", 6 px under the display";
     EXPECT_EQ (box->getHeight(), 400) << "19 factory presets and the rest: capped";
-    EXPECT_TRUE ((bool) w.editor->getHeader().presetDisplay.getProperties()["menuHoverLock"]);
+    EXPECT_TRUE ((bool) w.button ("presetDisplay").getProperties()["menuHoverLock"]);
 
     // Folding the factory section shrinks the browser and keeps its top-left.
-    auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0));
-    ASSERT_NE (content, nullptr);
+    auto* content = w.browser();
     const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                   content, content, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
     content->listBoxItemClicked (0, click);
@@ -419,22 +478,24 @@ TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
     EXPECT_EQ (box->getPosition(), topLeft);
 
     // A press on the display closes it; another press right after does not reopen it.
-    w.editor->getHeader().presetDisplay.triggerClick();
-    w.settle();
-    EXPECT_FALSE (bar.isPresetBrowserOpen());
-    EXPECT_FALSE ((bool) w.editor->getHeader().presetDisplay.getProperties()["menuHoverLock"]);
-    w.editor->getHeader().presetDisplay.triggerClick();
-    EXPECT_FALSE (bar.isPresetBrowserOpen()) << "within 220 ms of closing";
+    auto& display = w.button ("presetDisplay");
+    display.triggerClick();
+    ASSERT_TRUE (tolo::deliverPendingMessages());
+    EXPECT_EQ (w.browser(), nullptr);
+    EXPECT_FALSE ((bool) display.getProperties()["menuHoverLock"]);
+    display.triggerClick();
+    ASSERT_TRUE (tolo::deliverPendingMessages());
+    EXPECT_EQ (w.browser(), nullptr) << "within 220 ms of closing";
 
     // Opened again once that guard is over, the factory section is still folded.
     ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
                                             {
-                                                if (! bar.isPresetBrowserOpen())
-                                                    bar.togglePresetBrowser();
+                                                if (w.browser() == nullptr)
+                                                    display.triggerClick();
 
-                                                return bar.getPresetBrowser() != nullptr; }));
-    EXPECT_LT (bar.getPresetBrowser()->getHeight(), 400);
-    bar.closePresetBrowser();
+                                                return w.browser() != nullptr; }));
+    EXPECT_LT (Window::boxOf (w.browser())->getHeight(), 400);
+    w.dismiss (w.browser());
 }
 
 //==============================================================================
@@ -442,22 +503,19 @@ TEST (SlotCompare, SwitchingKeepsEachSlotsSettingsAndMarksTheLiveButton)
 {
     Window w;
     w.set (id::threshold, -20.0f);
-    w.editor->getHeader().slotB.triggerClick();
-    w.settle();
+    w.click ("slotB");
     EXPECT_FALSE (w.processor.isStateA());
-    EXPECT_TRUE (w.editor->getHeader().slotB.isActive());
-    EXPECT_FALSE (w.editor->getHeader().slotA.isActive());
+    EXPECT_TRUE (w.button ("slotB").isActive());
+    EXPECT_FALSE (w.button ("slotA").isActive());
 
     w.set (id::threshold, -40.0f);
-    w.editor->getHeader().slotA.triggerClick();
-    w.settle();
+    w.click ("slotA");
     EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
 
     // Clicking the live slot again changes nothing.
-    w.editor->getHeader().slotA.triggerClick();
-    w.settle();
+    w.click ("slotA");
     EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
-    EXPECT_TRUE (w.editor->getHeader().slotA.isActive());
+    EXPECT_TRUE (w.button ("slotA").isActive());
 }
 
 TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
@@ -468,13 +526,13 @@ TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
 
     w.editor->handleCommandMessage (ToloAudioProcessorEditor::copyToOtherSlotCommand);
     EXPECT_EQ (w.processor.presetB(), "Factory/Guitar Juice");
-    EXPECT_TRUE (w.editor->getSlotFlash().isVisible());
-    EXPECT_EQ (w.editor->getSlotFlash().getBounds(), w.editor->getHeader().slotB.getBounds());
+    const auto& flash = byId (*w.editor, "slotFlash");
+    EXPECT_TRUE (flash.isVisible());
+    EXPECT_EQ (flash.getBounds(), w.button ("slotB").getBounds());
 
     // A double blink: the flash rises, fades and rises again 340 ms after the first. The
     // thresholds leave each phase a window of over 100 ms, so a slow message loop (a sanitizer
     // build) still sees every one.
-    const auto& flash = w.editor->getSlotFlash();
     const auto bright = [&flash]
     { return flash.isVisible() && flash.getAlpha() > 0.25f; };
 
@@ -484,8 +542,7 @@ TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
                                             1000));
     EXPECT_TRUE (tolo::runMessageLoopUntil (bright, 1000)) << "no second blink";
 
-    w.editor->getHeader().slotB.triggerClick();
-    w.settle();
+    w.click ("slotB");
     EXPECT_EQ (valueOf (w.processor, id::threshold), -31.0f);
 }
 
@@ -496,14 +553,15 @@ TEST (SlotCompare, AStateCopiedInOneWindowPastesIntoSlotBOfAnother)
     first.processor.getSlots().setPresetReference (0, "Factory/Snare Smack");
     first.settle();
     ASSERT_TRUE (first.processor.dirtyA());
-    ASSERT_TRUE (first.editor->getAbCompare().copyStateToClipboard (0));
+    first.rightClick ("slotA");
+    first.chooseInStateMenu (QorStateMenu::Entry::copyState);
 
-    ASSERT_TRUE (second.editor->getAbCompare().pasteStateFromClipboard (1));
+    second.rightClick ("slotB");
+    second.chooseInStateMenu (QorStateMenu::Entry::pasteState);
     EXPECT_EQ (second.processor.presetB(), "Factory/Snare Smack");
     EXPECT_TRUE (second.processor.dirtyB());
 
-    second.editor->getHeader().slotB.triggerClick();
-    second.settle();
+    second.click ("slotB");
     EXPECT_EQ (valueOf (second.processor, id::threshold), -28.0f);
 }
 
@@ -513,54 +571,40 @@ TEST (SlotCompare, PasteIsGreyedOutUntilSomethingWasCopied)
         GTEST_SKIP() << "another test in this process already copied a state";
 
     Window w;
-    w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
-    w.settle();
-    auto* box = w.editor->getAbCompare().getStateMenu();
-    ASSERT_NE (box, nullptr);
-    auto* menu = dynamic_cast<QorStateMenu*> (box->getChildComponent (0));
+    w.rightClick ("slotA");
+    auto* menu = w.stateMenu();
     ASSERT_NE (menu, nullptr);
     EXPECT_FALSE (menu->getButton (QorStateMenu::Entry::pasteState).isEnabled());
     EXPECT_EQ (menu->getButton (QorStateMenu::Entry::copyToOther).getButtonText(), "Copy A to B");
-    w.editor->getAbCompare().closeStateMenu();
+    w.dismiss (menu);
 }
 
 TEST (SlotCompare, ResetPutsTheLiveSlotBackToTheDefaults)
 {
     Window w;
-    w.editor->getPresetBar().loadPreset ("Factory/Kick Saturated");
+    w.loadPreset ("Factory/Kick Saturated");
     w.set (id::bypass, 1.0f);
-    w.editor->getAbCompare().openStateMenu (0, w.editor->getHeader().slotA);
-    w.settle();
-    auto* menu = dynamic_cast<QorStateMenu*> (w.editor->getAbCompare().getStateMenu()->getChildComponent (0));
-    ASSERT_NE (menu, nullptr);
-    menu->getButton (QorStateMenu::Entry::resetToDefault).triggerClick();
-    w.settle();
+    w.rightClick ("slotA");
+    w.chooseInStateMenu (QorStateMenu::Entry::resetToDefault);
 
     EXPECT_EQ (valueOf (w.processor, id::threshold), -10.0f);
     EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass belongs to no slot";
     EXPECT_EQ (w.processor.presetA(), "Factory/Default");
     EXPECT_EQ (w.display(), " Default ");
-    EXPECT_EQ (w.editor->getAbCompare().getStateMenu(), nullptr);
+    EXPECT_EQ (w.stateMenu(), nullptr);
 }
 
 TEST (SlotCompare, ARightClickOnAWithTheBrowserOpenClosesTheBrowserAndOpensTheMenu)
 {
     Window w;
-    w.editor->getPresetBar().togglePresetBrowser();
-    w.settle();
-    ASSERT_TRUE (w.editor->getPresetBar().isPresetBrowserOpen());
+    w.click ("presetDisplay");
+    ASSERT_NE (w.browser(), nullptr);
 
-    auto& a = w.editor->getHeader().slotA;
-    const juce::MouseEvent rightClick (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
-                                       juce::ModifierKeys::rightButtonModifier, 1.0f, 0, 0, 0, 0, &a, &a,
-                                       juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
-    a.mouseDown (rightClick);
-    w.settle();
-
-    EXPECT_FALSE (w.editor->getPresetBar().isPresetBrowserOpen());
-    EXPECT_NE (w.editor->getAbCompare().getStateMenu(), nullptr);
+    w.rightClick ("slotA");
+    EXPECT_EQ (w.browser(), nullptr);
+    EXPECT_NE (w.stateMenu(), nullptr);
     EXPECT_TRUE (w.processor.isStateA()) << "a right click never switches";
-    w.editor->getAbCompare().closeStateMenu();
+    w.dismiss (w.stateMenu());
 }
 
 //==============================================================================
@@ -576,14 +620,14 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
     };
     const Case cases[] {
         { "I opens the info panel", letter ('i'), [&]
-          { return w.editor->isInfoPanelVisible(); } },
+          { return byId (*w.editor, "infoPanel").isVisible(); } },
         { "B bypasses", letter ('b'), [&]
           { return valueOf (w.processor, id::bypass) == 1.0f; } },
         { "M switches to Vintage", letter ('M'), [&]
           { return valueOf (w.processor, id::mode) == 1.0f; } },
         { "Shift+G opens the developer panel like G", letter ('G', juce::ModifierKeys::shiftModifier),
           [&]
-          { return w.editor->isDevPanelVisible(); } },
+          { return byId (*w.editor, "devPanel").isVisible(); } },
         { "A switches to slot B", letter ('a'), [&]
           { return ! w.processor.isStateA(); } },
         { "Shift+Right steps to the next preset", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0),
@@ -610,7 +654,7 @@ TEST (Shortcuts, LettersAndShiftArrowsRunTheirCommands)
 TEST (Shortcuts, TheListFromTheAboutPanelNamesEveryKeyThatDoesSomething)
 {
     Window w;
-    w.editor->getAboutPanel().shortcutListButton.triggerClick();
+    w.button ("shortcutList").triggerClick();
     auto* list = w.waitForDialog<QorDialog::ShortcutListContent>();
     ASSERT_NE (list, nullptr);
 
@@ -673,7 +717,7 @@ TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
         host.setVisible (true);
         ASSERT_TRUE (tolo::deliverPendingMessages());
 
-        auto& caption = tolo->getMainControls().thresholdLabel;
+        auto& caption = byId<juce::Label> (*tolo, "THRESH");
         caption.showEditor();
         auto* entry = caption.getCurrentTextEditor();
         ASSERT_NE (entry, nullptr);
@@ -744,7 +788,7 @@ TEST (Shortcuts, NothingHappensWhileTheyAreOffOrWhileTyping)
     w.processor.setUiShortcutsEnabled (true);
 
     // Typing "a" into the preset name types it; it does not switch slots.
-    w.editor->getPresetBar().savePresetAction();
+    w.choose (PresetBrowserItem::Kind::save);
     auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
     ASSERT_NE (nameDialog, nullptr);
     // The X server moves focus to the new window in its own time.
@@ -814,19 +858,19 @@ TEST (Undo, EachChangeInTheWindowIsOneStepBackAndForth)
 {
     const std::pair<const char*, std::function<void (Window&)>> changes[] {
         { "a drag", [] (Window& w)
-          { drag (w.editor->getMainControls().thresholdSlider, -60.0f); } },
+          { drag (forParameter<InteractiveSlider> (*w.editor, id::threshold), -60.0f); } },
         { "a typed value", [] (Window& w)
-          { typeInto (w.editor->getMainControls().attackKnob, "30 ms"); } },
+          { typeInto (forParameter<InteractiveSlider> (*w.editor, id::attack), "30 ms"); } },
         { "a button", [] (Window& w)
-          { w.editor->getHeader().bypass.triggerClick(); } },
+          { w.button ("bypass").triggerClick(); } },
         { "a switch in the panel", [] (Window& w)
-          { w.editor->getInfoPanel().getButtons()[4]->triggerClick(); } },
+          { forParameter<BarButton> (*w.editor, id::inputTransformer).triggerClick(); } },
         { "a preset load", [] (Window& w)
-          { w.editor->getPresetBar().loadPreset ("Factory/Snare Over The Top"); } },
+          { w.loadPreset ("Factory/Snare Over The Top"); } },
         { "a slot switch", [] (Window& w)
-          { w.editor->getAbCompare().toggleSlot(); } },
+          { w.editor->handleCommandMessage (ToloAudioProcessorEditor::switchSlotCommand); } },
         { "a copy to the other slot", [] (Window& w)
-          { w.editor->getAbCompare().copyActiveSlot(); } },
+          { w.editor->handleCommandMessage (ToloAudioProcessorEditor::copyToOtherSlotCommand); } },
     };
 
     for (const auto& [what, change] : changes)
@@ -834,9 +878,9 @@ TEST (Undo, EachChangeInTheWindowIsOneStepBackAndForth)
         Window w;
 
         // Some history first, and slot B unlike A, so a copy changes something.
-        w.editor->getAbCompare().toggleSlot();
-        drag (w.editor->getMainControls().ratioSlider, -80.0f);
-        w.editor->getAbCompare().toggleSlot();
+        w.editor->handleCommandMessage (ToloAudioProcessorEditor::switchSlotCommand);
+        drag (forParameter<InteractiveSlider> (*w.editor, id::ratio), -80.0f);
+        w.editor->handleCommandMessage (ToloAudioProcessorEditor::switchSlotCommand);
         w.settle();
 
         const auto before = stateOf (w);
@@ -869,7 +913,7 @@ TEST (Undo, EachChangeInTheWindowIsOneStepBackAndForth)
 TEST (Undo, HostAutomationIsNeitherAStepNorUndone)
 {
     Window w;
-    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    drag (forParameter<InteractiveSlider> (*w.editor, id::threshold), -60.0f);
     w.settle();
     const auto beforeTheDrag = -10.0f;
     ASSERT_NE (valueOf (w.processor, id::threshold), beforeTheDrag);
@@ -894,7 +938,7 @@ TEST (Undo, HostAutomationIsNeitherAStepNorUndone)
 TEST (Undo, KeepsTwoHundredStepsAndLetsAHostRestoreStartAfresh)
 {
     Window w;
-    auto& threshold = w.editor->getMainControls().thresholdSlider;
+    auto& threshold = forParameter<InteractiveSlider> (*w.editor, id::threshold);
 
     for (int i = 0; i < tolo::EditHistory::maxSteps + 20; ++i)
         drag (threshold, i % 2 == 0 ? -4.0f : 4.0f);
@@ -920,7 +964,7 @@ TEST (Undo, KeepsTwoHundredStepsAndLetsAHostRestoreStartAfresh)
 TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
 {
     Window w;
-    auto& fader = w.editor->getMainControls().thresholdSlider;
+    auto& fader = forParameter<InteractiveSlider> (*w.editor, id::threshold);
     const auto centre = fader.getLocalBounds().getCentre().toFloat();
     fader.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys::leftButtonModifier,
                                        1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &fader, &fader, juce::Time::getCurrentTime(), centre,
@@ -930,7 +974,7 @@ TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
     w.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (w.processor.createEditor()));
     w.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     w.editor->setVisible (true);
-    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    drag (forParameter<InteractiveSlider> (*w.editor, id::threshold), -60.0f);
     w.settle();
 
     EXPECT_TRUE (press (w, ctrl ('z')));
@@ -943,7 +987,7 @@ TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
 TEST (Undo, TheKeysAreLeftAloneWhileTypingOrWhileShortcutsAreOff)
 {
     Window w;
-    drag (w.editor->getMainControls().thresholdSlider, -60.0f);
+    drag (forParameter<InteractiveSlider> (*w.editor, id::threshold), -60.0f);
     w.settle();
     const auto dragged = stateOf (w);
 
@@ -951,7 +995,7 @@ TEST (Undo, TheKeysAreLeftAloneWhileTypingOrWhileShortcutsAreOff)
     EXPECT_FALSE (press (w, ctrl ('z')));
     w.processor.setUiShortcutsEnabled (true);
 
-    w.editor->getPresetBar().savePresetAction();
+    w.choose (PresetBrowserItem::Kind::save);
     auto* nameDialog = w.waitForDialog<QorDialog::PresetNameContent>();
     ASSERT_NE (nameDialog, nullptr);
     nameDialog->getTextField().grabKeyboardFocus();

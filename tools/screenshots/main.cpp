@@ -8,6 +8,7 @@
 
 #include "HeadlessDisplay.h"
 #include "MessageLoop.h"
+#include "WindowParts.h"
 #include "core/ParameterIDs.h"
 #include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/PresetCalloutContent.h"
@@ -22,6 +23,9 @@
 namespace
 {
     namespace id = tolo::ParamID;
+    using tolo::WindowParts::byId;
+    using tolo::WindowParts::forParameter;
+    using Row = PresetBrowserItem::Kind;
 
     struct Scene
     {
@@ -89,15 +93,15 @@ namespace
         { "info_panel_at_open", [] (auto&, auto&) {}, [] (auto& processor)
           { processor.setInfoPanelVisible (true); } },
         { "about_panel", [] (auto&, auto& editor)
-          { editor.getLogoHitbox().triggerClick(); } },
+          { byId<juce::Button> (editor, "logoHitbox").triggerClick(); } },
         { "about_panel_shortcuts_off", [] (auto&, auto& editor)
-          { editor.getLogoHitbox().triggerClick(); },
+          { byId<juce::Button> (editor, "logoHitbox").triggerClick(); },
           [] (auto& processor)
           { processor.setUiShortcutsEnabled (false); } },
         { "shortcut_list", [] (auto&, auto& editor)
           { QorDialog::showShortcutList (&editor); } },
         { "about_panel_oversampling", [] (auto&, auto& editor)
-          { editor.getLogoHitbox().triggerClick(); },
+          { byId<juce::Button> (editor, "logoHitbox").triggerClick(); },
           [] (auto& processor)
           {
               processor.setLiveOversampling (4);
@@ -108,12 +112,13 @@ namespace
         { "dev_page_2", [] (auto&, auto& editor)
           {
               editor.handleCommandMessage (ToloAudioProcessorEditor::toggleDevPanelCommand);
-              editor.setDevPage (1);
+              byId<juce::Button> (editor, "nextDevPage").triggerClick();
           } },
         { "dev_page_3", [] (auto&, auto& editor)
           {
               editor.handleCommandMessage (ToloAudioProcessorEditor::toggleDevPanelCommand);
-              editor.setDevPage (2);
+              byId<juce::Button> (editor, "nextDevPage").triggerClick();
+              byId<juce::Button> (editor, "nextDevPage").triggerClick();
           } },
         { "bypass_on", [] (auto& processor, auto&)
           { setParameter (processor, id::bypass, 1.0f); } },
@@ -131,20 +136,20 @@ namespace
               editor.handleCommandMessage (ToloAudioProcessorEditor::toggleInfoPanelCommand);
           } },
         { "knob_readout", [] (auto&, auto& editor)
-          { holdAndDrag (editor.getMainControls().attackKnob, -60.0f); } },
+          { holdAndDrag (forParameter<InteractiveSlider> (editor, id::attack), -60.0f); } },
         { "gain_knob_readout", [] (auto&, auto& editor)
-          { holdAndDrag (editor.getMainControls().inputKnob, 200.0f); } },
+          { holdAndDrag (forParameter<InteractiveSlider> (editor, id::inputGain), 200.0f); } },
         { "fader_readout", [] (auto&, auto& editor)
-          { holdAndDrag (editor.getMainControls().thresholdSlider, 40.0f); } },
+          { holdAndDrag (forParameter<InteractiveSlider> (editor, id::threshold), 40.0f); } },
         { "hover_tip", [] (auto&, auto& editor)
-          { restMouseOn (editor.getMainControls().releaseKnob); },
+          { restMouseOn (forParameter<InteractiveSlider> (editor, id::release)); },
           {},
           700 },
         { "ratio_after_automation", [] (auto& processor, auto&)
           { setParameter (processor, id::ratio, 7.0f); } },
         { "inline_edit_knob", [] (auto&, auto& editor)
           {
-              auto& knob = editor.getMainControls().releaseKnob;
+              auto& knob = forParameter<InteractiveSlider> (editor, id::release);
               knob.mouseDoubleClick (mouseEvent (knob, knob.getLocalBounds().getCentre().toFloat()));
 
               // Half-way through typing a new value.
@@ -155,7 +160,7 @@ namespace
           } },
         { "inline_edit_label", [] (auto&, auto& editor)
           {
-              auto& fader = editor.getMainControls().pushSlider;
+              auto& fader = forParameter<InteractiveSlider> (editor, id::evenSaturation);
               fader.mouseDoubleClick (mouseEvent (fader, fader.getLocalBounds().getCentre().toFloat()));
           } },
         { "preset_display_dirty", [] (auto& processor, auto&)
@@ -164,26 +169,23 @@ namespace
           {
               saveUserPreset (processor, "My Take", -20.0f);
               saveUserPreset (processor, "Snare Crack", -30.0f);
-              editor.getPresetBar().loadPreset ("Factory/Kick Snappy");
-              editor.getPresetBar().rebuildPresetList();
-              editor.getPresetBar().togglePresetBrowser();
+              tolo::WindowParts::chooseInPresetBrowser (editor, Row::preset, "Factory/Kick Snappy");
+              editor.handleCommandMessage (ToloAudioProcessorEditor::openPresetBrowserCommand);
           } },
         { "preset_browser_factory_folded", [] (auto& processor, auto& editor)
           {
               saveUserPreset (processor, "My Take", -20.0f);
               saveUserPreset (processor, "Snare Crack", -30.0f);
-              editor.getPresetBar().loadPreset ("User/My Take");
-              editor.getPresetBar().rebuildPresetList();
-              editor.getPresetBar().togglePresetBrowser();
+              tolo::WindowParts::chooseInPresetBrowser (editor, Row::preset, "User/My Take");
+              editor.handleCommandMessage (ToloAudioProcessorEditor::openPresetBrowserCommand);
               tolo::runMessageLoop (100);
 
-              if (auto* box = editor.getPresetBar().getPresetBrowser())
-                  if (auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)))
-                      content->listBoxItemClicked (0, mouseEvent (*content, {}));
+              if (auto* content = tolo::WindowParts::firstOfType<PresetCalloutContent> (editor))
+                  content->listBoxItemClicked (0, mouseEvent (*content, {}));
           } },
         { "save_dialog_typed", [] (auto&, auto& editor)
           {
-              editor.getPresetBar().savePresetAction();
+              tolo::WindowParts::chooseInPresetBrowser (editor, Row::save);
 
               if (auto* dialog = saveDialog (editor))
                   dialog->getTextField().setText ("Snare Crack");
@@ -191,8 +193,7 @@ namespace
         { "overwrite_question", [] (auto& processor, auto& editor)
           {
               saveUserPreset (processor, "Snare Crack", -30.0f);
-              editor.getPresetBar().rebuildPresetList();
-              editor.getPresetBar().savePresetAction();
+              tolo::WindowParts::chooseInPresetBrowser (editor, Row::save);
 
               if (auto* dialog = saveDialog (editor))
               {
@@ -202,12 +203,20 @@ namespace
           } },
         { "preset_missing", [] (auto& processor, auto& editor)
           {
+              // Gone from the folder while the browser lists it.
               saveUserPreset (processor, "Gone Soon", -30.0f);
+              editor.handleCommandMessage (ToloAudioProcessorEditor::openPresetBrowserCommand);
+              tolo::runMessageLoop (100);
               processor.getPresetStore().getPresetFile ("User/Gone Soon").deleteFile();
-              editor.getPresetBar().loadPreset ("User/Gone Soon");
+              tolo::WindowParts::chooseInPresetBrowser (editor, Row::preset, "User/Gone Soon");
           } },
         { "state_menu_on_A", [] (auto&, auto& editor)
-          { editor.getAbCompare().openStateMenu (0, editor.getHeader().slotA); } },
+          {
+              auto& slotA = byId<BarButton> (editor, "slotA");
+              const auto rightClick = mouseEvent (slotA, { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier);
+              slotA.mouseDown (rightClick);
+              slotA.mouseUp (rightClick);
+          } },
         { "slot_B_blink", [] (auto&, auto& editor)
           { editor.handleCommandMessage (ToloAudioProcessorEditor::copyToOtherSlotCommand); },
           {},
@@ -233,8 +242,8 @@ namespace
         // Last: the size chosen becomes the default of every instance made after it.
         { "window_size_150", [] (auto&, auto& editor)
           {
-              editor.getLogoHitbox().triggerClick();
-              editor.getAboutPanel().windowScaleButtons[2].triggerClick();
+              byId<juce::Button> (editor, "logoHitbox").triggerClick();
+              byId<BarButton> (editor, "windowScale150").triggerClick();
           } },
     };
 
