@@ -23,6 +23,9 @@ namespace QorDialog
         setUpBodyLabel (messageLabel, message);
         setUpButton (confirmButton);
         setUpButton (cancelButton);
+        messageLabel.setComponentID ("message");
+        confirmButton.setComponentID ("confirm");
+        cancelButton.setComponentID ("cancel");
 
         addAndMakeVisible (prefixLabel);
         addAndMakeVisible (titleLabel);

@@ -15,8 +15,6 @@ namespace QorDialog
                         const juce::String& confirmText, const juce::String& cancelText);
         ~ConfirmContent() override;
 
-        juce::Label& getPrefixLabel() noexcept { return prefixLabel; }
-        juce::Label& getTitleLabel() noexcept { return titleLabel; }
         juce::Label& getMessageLabel() noexcept { return messageLabel; }
         BarButton& getConfirmButton() noexcept { return confirmButton; }
         BarButton& getCancelButton() noexcept { return cancelButton; }

@@ -27,9 +27,6 @@ namespace QorDialog
 
         void setCloseCallback (CloseFunction closeFunction);
 
-        /** The content shown, or nullptr once it has been released. */
-        QorModalContent* getContent() const noexcept { return content.get(); }
-
         /** Takes the content off the host and hands it to the caller. */
         std::unique_ptr<QorModalContent> releaseContent();
 

@@ -34,15 +34,11 @@ public:
     void setPinned (bool shouldBePinned) noexcept { pinned = shouldBePinned; }
     void setFixedWidth (int width) noexcept { fixedWidth = width; }
     void setPinnedTopLeft (juce::Point<int> topLeft) noexcept { pinnedTopLeft = topLeft; }
-    bool isPinned() const noexcept { return pinned; }
-    int getFixedWidth() const noexcept { return fixedWidth; }
-    juce::Point<int> getPinnedTopLeft() const noexcept { return pinnedTopLeft; }
 
     /** The height that shows every visible row, up to 14, within the panel's margin. */
     int getPreferredHeight() const noexcept;
 
     const std::vector<PresetBrowserItem>& getVisibleItems() const noexcept { return visibleItems; }
-    HoverListBox& getListBox() noexcept { return listBox; }
 
     /** The font of preset and action texts: Montserrat medium, or a system face when the text
         holds characters Montserrat has no glyph for (names are typed by users). */

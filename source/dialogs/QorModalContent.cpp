@@ -37,6 +37,7 @@ namespace QorDialog
 
     void QorModalContent::setUpHeader (juce::Label& prefix, juce::Label& title, const juce::String& titleText)
     {
+        prefix.setComponentID ("prefix");
         prefix.setText (getPrefixText(), juce::dontSendNotification);
         prefix.setFont (QorFonts::bold (textHeight));
         prefix.setColour (juce::Label::textColourId, Palette::lightText);
@@ -46,6 +47,7 @@ namespace QorDialog
         // the text would be squeezed); the title keeps its inset as the gap after the bar.
         prefix.setBorderSize ({ 1, 0, 1, 0 });
 
+        title.setComponentID ("title");
         title.setText (titleText, juce::dontSendNotification);
         title.setFont (QorFonts::medium (textHeight));
         title.setColour (juce::Label::textColourId, Palette::lightText);

@@ -29,7 +29,8 @@ namespace QorDialog
     protected:
         static constexpr float textHeight = 16.0f;
 
-        /** The prefix in bold and the title beside it in medium, both light and left-aligned. */
+        /** The prefix in bold and the title beside it in medium, both light and left-aligned,
+            with the component IDs "prefix" and "title". */
         static void setUpHeader (juce::Label& prefix, juce::Label& title, const juce::String& titleText);
 
         /** A label in medium, white, centred: the message or prompt of a dialog. */

@@ -21,11 +21,13 @@ QorStateMenu::QorStateMenu (const juce::String& copyToOtherLabel, bool canPaste,
 {
     const std::array<std::function<void()>, 4> actions { std::move (copyToOther), std::move (copyState),
                                                          std::move (pasteState), std::move (resetToDefault) };
+    const std::array<const char*, 4> entryIDs { "copyToOther", "copyState", "pasteState", "resetToDefault" };
     const auto r = EditorMetrics::cornerRadius;
 
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         auto& button = *buttons[i];
+        button.setComponentID (entryIDs[i]);
         button.setTextJustification (juce::Justification::centredLeft);
         button.setTextIndent (entryTextIndent);
         button.setForceLightText (true);

@@ -7,18 +7,11 @@
 /** The menu of an A/B slot, shown in a call-out: copy the slot onto the other one, copy it to
     the clipboard shared by every instance, paste the clipboard into it, or reset it. A click
     runs its entry's action and then dismisses the menu (unless the action already deleted it).
-    "Paste state" is greyed out when there is nothing to paste. 160 × 128. */
+    "Paste state" is greyed out when there is nothing to paste. The entries go by the component
+    IDs "copyToOther", "copyState", "pasteState" and "resetToDefault". 160 × 128. */
 class QorStateMenu : public juce::Component
 {
 public:
-    enum class Entry
-    {
-        copyToOther,
-        copyState,
-        pasteState,
-        resetToDefault
-    };
-
     /** copyToOtherLabel is "Copy A to B" or "Copy B to A", for the slot the menu belongs to. */
     QorStateMenu (const juce::String& copyToOtherLabel, bool canPaste,
                   std::function<void()> copyToOther, std::function<void()> copyState,
@@ -28,8 +21,6 @@ public:
 
     static constexpr int standardWidth = 160;
     static constexpr int standardHeight = 128;
-
-    BarButton& getButton (Entry entry) noexcept { return *buttons[(size_t) entry]; }
 
     void resized() override;
 

@@ -16,8 +16,6 @@ namespace QorDialog
 
         explicit ShortcutListContent (std::vector<Row> shortcutRows);
 
-        const std::vector<Row>& getRows() const noexcept { return rows; }
-
         void paint (juce::Graphics& g) override;
         void resized() override;
 

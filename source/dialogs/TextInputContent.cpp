@@ -52,6 +52,10 @@ namespace QorDialog
 
         setUpButton (confirmButton);
         setUpButton (cancelButton);
+        promptLabel.setComponentID ("prompt");
+        textField.setComponentID ("field");
+        confirmButton.setComponentID ("confirm");
+        cancelButton.setComponentID ("cancel");
 
         addAndMakeVisible (prefixLabel);
         addAndMakeVisible (titleLabel);

@@ -23,8 +23,6 @@ namespace QorDialog
 
         bool confirmsOnReturn() const override { return singleLine; }
 
-        juce::Label& getPrefixLabel() noexcept { return prefixLabel; }
-        juce::Label& getTitleLabel() noexcept { return titleLabel; }
         juce::Label& getPromptLabel() noexcept { return promptLabel; }
         QorDialogTextEditor& getTextField() noexcept { return textField; }
         BarButton& getConfirmButton() noexcept { return confirmButton; }

@@ -18,8 +18,8 @@ public:
 
     std::function<void (const juce::MouseEvent&)> onRightClick;
 
+    /** Lights the text of a plain button, as the live A/B slot's. */
     void setActive (bool on);
-    bool isActive() const noexcept { return active; }
 
     void setForceLightText (bool on) { forceLightText = on; }
     void setFilledStyle (bool on) { filledStyle = on; }

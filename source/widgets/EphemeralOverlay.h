@@ -17,7 +17,6 @@ public:
     ~EphemeralOverlay() override;
 
     void setOverlayColour (juce::Colour colour);
-    juce::Colour getOverlayColour() const noexcept { return overlayColour; }
 
     void setCornerRadius (float radius);
     void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);

@@ -1,7 +1,6 @@
 #include "MessageLoop.h"
 #include "WindowParts.h"
 #include "dialogs/ConfirmContent.h"
-#include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/PresetNameContent.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "support/ScopedTestHome.h"
@@ -42,12 +41,7 @@ namespace
     {
         Content* found = nullptr;
         tolo::runMessageLoopUntil ([&]
-                                   {
-            for (int i = editor.getNumChildComponents(); --i >= 0 && found == nullptr;)
-                if (auto* host = dynamic_cast<QorDialog::EmbeddedDialogHost*> (editor.getChildComponent (i)))
-                    found = dynamic_cast<Content*> (host->getContent());
-
-            return found != nullptr; },
+                                   { return (found = tolo::WindowParts::firstOfType<Content> (editor)) != nullptr; },
                                    3000);
         return found;
     }
@@ -70,10 +64,10 @@ TEST (PresetRoundTrip, SavedInTheWindowUsedByTheRendererDeletedInTheBrowser)
     ASSERT_NE (nameDialog, nullptr);
     nameDialog->getTextField().setText ("Late Night Bus");
     nameDialog->getConfirmButton().triggerClick();
-    tolo::runMessageLoop (100);
 
     const auto file = processor.getPresetStore().getUserFolder().getChildFile ("Late Night Bus.qor");
-    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return file.existsAsFile(); }));
 
     // Listed and used by the renderer.
     const auto list = render ({ "--list-presets" });
@@ -96,9 +90,8 @@ TEST (PresetRoundTrip, SavedInTheWindowUsedByTheRendererDeletedInTheBrowser)
     auto* question = waitForDialog<QorDialog::ConfirmContent> (*editor);
     ASSERT_NE (question, nullptr);
     question->getConfirmButton().triggerClick();
-    tolo::runMessageLoop (100);
-
-    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
+                                            { return ! file.exists(); }));
     const auto after = render ({ "--list-presets" });
     EXPECT_FALSE (juce::StringArray::fromLines (after.output).contains ("User/Late Night Bus")) << after.output;
 

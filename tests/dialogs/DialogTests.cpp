@@ -9,6 +9,7 @@
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 #include "MessageLoop.h"
+#include "WindowParts.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -58,11 +59,16 @@ namespace
         return hosts.empty() ? nullptr : hosts.back();
     }
 
+    /** What a dialog host shows, or nullptr once it has been released. */
+    QorModalContent* contentOf (juce::Component* host)
+    {
+        return host != nullptr ? tolo::WindowParts::firstOfType<QorModalContent> (*host) : nullptr;
+    }
+
     template<typename Content>
     Content* contentOn (juce::Component& parent)
     {
-        auto* host = hostOn (parent);
-        return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
+        return dynamic_cast<Content*> (contentOf (hostOn (parent)));
     }
 
     // Delivers a key as the window does: to the focused component first, then up through its
@@ -164,40 +170,8 @@ namespace
         "confirm", "cancel", "prefix" or "title". */
     juce::Component* partOf (QorModalContent& content, const juce::String& part)
     {
-        if (part == "content")
-            return &content;
-
-        if (auto* confirm = dynamic_cast<ConfirmContent*> (&content))
-        {
-            if (part == "message")
-                return &confirm->getMessageLabel();
-            if (part == "confirm")
-                return &confirm->getConfirmButton();
-            if (part == "cancel")
-                return &confirm->getCancelButton();
-            if (part == "prefix")
-                return &confirm->getPrefixLabel();
-            if (part == "title")
-                return &confirm->getTitleLabel();
-        }
-
-        if (auto* text = dynamic_cast<TextInputContent*> (&content))
-        {
-            if (part == "prompt")
-                return &text->getPromptLabel();
-            if (part == "field")
-                return &text->getTextField();
-            if (part == "confirm")
-                return &text->getConfirmButton();
-            if (part == "cancel")
-                return &text->getCancelButton();
-            if (part == "prefix")
-                return &text->getPrefixLabel();
-            if (part == "title")
-                return &text->getTitleLabel();
-        }
-
-        return nullptr;
+        return part == "content" ? &content : tolo::WindowParts::findFirst (content, [&] (juce::Component& c)
+                                                                            { return c.getComponentID() == part; });
     }
 
     TEST (DialogLayout, EachContentIsCentredWithItsPartsWhereTheyBelong)
@@ -238,7 +212,7 @@ namespace
             ASSERT_NE (host, nullptr) << nameOf (c.kind);
             EXPECT_EQ (host->getBounds(), parent.getLocalBounds()) << nameOf (c.kind) << ": the layer covers the parent";
 
-            auto* part = partOf (*host->getContent(), c.part);
+            auto* part = partOf (*contentOf (host), c.part);
             ASSERT_NE (part, nullptr) << nameOf (c.kind) << ", " << c.part;
             EXPECT_EQ (part->getBounds(), c.bounds) << nameOf (c.kind) << ", " << c.part << ": " << part->getBounds().toString();
             EXPECT_TRUE (part->isVisible()) << nameOf (c.kind) << ", " << c.part;
@@ -270,7 +244,7 @@ namespace
 
             auto* host = hostOn (parent);
             ASSERT_NE (host, nullptr) << nameOf (c.kind);
-            auto& content = *host->getContent();
+            auto& content = *contentOf (host);
             auto& prefix = dynamic_cast<juce::Label&> (*partOf (content, "prefix"));
             auto& title = dynamic_cast<juce::Label&> (*partOf (content, "title"));
 
@@ -324,7 +298,7 @@ namespace
 
             auto* host = hostOn (parent);
             ASSERT_NE (host, nullptr);
-            EXPECT_EQ (host->getContent()->getBounds(), c.shown) << c.width << " x " << c.height;
+            EXPECT_EQ (contentOf (host)->getBounds(), c.shown) << c.width << " x " << c.height;
         }
     }
 
@@ -418,7 +392,7 @@ namespace
 
             const SafeHost host (hostOn (parent));
             ASSERT_TRUE (host != nullptr) << c.what;
-            const SafeContent content (host->getContent());
+            const SafeContent content (contentOf (host));
 
             EXPECT_EQ (pressKey (*host, c.key), c.taken) << c.what;
 
@@ -556,7 +530,7 @@ namespace
 
             const SafeHost host (hostOn (parent));
             ASSERT_TRUE (host != nullptr) << nameOf (c.kind);
-            const SafeContent content (host->getContent());
+            const SafeContent content (contentOf (host));
 
             auto* button = dynamic_cast<juce::Button*> (partOf (*content, c.button));
             ASSERT_NE (button, nullptr) << nameOf (c.kind) << ", " << c.button;
@@ -593,7 +567,7 @@ namespace
         show (Kind::confirm, &parent, results);
         const SafeHost host (hostOn (parent));
         ASSERT_TRUE (host != nullptr);
-        const SafeContent content (host->getContent());
+        const SafeContent content (contentOf (host));
 
         auto* hit = parent.getComponentAt (spot);
         EXPECT_EQ (hit, host.getComponent()) << "a click outside the dialog reaches something behind it";
@@ -632,7 +606,7 @@ namespace
                          [&] (int next) { second.push_back (next); }); });
 
         const SafeHost firstHost (hostOn (parent));
-        const SafeContent firstContent (firstHost->getContent());
+        const SafeContent firstContent (contentOf (firstHost));
         pressKey (*firstHost, plainReturn());
 
         EXPECT_EQ (first, std::vector<int> { 1 });
@@ -671,7 +645,7 @@ namespace
             { results.push_back (result); });
 
         const SafeHost host (hostOn (parent));
-        const SafeContent content (host->getContent());
+        const SafeContent content (contentOf (host));
         ASSERT_TRUE (keptClose != nullptr);
 
         keptClose (1);
@@ -754,7 +728,7 @@ namespace
         EXPECT_EQ (parent.openCount, 1);
         EXPECT_EQ (parent.newest.getComponent(), host);
 
-        const SafeContent content (host->getContent());
+        const SafeContent content (contentOf (host));
         pressKey (*host, escape());
 
         ASSERT_EQ (parent.events.size(), 2u);
@@ -779,13 +753,13 @@ namespace
 
         auto* first = hostOn (parent);
         ASSERT_NE (first, nullptr);
-        const SafeContent firstContent (first->getContent());
+        const SafeContent firstContent (contentOf (first));
         pressKey (*first, plainReturn());
 
         auto* second = hostOn (parent);
         ASSERT_NE (second, nullptr);
         const SafeHost secondHost (second);
-        const SafeContent secondContent (second->getContent());
+        const SafeContent secondContent (contentOf (second));
         ASSERT_EQ (parent.events.size(), 3u);
 
         // The next dialog registers inside the result callback, before the first one unregisters.
@@ -821,7 +795,7 @@ namespace
         ASSERT_NE (older, nullptr);
         ASSERT_NE (older, newer);
         const SafeHost olderHost (older);
-        const SafeContent olderContent (older->getContent()), newerContent (newer->getContent());
+        const SafeContent olderContent (contentOf (older)), newerContent (contentOf (newer));
         EXPECT_EQ (parent.openCount, 2);
         EXPECT_EQ (parent.newest.getComponent(), newer);
 

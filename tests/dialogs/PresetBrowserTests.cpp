@@ -5,6 +5,7 @@
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 #include "MessageLoop.h"
+#include "WindowParts.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -18,6 +19,9 @@ namespace
     using SectionState = PresetCalloutContent::SectionState;
 
     constexpr int rowHeight = 28;
+
+    /** The browser's list of rows. */
+    HoverListBox& listOf (PresetCalloutContent& content) { return *tolo::WindowParts::firstOfType<HoverListBox> (content); }
 
     /** One row as a line of text, so a wrong list shows where it goes wrong. */
     std::string describe (const PresetBrowserItem& item)
@@ -63,7 +67,7 @@ namespace
     /** The component the list shows a row with, when the row is on screen. */
     juce::Component* rowComponent (PresetCalloutContent& content, int row)
     {
-        auto& list = content.getListBox();
+        auto& list = listOf (content);
         auto* holder = list.getViewport()->getViewedComponent();
         auto* found = holder->getComponentAt (juce::Point<int> (10, row * rowHeight + rowHeight / 2));
         return found != nullptr && found != holder && list.getRowNumberOfComponent (found) == row ? found : nullptr;
@@ -304,7 +308,7 @@ namespace
             clickRow (f.content, c.row);
 
             EXPECT_EQ (f.log, c.log) << c.what;
-            auto& list = f.content.getListBox();
+            auto& list = listOf (f.content);
 
             if (c.selectedRow < 0)
                 EXPECT_EQ (list.getNumSelectedRows(), 0) << c.what;
@@ -339,7 +343,7 @@ namespace
     {
         // USER PRESETS, then Preset 1 to 30 in rows 1 to 30: Preset 20 is row 20.
         BrowserFixture f (makePresetBrowserItems (userPresets (30), "User/Preset 20"));
-        auto& list = f.content.getListBox();
+        auto& list = listOf (f.content);
 
         EXPECT_TRUE (list.isRowSelected (20));
         EXPECT_EQ (list.getViewport()->getViewPositionY(), 19 * rowHeight);
@@ -359,7 +363,7 @@ namespace
         // Rows: FACTORY and its 6 presets, LIVE (row 7) and 6, MIX and 6, USER PRESETS and 6,
         // then the separator and the two actions.
         BrowserFixture f (makePresetBrowserItems (keys, {}));
-        auto& viewport = *f.content.getListBox().getViewport();
+        auto& viewport = *listOf (f.content).getViewport();
         ASSERT_EQ (f.content.getVisibleItems()[7].key, "Live");
         ASSERT_EQ (viewport.getViewPositionY(), 0);
 
@@ -520,7 +524,7 @@ namespace
         /** Over the middle of a row of the list as it is scrolled now (the list sits 4 px in). */
         void moveOverShownRow (int shownRow) { moveTo ({ 50.0f, 4.0f + (float) (shownRow * rowHeight + rowHeight / 2) }); }
 
-        int hoverRow() { return f.content.getListBox().getHoverRow(); }
+        int hoverRow() { return listOf (f.content).getHoverRow(); }
 
         // USER PRESETS, Preset 1 to 20, separator, save, delete: more rows than fit.
         BrowserFixture f { makePresetBrowserItems (userPresets (20), {}) };
@@ -543,7 +547,7 @@ namespace
         EXPECT_EQ (h.hoverRow(), -1);
 
         // Scrolled by three rows, the top row shown is row 3.
-        h.f.content.getListBox().getViewport()->setViewPosition (0, 3 * rowHeight);
+        listOf (h.f.content).getViewport()->setViewPosition (0, 3 * rowHeight);
         h.moveOverShownRow (0);
         EXPECT_EQ (h.hoverRow(), 3);
 

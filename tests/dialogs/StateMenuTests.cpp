@@ -2,6 +2,7 @@
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 #include "MessageLoop.h"
+#include "WindowParts.h"
 
 #include <gtest/gtest.h>
 #include <array>
@@ -11,9 +12,10 @@
 
 namespace
 {
-    using Entry = QorStateMenu::Entry;
+    // The entries' component IDs, top to bottom.
+    constexpr const char* allEntries[] = { "copyToOther", "copyState", "pasteState", "resetToDefault" };
 
-    constexpr Entry allEntries[] = { Entry::copyToOther, Entry::copyState, Entry::pasteState, Entry::resetToDefault };
+    BarButton& entryOf (QorStateMenu& menu, const char* entryID) { return tolo::WindowParts::byId<BarButton> (menu, entryID); }
 
     // A menu whose actions write their names into a log.
     struct MenuFixture
@@ -55,16 +57,16 @@ namespace
     {
         struct Case
         {
-            Entry entry;
+            const char* entry;
             const char* text;
             std::array<float, 4> radii; // top-left, top-right, bottom-left, bottom-right
         };
 
         const Case cases[] = {
-            { Entry::copyToOther, "Copy B to A", { 12.0f, 12.0f, 0.0f, 0.0f } },
-            { Entry::copyState, "Copy state", { 0.0f, 0.0f, 0.0f, 0.0f } },
-            { Entry::pasteState, "Paste state", { 0.0f, 0.0f, 0.0f, 0.0f } },
-            { Entry::resetToDefault, "Reset to default", { 0.0f, 0.0f, 12.0f, 12.0f } },
+            { "copyToOther", "Copy B to A", { 12.0f, 12.0f, 0.0f, 0.0f } },
+            { "copyState", "Copy state", { 0.0f, 0.0f, 0.0f, 0.0f } },
+            { "pasteState", "Paste state", { 0.0f, 0.0f, 0.0f, 0.0f } },
+            { "resetToDefault", "Reset to default", { 0.0f, 0.0f, 12.0f, 12.0f } },
         };
 
         MenuFixture f (true, "Copy B to A");
@@ -73,7 +75,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            auto& button = f.menu.getButton (c.entry);
+            auto& button = entryOf (f.menu, c.entry);
             EXPECT_EQ (button.getParentComponent(), &f.menu) << c.text;
             EXPECT_TRUE (button.isVisible()) << c.text;
             EXPECT_EQ (button.getButtonText(), c.text);
@@ -113,7 +115,7 @@ namespace
             for (size_t i = 0; i < std::size (allEntries); ++i)
             {
                 const auto expected = juce::Rectangle<int> (0, top, c.width, c.entryHeights[i]);
-                EXPECT_EQ (f.menu.getButton (allEntries[i]).getBounds(), expected) << c.width << " x " << c.height << ", entry " << i;
+                EXPECT_EQ (entryOf (f.menu, allEntries[i]).getBounds(), expected) << c.width << " x " << c.height << ", entry " << i;
                 top += c.entryHeights[i];
             }
         }
@@ -126,11 +128,11 @@ namespace
             MenuFixture f (canPaste);
 
             for (const auto entry : allEntries)
-                EXPECT_EQ (f.menu.getButton (entry).isEnabled(), entry != Entry::pasteState || canPaste)
-                    << "canPaste " << canPaste << ", entry " << (int) entry;
+                EXPECT_EQ (entryOf (f.menu, entry).isEnabled(), juce::String (entry) != "pasteState" || canPaste)
+                    << "canPaste " << canPaste << ", " << entry;
 
             // The state menu's own disabled look: an opaque grey with dark text.
-            const auto look = f.menu.getButton (Entry::pasteState).currentLook();
+            const auto look = entryOf (f.menu, "pasteState").currentLook();
             EXPECT_EQ (look.text == Palette::darkText, ! canPaste) << "canPaste " << canPaste;
         }
     }
@@ -139,21 +141,21 @@ namespace
     {
         struct Case
         {
-            Entry entry;
+            const char* entry;
             const char* action;
         };
 
         const Case cases[] = {
-            { Entry::copyToOther, "copy to other" },
-            { Entry::copyState, "copy state" },
-            { Entry::pasteState, "paste state" },
-            { Entry::resetToDefault, "reset to default" },
+            { "copyToOther", "copy to other" },
+            { "copyState", "copy state" },
+            { "pasteState", "paste state" },
+            { "resetToDefault", "reset to default" },
         };
 
         for (const auto& c : cases)
         {
             MenuFixture f;
-            f.menu.getButton (c.entry).triggerClick();
+            entryOf (f.menu, c.entry).triggerClick();
 
             EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                                     { return f.log.size() >= 2; }))
@@ -179,7 +181,7 @@ namespace
             [&]
             { log.push_back ("dismiss"); });
 
-        menu->getButton (Entry::copyState).triggerClick();
+        entryOf (*menu, "copyState").triggerClick();
 
         EXPECT_TRUE (tolo::runMessageLoopUntil ([&]
                                                 { return menu == nullptr; }));

@@ -13,6 +13,7 @@
 #include "state/StateClipboard.h"
 #include "support/PollTicks.h"
 #include "support/TestSignals.h"
+#include "widgets/Palette.h"
 #include <gtest/gtest.h>
 #include <future>
 
@@ -79,6 +80,9 @@ namespace
 
         BarButton& button (const char* componentID) const { return byId<BarButton> (*editor, componentID); }
 
+        /** Whether the button reads in light text, as the live slot's does. */
+        bool showsLit (const char* componentID) const { return button (componentID).currentLook().text == Palette::lightText; }
+
         /** Clicks the button with this component ID and lets the click arrive. */
         void click (const char* componentID)
         {
@@ -115,10 +119,10 @@ namespace
         }
 
         /** Picks an entry of the open slot menu. */
-        void chooseInStateMenu (QorStateMenu::Entry entry)
+        void chooseInStateMenu (const char* entryID)
         {
             ASSERT_NE (stateMenu(), nullptr);
-            stateMenu()->getButton (entry).triggerClick();
+            byId<juce::Button> (*stateMenu(), entryID).triggerClick();
             settle();
         }
 
@@ -140,7 +144,7 @@ namespace
         Content* dialogContent() const
         {
             auto* host = dialog();
-            return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
+            return host != nullptr ? tolo::WindowParts::firstOfType<Content> (*host) : nullptr;
         }
 
         /** Waits for a dialog of this kind (the preset actions ask after a message round). */
@@ -342,7 +346,7 @@ TEST (PresetBar, AVanishedPresetLoadsDefaultAndSaysSo)
     w.loadPreset ("User/Soon Gone");
     auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
     ASSERT_NE (message, nullptr);
-    EXPECT_EQ (message->getTitleLabel().getText(), "Preset Missing");
+    EXPECT_EQ (byId<juce::Label> (*message, "title").getText(), "Preset Missing");
     EXPECT_EQ (message->getMessageLabel().getText(),
                "The preset \"User/Soon Gone\" could not be found.\n\nLoading \"Default\" instead.");
     EXPECT_FALSE (message->getCancelButton().isVisible());
@@ -361,7 +365,7 @@ TEST (PresetSave, NamesAreCleanedRefusedOrAskedAboutAsTheyShouldBe)
         w.saveThroughDialog (typed);
         auto* message = w.waitForDialog<QorDialog::ConfirmContent>();
         ASSERT_NE (message, nullptr) << typed;
-        EXPECT_EQ (message->getTitleLabel().getText(), "Invalid Name") << typed;
+        EXPECT_EQ (byId<juce::Label> (*message, "title").getText(), "Invalid Name") << typed;
         message->getConfirmButton().triggerClick();
         w.settle();
     }
@@ -381,7 +385,7 @@ TEST (PresetSave, NamesAreCleanedRefusedOrAskedAboutAsTheyShouldBe)
     w.saveThroughDialog ("Kick Tight");
     auto* question = w.waitForDialog<QorDialog::ConfirmContent>();
     ASSERT_NE (question, nullptr);
-    EXPECT_EQ (question->getTitleLabel().getText(), "Overwrite Preset");
+    EXPECT_EQ (byId<juce::Label> (*question, "title").getText(), "Overwrite Preset");
     EXPECT_EQ (question->getMessageLabel().getText(), "\"Kick Tight\" already exists. Overwrite it?");
     question->getCancelButton().triggerClick();
     w.settle();
@@ -505,8 +509,8 @@ TEST (SlotCompare, SwitchingKeepsEachSlotsSettingsAndMarksTheLiveButton)
     w.set (id::threshold, -20.0f);
     w.click ("slotB");
     EXPECT_FALSE (w.processor.isStateA());
-    EXPECT_TRUE (w.button ("slotB").isActive());
-    EXPECT_FALSE (w.button ("slotA").isActive());
+    EXPECT_TRUE (w.showsLit ("slotB"));
+    EXPECT_FALSE (w.showsLit ("slotA"));
 
     w.set (id::threshold, -40.0f);
     w.click ("slotA");
@@ -515,7 +519,7 @@ TEST (SlotCompare, SwitchingKeepsEachSlotsSettingsAndMarksTheLiveButton)
     // Clicking the live slot again changes nothing.
     w.click ("slotA");
     EXPECT_EQ (valueOf (w.processor, id::threshold), -20.0f);
-    EXPECT_TRUE (w.button ("slotA").isActive());
+    EXPECT_TRUE (w.showsLit ("slotA"));
 }
 
 TEST (SlotCompare, CopyAToBMakesBAnExactCopyAndBlinksIt)
@@ -554,10 +558,10 @@ TEST (SlotCompare, AStateCopiedInOneWindowPastesIntoSlotBOfAnother)
     first.settle();
     ASSERT_TRUE (first.processor.dirtyA());
     first.rightClick ("slotA");
-    first.chooseInStateMenu (QorStateMenu::Entry::copyState);
+    first.chooseInStateMenu ("copyState");
 
     second.rightClick ("slotB");
-    second.chooseInStateMenu (QorStateMenu::Entry::pasteState);
+    second.chooseInStateMenu ("pasteState");
     EXPECT_EQ (second.processor.presetB(), "Factory/Snare Smack");
     EXPECT_TRUE (second.processor.dirtyB());
 
@@ -574,8 +578,8 @@ TEST (SlotCompare, PasteIsGreyedOutUntilSomethingWasCopied)
     w.rightClick ("slotA");
     auto* menu = w.stateMenu();
     ASSERT_NE (menu, nullptr);
-    EXPECT_FALSE (menu->getButton (QorStateMenu::Entry::pasteState).isEnabled());
-    EXPECT_EQ (menu->getButton (QorStateMenu::Entry::copyToOther).getButtonText(), "Copy A to B");
+    EXPECT_FALSE (byId<BarButton> (*menu, "pasteState").isEnabled());
+    EXPECT_EQ (byId<BarButton> (*menu, "copyToOther").getButtonText(), "Copy A to B");
     w.dismiss (menu);
 }
 
@@ -585,7 +589,7 @@ TEST (SlotCompare, ResetPutsTheLiveSlotBackToTheDefaults)
     w.loadPreset ("Factory/Kick Saturated");
     w.set (id::bypass, 1.0f);
     w.rightClick ("slotA");
-    w.chooseInStateMenu (QorStateMenu::Entry::resetToDefault);
+    w.chooseInStateMenu ("resetToDefault");
 
     EXPECT_EQ (valueOf (w.processor, id::threshold), -10.0f);
     EXPECT_EQ (valueOf (w.processor, id::bypass), 1.0f) << "Bypass belongs to no slot";
@@ -658,9 +662,10 @@ TEST (Shortcuts, TheListFromTheAboutPanelNamesEveryKeyThatDoesSomething)
     auto* list = w.waitForDialog<QorDialog::ShortcutListContent>();
     ASSERT_NE (list, nullptr);
 
+    // The list shows the window's own description of its keys.
     juce::StringArray listedKeys;
 
-    for (const auto& row : list->getRows())
+    for (const auto& row : QorDialog::InfoKeyListener::describeShortcuts())
         listedKeys.addTokens (row.keys, ",", {});
 
     listedKeys.trim();

@@ -166,7 +166,7 @@ namespace
         EXPECT_EQ (flash.getBounds(), plain.getBounds());
         const auto r = EditorMetrics::cornerRadius;
         EXPECT_EQ (flash.getCornerRadii(), (std::array<float, 4> { r, r, r, r }));
-        EXPECT_EQ (flash.getOverlayColour(), juce::Colours::white);
+        EXPECT_EQ (flash.createComponentSnapshot (flash.getLocalBounds()).getPixelAt (64, 16), juce::Colours::white) << "drawn in white";
         EXPECT_FLOAT_EQ (flash.getAlpha(), 0.0f);
         EXPECT_TRUE (flash.isVisible());
 

@@ -10,7 +10,6 @@
 #include "MessageLoop.h"
 #include "WindowParts.h"
 #include "core/ParameterIDs.h"
-#include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/PresetCalloutContent.h"
 #include "dialogs/PresetNameContent.h"
 #include "dialogs/QorDialog.h"
@@ -77,13 +76,7 @@ namespace
     QorDialog::PresetNameContent* saveDialog (ToloAudioProcessorEditor& editor)
     {
         tolo::runMessageLoop (100);
-
-        for (auto* child : editor.getChildren())
-            if (auto* host = dynamic_cast<QorDialog::EmbeddedDialogHost*> (child))
-                if (auto* content = dynamic_cast<QorDialog::PresetNameContent*> (host->getContent()))
-                    return content;
-
-        return nullptr;
+        return tolo::WindowParts::firstOfType<QorDialog::PresetNameContent> (editor);
     }
 
     const Scene scenes[] {
