@@ -65,39 +65,37 @@ void ParameterChangeRelay::parameterChanged (const juce::String& parameterID, fl
     if (stopped.load())
         return;
 
-    // These five only refresh their own controls; they never ask for a compare refresh here.
+    // The switches with controls of their own, and the ratio's caption.
     if (parameterID == id::bypass)
     {
         lastBypassOn = newValue > 0.5f;
         raise (bypassChanged);
-        return;
     }
-    if (parameterID == id::mode)
+    else if (parameterID == id::mode)
     {
         lastModeOn = newValue > 0.5f;
         raise (modeChanged);
-        return;
     }
-    if (parameterID == id::safeLimiterMode)
+    else if (parameterID == id::safeLimiterMode)
     {
         raise (limiterModeChanged);
-        return;
     }
-    if (parameterID == id::dualMono)
+    else if (parameterID == id::dualMono)
     {
         lastDualMonoOn = newValue > 0.5f;
         raise (dualMonoChanged);
-        return;
     }
-    if (parameterID == id::kneeType)
+    else if (parameterID == id::kneeType)
     {
         raise (kneeChanged);
-        return;
+    }
+    else if (parameterID == id::ratio)
+    {
+        raise (ratioChanged);
     }
 
-    if (parameterID == id::ratio)
-        raise (ratioChanged);
-
+    // Whatever the slots hold may make the live one differ from its preset, the switches too,
+    // so its " *" follows at once.
     if (suppressCompareRefresh.load() <= 0 && trackedIds.contains (parameterID))
         raise (compareChanged);
 }

@@ -245,6 +245,18 @@ TEST (PresetBar, TheDisplayCarriesAStarExactlyWhileTheLiveSlotIsDirty)
     w.set (id::bypass, 1.0f);
     w.settle();
     EXPECT_EQ (w.display(), " Default ");
+
+    // The switches with controls of their own mark it too, at once.
+    for (const auto* switchID : { id::mode, id::dualMono, id::safeLimiterMode })
+    {
+        const auto before = valueOf (w.processor, switchID);
+        w.set (switchID, before > 0.5f ? 0.0f : 1.0f);
+        w.settle();
+        EXPECT_EQ (w.display(), " Default * ") << switchID;
+        w.set (switchID, before);
+        w.settle();
+        EXPECT_EQ (w.display(), " Default ") << switchID;
+    }
 }
 
 TEST (PresetBar, LoadingKeepsBypassAndCleansTheSlot)
