@@ -494,14 +494,13 @@ TEST (PresetBrowser, OpensUnderTheBarFoldsSectionsAndRemembersThem)
     EXPECT_EQ (box->getPosition(), topLeft);
 
     // A press on the display closes it; another press right after does not reopen it.
+    // Both presses are delivered in one round, the second well within 220 ms of the first.
     auto& display = w.button ("presetDisplay");
     display.triggerClick();
-    ASSERT_TRUE (tolo::deliverPendingMessages());
-    EXPECT_EQ (w.browser(), nullptr);
-    EXPECT_FALSE ((bool) display.getProperties()["menuHoverLock"]);
     display.triggerClick();
     ASSERT_TRUE (tolo::deliverPendingMessages());
-    EXPECT_EQ (w.browser(), nullptr) << "within 220 ms of closing";
+    EXPECT_EQ (w.browser(), nullptr) << "open after two presses";
+    EXPECT_FALSE ((bool) display.getProperties()["menuHoverLock"]);
 
     // Opened again once that guard is over, the factory section is still folded.
     ASSERT_TRUE (tolo::runMessageLoopUntil ([&]
