@@ -88,6 +88,10 @@ namespace
         ToloAudioProcessor processor;
         std::unique_ptr<ToloAudioProcessorEditor> editor;
     };
+
+    BarButton& plus (EditorFixture& f) { return byId<BarButton> (*f.editor, "panelButton"); }
+    juce::Component& infoPanel (EditorFixture& f) { return byId (*f.editor, "infoPanel"); }
+    juce::Component& devPanel (EditorFixture& f) { return byId (*f.editor, "devPanel"); }
 }
 
 TEST (Editor, TheHostGetsTheDesignedWindow)
@@ -164,10 +168,10 @@ TEST (Editor, TheInfoPanelComesBackOpenWithTheButtonReadingMinus)
     for (auto open : { false, true })
     {
         EditorFixture f (2, open);
-        EXPECT_EQ (byId (*f.editor, "infoPanel").isVisible(), open);
-        EXPECT_EQ (byId (*f.editor, "infoPanel").getAlpha(), 1.0f) << "shown at once, without a fade";
-        EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), open ? "-" : "+");
-        EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getToggleState(), open);
+        EXPECT_EQ (infoPanel (f).isVisible(), open);
+        EXPECT_EQ (infoPanel (f).getAlpha(), 1.0f) << "shown at once, without a fade";
+        EXPECT_EQ (plus (f).getButtonText(), open ? "-" : "+");
+        EXPECT_EQ (plus (f).getToggleState(), open);
     }
 }
 
@@ -176,40 +180,40 @@ TEST (Editor, PlusClosesTheDeveloperPanelAndLeavesTheInfoPanelShut)
     EditorFixture f;
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return byId (*f.editor, "devPanel").isVisible(); }));
-    ASSERT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
+                              { return devPanel (f).isVisible(); }));
+    ASSERT_EQ (plus (f).getButtonText(), "-");
 
-    byId<BarButton> (*f.editor, "panelButton").triggerClick();
+    plus (f).triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return ! byId (*f.editor, "devPanel").isVisible(); }));
+                              { return ! devPanel (f).isVisible(); }));
 
-    EXPECT_FALSE (byId (*f.editor, "infoPanel").isVisible());
+    EXPECT_FALSE (infoPanel (f).isVisible());
     EXPECT_FALSE (f.processor.infoPanelVisible());
-    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "+");
+    EXPECT_EQ (plus (f).getButtonText(), "+");
 
     // A second press opens the info panel and remembers it in the saved state.
-    byId<BarButton> (*f.editor, "panelButton").triggerClick();
+    plus (f).triggerClick();
     ASSERT_TRUE (f.settlesTo ([&]
-                              { return byId (*f.editor, "infoPanel").isVisible(); }));
+                              { return infoPanel (f).isVisible(); }));
     EXPECT_TRUE (f.processor.infoPanelVisible());
-    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
+    EXPECT_EQ (plus (f).getButtonText(), "-");
 }
 
 TEST (Editor, TheDeveloperPanelCommandClosesTheInfoPanelAndClearsItsFlag)
 {
     EditorFixture f (2, true);
-    ASSERT_TRUE (byId (*f.editor, "infoPanel").isVisible());
+    ASSERT_TRUE (infoPanel (f).isVisible());
 
     f.command (ToloAudioProcessorEditor::toggleDevPanelCommand);
-    EXPECT_FALSE (byId (*f.editor, "infoPanel").isVisible()) << "hidden at once";
+    EXPECT_FALSE (infoPanel (f).isVisible()) << "hidden at once";
     EXPECT_FALSE (f.processor.infoPanelVisible());
-    EXPECT_TRUE (byId (*f.editor, "devPanel").isVisible());
-    EXPECT_EQ (byId<BarButton> (*f.editor, "panelButton").getButtonText(), "-");
+    EXPECT_TRUE (devPanel (f).isVisible());
+    EXPECT_EQ (plus (f).getButtonText(), "-");
 
     // The info panel command closes the developer panel at once and opens the info panel.
     f.command (ToloAudioProcessorEditor::toggleInfoPanelCommand);
-    EXPECT_FALSE (byId (*f.editor, "devPanel").isVisible());
-    EXPECT_TRUE (byId (*f.editor, "infoPanel").isVisible());
+    EXPECT_FALSE (devPanel (f).isVisible());
+    EXPECT_TRUE (infoPanel (f).isVisible());
     EXPECT_TRUE (f.processor.infoPanelVisible());
 }
 
