@@ -170,8 +170,7 @@ namespace
         "confirm", "cancel", "prefix" or "title". */
     juce::Component* partOf (QorModalContent& content, const juce::String& part)
     {
-        return part == "content" ? &content : tolo::WindowParts::findFirst (content, [&] (juce::Component& c)
-                                                                            { return c.getComponentID() == part; });
+        return part == "content" ? &content : tolo::WindowParts::findById (content, part);
     }
 
     TEST (DialogLayout, EachContentIsCentredWithItsPartsWhereTheyBelong)

@@ -37,13 +37,18 @@ namespace tolo::WindowParts
         throw std::runtime_error (((found == nullptr ? "no part " : "another type of part for ") + what).toStdString());
     }
 
+    /** The part with this component ID, or nullptr. */
+    inline juce::Component* findById (juce::Component& root, const juce::String& componentID)
+    {
+        return findFirst (root, [&] (juce::Component& c)
+                          { return c.getComponentID() == componentID; });
+    }
+
     /** The part with this component ID. */
     template<typename PartType = juce::Component>
     PartType& byId (juce::Component& root, const juce::String& componentID)
     {
-        return as<PartType> (findFirst (root, [&] (juce::Component& c)
-                                        { return c.getComponentID() == componentID; }),
-                             "\"" + componentID + "\"");
+        return as<PartType> (findById (root, componentID), "\"" + componentID + "\"");
     }
 
     /** The control that sets this parameter. */
