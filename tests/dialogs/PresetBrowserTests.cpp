@@ -6,6 +6,7 @@
 #include "widgets/QorFonts.h"
 #include "MessageLoop.h"
 #include "WindowParts.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -57,13 +58,6 @@ namespace
         return keys;
     }
 
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
-                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, position, now, 1, false };
-    }
-
     /** The component the list shows a row with, when the row is on screen. */
     juce::Component* rowComponent (PresetCalloutContent& content, int row)
     {
@@ -81,7 +75,7 @@ namespace
 
         // The click may rebuild the list or close the browser, taking the row with it.
         const juce::WeakReference<juce::Component> alive (target);
-        const auto e = mouseEvent (*target, { 20.0f, 14.0f });
+        const auto e = tolo::test::mouseEvent (*target, { 20.0f, 14.0f }, juce::ModifierKeys::leftButtonModifier);
         target->mouseDown (e);
 
         if (alive != nullptr)

@@ -3,21 +3,16 @@
 #include "editor/SliderValueText.h"
 #include "plugin/ToloAudioProcessor.h"
 #include "MessageLoop.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
 
+using tolo::test::mouseEvent;
+
 namespace
 {
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressedAt,
-                                 juce::ModifierKeys mods = {}, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &target, &target, now, pressedAt, now, clicks, position != pressedAt };
-    }
-
     void press (InteractiveSlider& slider, juce::ModifierKeys mods = {})
     {
         const auto centre = slider.getLocalBounds().getCentre().toFloat();

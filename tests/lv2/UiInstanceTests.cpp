@@ -4,6 +4,7 @@
 #include "WindowParts.h"
 #include "core/ParameterIDs.h"
 #include "editor/InteractiveSlider.h"
+#include "support/MouseEvents.h"
 #include "widgets/BarButton.h"
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 // touch around gestures, and what the host sends must move the editor, without echoes.
 
 using tolo::test::FakeLv2Host;
+using tolo::test::mouseEvent;
 namespace id = tolo::ParamID;
 using tolo::WindowParts::byId;
 using tolo::WindowParts::forParameter;
@@ -49,12 +51,6 @@ namespace
     {
         auto* parameter = instance.getProcessor().getValueTreeState().getParameter (parameterID);
         return PortLayout::portOfParameter (parameter->getParameterIndex());
-    }
-
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressedAt)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, pressedAt, now, 1, position != pressedAt };
     }
 
     struct UiFixture

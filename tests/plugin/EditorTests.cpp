@@ -6,6 +6,8 @@
 #include "editor/EditorLayout.h"
 #include "editor/HoverTipWatcher.h"
 #include "plugin/ToloAudioProcessorEditor.h"
+#include "state/StateTestHelpers.h"
+#include "support/MouseEvents.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 #include <future>
@@ -19,18 +21,6 @@ using tolo::WindowParts::forParameter;
 
 namespace
 {
-    float valueOf (ToloAudioProcessor& processor, const char* parameterID)
-    {
-        return processor.getValueTreeState().getRawParameterValue (parameterID)->load();
-    }
-
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {})
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &target, &target, now, position, now, 1, false };
-    }
-
     /** A mouse press somewhere in the window, as the editor hears it from the component hit. */
     void pressAt (ToloAudioProcessorEditor& editor, juce::Point<int> inEditor)
     {

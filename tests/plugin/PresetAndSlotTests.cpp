@@ -11,6 +11,7 @@
 #include "dialogs/ShortcutListContent.h"
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "state/StateClipboard.h"
+#include "state/StateTestHelpers.h"
 #include "support/PollTicks.h"
 #include "support/TestSignals.h"
 #include "widgets/Palette.h"
@@ -27,11 +28,6 @@ using tolo::WindowParts::forParameter;
 
 namespace
 {
-    float valueOf (ToloAudioProcessor& processor, const char* parameterID)
-    {
-        return processor.getValueTreeState().getRawParameterValue (parameterID)->load();
-    }
-
     struct Window
     {
         Window()

@@ -1,9 +1,12 @@
 #include "MessageLoop.h"
 #include "core/PluginIdentity.h"
+#include "state/StateTestHelpers.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
+
+using tolo::test::ChangeCounter;
 
 namespace
 {
@@ -14,12 +17,6 @@ namespace
         layout.outputBuses.add (out);
         return layout;
     }
-
-    struct ChangeCounter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    };
 
     /** Delivers whatever the processor has queued for the message thread, as the loop would. */
     void deliverPendingMessages (ToloAudioProcessor& processor)

@@ -7,7 +7,7 @@
 
 using tolo::FileReplacement;
 using tolo::FileReplacementOptions;
-using Outcome = tolo::FileReplacement::Outcome;
+using ReplacementOutcome = tolo::FileReplacement::Outcome;
 
 namespace
 {
@@ -92,7 +92,7 @@ TEST_F (FileReplacementTest, EachFailureIsReportedApartAndKeepsThePreviousFile)
         const char* situation;
         std::function<void()> arrange;
         std::optional<rlim_t> fileSizeLimit;
-        Outcome outcome;
+        ReplacementOutcome outcome;
         bool expectDetail;
     };
 
@@ -101,17 +101,17 @@ TEST_F (FileReplacementTest, EachFailureIsReportedApartAndKeepsThePreviousFile)
     const Row rows[] {
         { "the folder is gone", [&]
           { folder.deleteRecursively(); },
-          std::nullopt, Outcome::cannotOpenTemporaryFile, true },
+          std::nullopt, ReplacementOutcome::cannotOpenTemporaryFile, true },
         { "no room for a single byte", [&]
           { target.replaceWithText ("previous take"); },
-          rlim_t (0), Outcome::writeFailed, true },
+          rlim_t (0), ReplacementOutcome::writeFailed, true },
         { "room for only part of the bytes", [&]
           { target.replaceWithText ("previous take"); },
-          rlim_t (100), Outcome::writeFailed, true },
+          rlim_t (100), ReplacementOutcome::writeFailed, true },
         { "a folder with contents stands where the file goes",
           [&]
           { target.deleteFile(); target.getChildFile ("inside").create(); },
-          std::nullopt, Outcome::cannotMoveOverTarget, false },
+          std::nullopt, ReplacementOutcome::cannotMoveOverTarget, false },
     };
 
     for (const auto& row : rows)
@@ -191,19 +191,19 @@ TEST_F (FileReplacementTest, AStreamReportsEachFailureAndKeepsThePreviousFile)
         const char* situation;
         std::function<void()> arrange;
         std::optional<rlim_t> fileSizeLimit;
-        Outcome outcome;
+        ReplacementOutcome outcome;
     };
 
     const Row rows[] {
         { "the folder is gone", [&]
           { folder.deleteRecursively(); },
-          std::nullopt, Outcome::cannotOpenTemporaryFile },
+          std::nullopt, ReplacementOutcome::cannotOpenTemporaryFile },
         { "the disk fills in the middle of the stream", [&]
           { target.replaceWithText ("previous take"); },
-          rlim_t (30000), Outcome::writeFailed },
+          rlim_t (30000), ReplacementOutcome::writeFailed },
         { "a folder with contents stands where the file goes", [&]
           { target.deleteFile(); target.getChildFile ("inside").create(); },
-          std::nullopt, Outcome::cannotMoveOverTarget },
+          std::nullopt, ReplacementOutcome::cannotMoveOverTarget },
     };
 
     for (const auto& row : rows)
@@ -212,7 +212,7 @@ TEST_F (FileReplacementTest, AStreamReportsEachFailureAndKeepsThePreviousFile)
         const auto result = replaceFailing (row.arrange, row.fileSizeLimit, [&]
                                             {
             tolo::FileReplacementStream replacement (target, FileReplacementOptions { false, 1024 });
-            EXPECT_EQ (replacement.openedOk(), row.outcome != Outcome::cannotOpenTemporaryFile);
+            EXPECT_EQ (replacement.openedOk(), row.outcome != ReplacementOutcome::cannotOpenTemporaryFile);
 
             // Written in pieces, as a renderer writes blocks.
             const auto piece = bytes (4096, 'p');
