@@ -5,9 +5,6 @@ namespace QorDialog
 {
     namespace
     {
-        constexpr int standardWidth = 480;
-        constexpr int standardHeight = 180;
-
         juce::String buttonText (const juce::String& text, const char* whenEmpty)
         {
             return (text.isEmpty() ? juce::String (whenEmpty) : text).toUpperCase();

@@ -22,6 +22,9 @@ namespace QorDialog
         void resized() override;
 
     private:
+        static constexpr int standardWidth = 480;
+        static constexpr int standardHeight = 180;
+
         juce::Label prefixLabel, titleLabel, messageLabel;
         BarButton confirmButton, cancelButton;
 

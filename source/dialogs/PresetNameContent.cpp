@@ -4,9 +4,6 @@ namespace QorDialog
 {
     namespace
     {
-        constexpr int standardWidth = 640;
-        constexpr int standardHeight = 224;
-
         constexpr int promptHeight = 16;
         constexpr int fieldHeight = 32;
         constexpr int buttonRowHeight = 44;

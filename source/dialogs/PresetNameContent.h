@@ -16,6 +16,9 @@ namespace QorDialog
         void layOutPromptAndField (int headerBand) override;
 
     private:
+        static constexpr int standardWidth = 640;
+        static constexpr int standardHeight = 224;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetNameContent)
     };
 }

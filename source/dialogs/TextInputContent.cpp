@@ -6,9 +6,6 @@ namespace QorDialog
 {
     namespace
     {
-        constexpr int standardWidth = 640;
-        constexpr int standardHeight = 384;
-
         const auto fieldBackground = Palette::dark;
         const auto selection = Palette::pink.withAlpha ((juce::uint8) 66);
         const auto scrollBarThumb = juce::Colours::white.withAlpha ((juce::uint8) 128);

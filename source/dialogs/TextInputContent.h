@@ -35,6 +35,9 @@ namespace QorDialog
         virtual void layOutPromptAndField (int headerBand);
 
     private:
+        static constexpr int standardWidth = 640;
+        static constexpr int standardHeight = 384;
+
         juce::Label prefixLabel, titleLabel, promptLabel;
         QorDialogTextEditor textField;
         BarButton confirmButton, cancelButton;

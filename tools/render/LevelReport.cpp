@@ -8,7 +8,7 @@ namespace tolo::render
         const juce::Colour background { 0xff1b1c1e };
         const juce::Colour panel { 0xff26282b };
         const juce::Colour grid { 0xff3a3d41 };
-        const juce::Colour text { 0xfff2f0e9 };
+        const juce::Colour textColour { 0xfff2f0e9 };
         const juce::Colour dimText { 0xff9a9890 };
         const juce::Colour inputColour { 0xff6d7177 };
         const juce::Colour outputColour { 0xff21833c };
@@ -140,7 +140,7 @@ namespace tolo::render
             {
                 g.setColour (colour);
                 g.fillRoundedRectangle (at.x, at.y + 4.0f, 22.0f, 10.0f, 3.0f);
-                g.setColour (text);
+                g.setColour (textColour);
                 const auto width = g.getCurrentFont().getStringWidthFloat (label);
                 g.drawText (label, juce::Rectangle<float> (at.x + 30.0f, at.y, width + 4.0f, 18.0f), juce::Justification::centredLeft);
                 at.x += 30.0f + width + 28.0f;
@@ -158,14 +158,14 @@ namespace tolo::render
         const auto left = 110.0f, right = (float) width - 40.0f;
 
         // Title and the numbers a producer asks for first.
-        g.setColour (text);
+        g.setColour (textColour);
         g.setFont (bold (30.0f));
         g.drawText (caption.title, juce::Rectangle<float> (left - 10.0f, 22.0f, right - left, 36.0f), juce::Justification::centredLeft);
         g.setFont (regular (17.0f));
         g.setColour (dimText);
         g.drawText (caption.settings, juce::Rectangle<float> (left - 10.0f, 60.0f, right - left, 22.0f), juce::Justification::centredLeft);
 
-        g.setColour (text);
+        g.setColour (textColour);
         g.setFont (regular (17.0f));
         g.drawText ("deepest " + juce::String (std::abs (caption.deepestGainReductionDb), 1) + " dB    average "
                         + juce::String (std::abs (caption.averageGainReductionDb), 1) + " dB of gain reduction",
