@@ -4,3 +4,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
 endif()
 
+
+# A unity build includes each source into a shared file, where GCC takes a test fixture or a
+# table entry in a source's unnamed namespace for a header's and warns; in one file it is not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+endif()
