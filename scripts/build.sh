@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+scripts/configure.sh build -DCMAKE_BUILD_TYPE=Release
 
 if [ $# -gt 0 ]; then
     targets=()

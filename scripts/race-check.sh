@@ -11,9 +11,9 @@ generator=$(scripts/artwork-generator.sh)
 
 # Lightly optimised with line tables only: the JUCE modules compile far faster than with full
 # debug information, and a report still names file and line.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
+scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLO_THREAD_SANITIZER=ON \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DTOLO_BUILD_BENCHMARKS=OFF -DTOLO_ARTWORK_GENERATOR="$generator" > /dev/null
+      -DTOLO_BUILD_BENCHMARKS=OFF -DTOLO_ARTWORK_GENERATOR="$generator"
 
 cmake --build build-tsan --parallel "$(nproc)" --target tolo_race_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/tolo_race_tests

@@ -11,11 +11,11 @@ export CCACHE_BASEDIR="$PWD"
 
 generator=$(scripts/artwork-generator.sh)
 
-CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ scripts/configure.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DTOLO_ADDRESS_SANITIZER=ON -DTOLO_FUZZERS=ON -DTOLO_BUILD_BENCHMARKS=OFF \
-    -DTOLO_ARTWORK_GENERATOR="$generator" > /dev/null
+    -DTOLO_ARTWORK_GENERATOR="$generator"
 
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

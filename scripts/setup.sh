@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
