@@ -12,6 +12,7 @@
 #include "plugin/ToloAudioProcessorEditor.h"
 #include "state/StateClipboard.h"
 #include "state/StateTestHelpers.h"
+#include "support/MouseEvents.h"
 #include "support/PollTicks.h"
 #include "support/TestSignals.h"
 #include "widgets/Palette.h"
@@ -829,14 +830,9 @@ namespace
     /** A drag of a slider by the mouse, from press to release. */
     void drag (juce::Slider& slider, float dy)
     {
-        const auto at = [&slider] (juce::Point<float> position)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                                     juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider,
-                                     now, slider.getLocalBounds().getCentre().toFloat(), now, 1, false);
-        };
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        const auto at = [&slider, centre] (juce::Point<float> position)
+        { return mouseEvent (slider, position, centre, juce::ModifierKeys::leftButtonModifier); };
         slider.mouseDown (at (centre));
         slider.mouseDrag (at (centre.translated (0.0f, dy)));
         slider.mouseUp (at (centre.translated (0.0f, dy)));
@@ -845,9 +841,7 @@ namespace
     /** Types a value into a knob's own entry and presses Return. */
     void typeInto (InteractiveSlider& knob, const juce::String& text)
     {
-        knob.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f,
-                                                 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(), {},
-                                                 juce::Time::getCurrentTime(), 2, false));
+        knob.mouseDoubleClick (mouseEvent (knob, {}, {}, {}, 2));
 
         for (auto* child : knob.getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child))
@@ -978,9 +972,7 @@ TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
     Window w;
     auto& fader = forParameter<InteractiveSlider> (*w.editor, id::threshold);
     const auto centre = fader.getLocalBounds().getCentre().toFloat();
-    fader.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys::leftButtonModifier,
-                                       1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &fader, &fader, juce::Time::getCurrentTime(), centre,
-                                       juce::Time::getCurrentTime(), 1, false));
+    fader.mouseDown (mouseEvent (fader, centre, juce::ModifierKeys::leftButtonModifier));
     w.editor.reset();
 
     w.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (w.processor.createEditor()));

@@ -2,6 +2,7 @@
 #include "widgets/Palette.h"
 #include "widgets/QorFonts.h"
 #include "MessageLoop.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -174,13 +175,6 @@ namespace
         }
     }
 
-    juce::MouseEvent mouseEventFor (juce::Component& c, juce::ModifierKeys mods)
-    {
-        const juce::Point<float> p (10.0f, 10.0f);
-        return { juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false };
-    }
-
     TEST (BarButtonMouse, RightClickCallsItsHookAndNeverClicks)
     {
         ButtonFixture f;
@@ -191,8 +185,8 @@ namespace
         { ++rightClicks; };
 
         const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-        f.button.mouseDown (mouseEventFor (f.button, right));
-        f.button.mouseUp (mouseEventFor (f.button, juce::ModifierKeys()));
+        f.button.mouseDown (tolo::test::mouseEvent (f.button, { 10.0f, 10.0f }, right));
+        f.button.mouseUp (tolo::test::mouseEvent (f.button, { 10.0f, 10.0f }, juce::ModifierKeys()));
 
         EXPECT_EQ (rightClicks, 1);
         EXPECT_EQ (clicks, 0);
@@ -206,7 +200,7 @@ namespace
         hoverFully ({ &unlocked.button, &locked.button });
 
         for (auto* f : { &unlocked, &locked })
-            f->button.mouseExit (mouseEventFor (f->button, juce::ModifierKeys()));
+            f->button.mouseExit (tolo::test::mouseEvent (f->button, { 10.0f, 10.0f }, juce::ModifierKeys()));
 
         // Both left at the same moment, so once the free one has faded out the locked one
         // would have too, had it started fading.
