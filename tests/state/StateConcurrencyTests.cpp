@@ -92,7 +92,12 @@ TEST (StateConcurrency, HostStateCallsRaceAudioAndAutomationWithoutDeadlockOrTor
 
         return wellFormed; });
 
-    ASSERT_EQ (host.wait_for (deadlockTimeout), std::future_status::ready) << "state calls deadlocked";
+    // The message thread runs meanwhile, as in a host: a state call from another thread hands
+    // the announcement of stepped values to it, and that runs beside the automation too.
+    const auto hostFinished = tolo::runMessageLoopUntil ([&host]
+                                                         { return host.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
+                                                         (int) std::chrono::milliseconds (deadlockTimeout).count());
+    ASSERT_TRUE (hostFinished) << "state calls deadlocked";
     stop = true;
     ASSERT_EQ (audio.wait_for (deadlockTimeout), std::future_status::ready) << "audio thread deadlocked";
     ASSERT_EQ (automation.wait_for (deadlockTimeout), std::future_status::ready) << "automation deadlocked";
