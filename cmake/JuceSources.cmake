@@ -17,6 +17,14 @@ function(tolo_compile_juce_sources_as_written target)
     endif()
 
     if(TOLO_ADDRESS_SANITIZER OR TOLO_THREAD_SANITIZER OR arg_UNOPTIMISED)
-        set_property(SOURCE ${moduleSources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
+        set(unoptimisedSources ${moduleSources})
+
+        if(TOLO_ADDRESS_SANITIZER AND NOT arg_UNOPTIMISED)
+            # Except the graphics module's: the unit tests paint every window they open through
+            # its pixel loops, which unoptimised and instrumented took half of the tests' time.
+            list(FILTER unoptimisedSources EXCLUDE REGEX "/juce_graphics\\.cpp$")
+        endif()
+
+        set_property(SOURCE ${unoptimisedSources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
 endfunction()
