@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# Runs the given GoogleTest binaries side by side, one per core, and prints each one's report
-# whole when it is done. Fails when any of them fails.
+# Runs the given GoogleTest binaries side by side, each split into as many shards as there are
+# cores, all at once: a shard that waits on a timer leaves its core to the others, and a long
+# binary no longer runs alone at the end. Prints each shard's report whole when it is done and
+# fails when any of them fails.
 set -euo pipefail
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+shards=$(nproc)
 pids=()
 names=()
 for binary in "$@"; do
-    names+=("$(basename "$binary")")
-    "$binary" --gtest_brief=1 > "$logs/${names[-1]}.log" 2>&1 &
-    pids+=($!)
+    for ((shard = 0; shard < shards; ++shard)); do
+        names+=("$(basename "$binary") (part $((shard + 1)) of $shards)")
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$binary" --gtest_brief=1 > "$logs/${#pids[@]}.log" 2>&1 &
+        pids+=($!)
+    done
 done
 
 failed=0
 for i in "${!pids[@]}"; do
-    name="${names[$i]}"
     status=0
     wait "${pids[$i]}" || status=$?
-    echo "== $name (exit $status)"
-    cat "$logs/$name.log"
+    echo "== ${names[$i]} (exit $status)"
+    cat "$logs/$i.log"
     [ "$status" -eq 0 ] || failed=1
 done
 

@@ -19,10 +19,11 @@ stage() {
 
 # Test processes connect to one virtual display in parallel. Xvfb normally resets when its last
 # client leaves, and a process that connects during that reset loses its connection (SIGPIPE):
-# -noreset keeps the server as it is (the screen is xvfb-run's usual one).
+# -noreset keeps the server as it is (the screen is xvfb-run's usual one). One test more runs
+# than there are cores: many editor and host tests wait on timers, and the extra one fills that.
 run_test_suite() {
     (cd build && xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -noreset" \
-        ctest --output-on-failure --parallel "$(nproc)")
+        ctest --output-on-failure --parallel "$(($(nproc) + 1))")
 }
 
 stage "setup" scripts/setup.sh
