@@ -8,11 +8,8 @@ using namespace tolo::test;
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
     constexpr int fadeSamples = 960; // 20 ms at 48 kHz
     constexpr int firstDriftDraw = 2400; // the input drift holds unity gain for its first 50 ms
-    constexpr float pad = 0.707945764f;
 
     bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
     {
@@ -39,7 +36,7 @@ namespace
 
         for (int n = start; n < start + length; ++n)
         {
-            const auto phase = juce::MathConstants<double>::twoPi * frequency * n / sampleRate;
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * n / defaultSampleRate;
             re += audio.getSample (0, n) * std::cos (phase);
             im += audio.getSample (0, n) * std::sin (phase);
         }
@@ -51,7 +48,7 @@ namespace
         attacking and releasing. */
     juce::AudioBuffer<float> makeBursts (int numChannels, int numSamples)
     {
-        auto audio = makeSine (numChannels, numSamples, sampleRate, 220.0f, 0.8f);
+        auto audio = makeSine (numChannels, numSamples, defaultSampleRate, 220.0f, 0.8f);
 
         for (int start = 4800; start < numSamples; start += 9600)
             for (int ch = 0; ch < numChannels; ++ch)
@@ -65,9 +62,9 @@ TEST (BlockFlow, MonoProcessesOneChannelAndMirrorsItsMeters)
 {
     auto engine = makePreparedEngine (1);
 
-    auto audio = makeSine (1, 4096, sampleRate, 220.0f, 0.5f);
+    auto audio = makeSine (1, 4096, defaultSampleRate, 220.0f, 0.5f);
     const auto input = audio;
-    processInBlocks (*engine, audio, blockSize);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     EXPECT_GT (maxDifference (audio, input), 0.0f) << "the mono channel is processed";
     const auto& meters = engine->getMeterValues();
@@ -91,7 +88,7 @@ TEST (BlockFlow, MonoHasNoStereoLinkSoDualMonoChangesNothing)
         // Five and a half periods of the bursts: the last block is a loud one.
         auto& audio = outputs[dualMono ? 1 : 0];
         audio = makeBursts (1, 52800);
-        processInBlocks (*engine, audio, blockSize);
+        processInBlocks (*engine, audio, defaultBlockSize);
         EXPECT_LT (engine->getMeterValues().getGainReductionDb (0), -10.0f) << "the bursts are compressed";
     }
 
@@ -104,7 +101,7 @@ TEST (BlockFlow, ChannelsBeyondTheSecondAreLeftUntouched)
     auto audio = makeNoise (4, 2048, 0.5f);
     const auto input = audio;
 
-    processInBlocks (*engine, audio, blockSize);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     EXPECT_TRUE (identical (audio, input, 2));
     EXPECT_TRUE (identical (audio, input, 3));
@@ -118,12 +115,12 @@ TEST (BlockFlow, BelowTheThresholdTheSignalIsPaddedByThreeDecibels)
     // -3 dB pre-gain pad, moved only by the ±0.5 % input drift and the 15 Hz DC filter.
     auto engine = makeUncolouredEngine (0.0f);
 
-    auto audio = makeSine (2, 48000, sampleRate, 1000.0f, 0.5f);
+    auto audio = makeSine (2, 48000, defaultSampleRate, 1000.0f, 0.5f);
     const auto input = audio;
-    processInBlocks (*engine, audio, blockSize);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     for (int start = 4800; start < 48000; start += 4800)
-        EXPECT_NEAR (levelRatio (audio, input, start, 4800), pad, 0.004f) << start;
+        EXPECT_NEAR (levelRatio (audio, input, start, 4800), preGainPad, 0.004f) << start;
 }
 
 TEST (BlockFlow, OneSampleBlocksFollowARampSampleBySample)
@@ -149,7 +146,7 @@ TEST (BlockFlow, OneSampleBlocksFollowARampSampleBySample)
     for (int n = 0; n < singleSamples.getNumSamples(); ++n)
         ASSERT_TRUE (std::isfinite (singleSamples.getSample (0, n))) << n;
 
-    EXPECT_TRUE (identical (singleSamples, render (blockSize, true)));
+    EXPECT_TRUE (identical (singleSamples, render (defaultBlockSize, true)));
     EXPECT_GT (maxDifference (singleSamples, render (1, false)), 0.01f) << "the switch is heard during the fade";
 }
 
@@ -222,22 +219,22 @@ TEST (BlockFlow, MixAtZeroGivesBackTheInputExactlyWhileMetersRun)
     EngineFixture engine;
     engine.setParameter ("Mix", 0.0f);
     engine.setParameter ("inputGain", 12.0f);
-    engine.prepare (2, sampleRate, blockSize);
+    engine.prepare (2, defaultSampleRate, defaultBlockSize);
 
     auto audio = makeNoise (2, 8192, 0.8f);
     const auto input = audio;
     const auto counterBefore = engine.getMeterValues().getUpdateCounter();
-    engine.processInBlocks (audio, blockSize);
+    engine.processInBlocks (audio, defaultBlockSize);
 
     EXPECT_TRUE (identical (audio, input));
-    EXPECT_EQ (engine.getMeterValues().getUpdateCounter() - counterBefore, 8192 / blockSize);
+    EXPECT_EQ (engine.getMeterValues().getUpdateCounter() - counterBefore, 8192 / defaultBlockSize);
 }
 
 TEST (BlockFlow, BypassFadesToTheExactInputAndStaysThere)
 {
     auto engine = makePreparedEngine (2);
-    auto warmUp = makeNoise (2, 4 * blockSize, 0.5f, 7);
-    processInBlocks (*engine, warmUp, blockSize);
+    auto warmUp = makeNoise (2, 4 * defaultBlockSize, 0.5f, 7);
+    processInBlocks (*engine, warmUp, defaultBlockSize);
 
     setParameter (*engine, "Bypass", 1.0f);
 
@@ -245,12 +242,12 @@ TEST (BlockFlow, BypassFadesToTheExactInputAndStaysThere)
     // exact one, and every block after it passes through untouched.
     for (int block = 0; block < 6; ++block)
     {
-        auto audio = makeNoise (2, blockSize, 0.5f, 100 + block);
+        auto audio = makeNoise (2, defaultBlockSize, 0.5f, 100 + block);
         const auto input = audio;
         engine->process (audio);
 
         SCOPED_TRACE (block);
-        const auto last = blockSize - 1;
+        const auto last = defaultBlockSize - 1;
 
         if (block == 0)
         {
@@ -270,7 +267,7 @@ TEST (BlockFlow, BypassFadesToTheExactInputAndStaysThere)
             for (int ch = 0; ch < 2; ++ch)
             {
                 EXPECT_EQ (meters.getGainReductionDb (ch), 0.0f);
-                EXPECT_FLOAT_EQ (meters.getOutputPeakDb (ch), juce::Decibels::gainToDecibels (input.getMagnitude (ch, 0, blockSize), -100.0f));
+                EXPECT_FLOAT_EQ (meters.getOutputPeakDb (ch), juce::Decibels::gainToDecibels (input.getMagnitude (ch, 0, defaultBlockSize), -100.0f));
             }
         }
     }
@@ -280,19 +277,19 @@ TEST (BlockFlow, BypassOffFadesTheProcessedSignalBackIn)
 {
     auto engine = makePreparedEngine (2);
     setParameter (*engine, "Bypass", 1.0f);
-    auto silentFade = makeNoise (2, 4 * blockSize, 0.5f);
-    processInBlocks (*engine, silentFade, blockSize);
+    auto silentFade = makeNoise (2, 4 * defaultBlockSize, 0.5f);
+    processInBlocks (*engine, silentFade, defaultBlockSize);
 
     setParameter (*engine, "Bypass", 0.0f);
     setParameter (*engine, "threshold", 0.0f);
     setParameter (*engine, "TRAFO1", 0.0f);
     setParameter (*engine, "TRAFO2", 0.0f);
-    auto audio = makeSine (2, 4 * blockSize, sampleRate, 375.0f, 0.5f);
+    auto audio = makeSine (2, 4 * defaultBlockSize, defaultSampleRate, 375.0f, 0.5f);
     const auto input = audio;
-    processInBlocks (*engine, audio, blockSize);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     EXPECT_LT (std::abs (audio.getSample (0, 1) - input.getSample (0, 1)), 0.01f) << "starts from dry";
-    EXPECT_NEAR (levelRatio (audio, input, 3 * blockSize, blockSize), pad, 0.01f) << "ends processed";
+    EXPECT_NEAR (levelRatio (audio, input, 3 * defaultBlockSize, defaultBlockSize), preGainPad, 0.01f) << "ends processed";
 }
 
 TEST (BlockFlow, LinkedChannelsShareTheInputDriftAndDualMonoDrawsPerChannel)
@@ -302,8 +299,8 @@ TEST (BlockFlow, LinkedChannelsShareTheInputDriftAndDualMonoDrawsPerChannel)
         auto engine = makePreparedEngine (2);
         setParameter (*engine, "DualMono", dualMono ? 1.0f : 0.0f);
 
-        auto audio = makeSine (2, 96000, sampleRate, 50.0f, 0.5f); // the same on both channels
-        processInBlocks (*engine, audio, blockSize);
+        auto audio = makeSine (2, 96000, defaultSampleRate, 50.0f, 0.5f); // the same on both channels
+        processInBlocks (*engine, audio, defaultBlockSize);
 
         EXPECT_EQ (std::memcmp (audio.getReadPointer (0), audio.getReadPointer (1), sizeof (float) * 96000) == 0, ! dualMono)
             << (dualMono ? "dual mono" : "linked");
@@ -316,10 +313,10 @@ TEST (BlockFlow, AFixedDriftSeedMakesRendersRepeatable)
     {
         EngineFixture engine;
         engine.getEngine().setFixedDriftSeed (seed);
-        engine.prepare (2, sampleRate, blockSize);
+        engine.prepare (2, defaultSampleRate, defaultBlockSize);
 
         auto audio = makeNoise (2, 20000, 0.5f);
-        engine.processInBlocks (audio, blockSize);
+        engine.processInBlocks (audio, defaultBlockSize);
         return audio;
     };
 
@@ -341,7 +338,7 @@ TEST (BlockFlow, WetDriftOnlyMovesWhileItIsOnAndOutlastsPreparation)
     {
         engine.getTuning().setDevFlag ("DevV3", wetDriftOn);
         auto audio = input;
-        engine.processInBlocks (audio, blockSize);
+        engine.processInBlocks (audio, defaultBlockSize);
         return audio;
     };
 
@@ -409,20 +406,20 @@ TEST (BlockFlow, PreparationTakesEverySettingAtOnce)
 
     EngineFixture fresh;
     apply (fresh, settings, 3.0f);
-    fresh.prepare (2, sampleRate, blockSize);
+    fresh.prepare (2, defaultSampleRate, defaultBlockSize);
 
     EngineFixture used;
     apply (used, earlierSettings, 1.0f);
-    used.prepare (2, sampleRate, blockSize);
-    auto earlier = makeNoise (2, 8 * blockSize, 0.7f, 11);
-    used.processInBlocks (earlier, blockSize);
+    used.prepare (2, defaultSampleRate, defaultBlockSize);
+    auto earlier = makeNoise (2, 8 * defaultBlockSize, 0.7f, 11);
+    used.processInBlocks (earlier, defaultBlockSize);
     apply (used, settings, 3.0f);
-    used.prepare (2, sampleRate, blockSize);
+    used.prepare (2, defaultSampleRate, defaultBlockSize);
 
-    auto fromFresh = makeNoise (2, 4 * blockSize, 0.5f, 12);
+    auto fromFresh = makeNoise (2, 4 * defaultBlockSize, 0.5f, 12);
     auto fromUsed = fromFresh;
-    fresh.processInBlocks (fromFresh, blockSize);
-    used.processInBlocks (fromUsed, blockSize);
+    fresh.processInBlocks (fromFresh, defaultBlockSize);
+    used.processInBlocks (fromUsed, defaultBlockSize);
 
     EXPECT_TRUE (identical (fromFresh, fromUsed));
 }
@@ -441,17 +438,17 @@ TEST (BlockFlow, PreparationStartsAtTheSettingsRatherThanFadingToThem)
              { "TRAFO2", 0.0f } })
         engine.setParameter (id, value);
 
-    engine.prepare (2, sampleRate, blockSize);
+    engine.prepare (2, defaultSampleRate, defaultBlockSize);
 
-    auto audio = makeSine (2, 4 * blockSize, sampleRate, 1000.0f, 0.1f);
+    auto audio = makeSine (2, 4 * defaultBlockSize, defaultSampleRate, 1000.0f, 0.1f);
     const auto input = audio;
-    engine.processInBlocks (audio, blockSize);
+    engine.processInBlocks (audio, defaultBlockSize);
     ASSERT_LT (audio.getNumSamples(), firstDriftDraw);
 
-    const auto wetGain = juce::Decibels::decibelsToGain (6.0f) * pad * juce::Decibels::decibelsToGain (-4.0f);
+    const auto wetGain = juce::Decibels::decibelsToGain (6.0f) * preGainPad * juce::Decibels::decibelsToGain (-4.0f);
     const auto expected = 1.0f + 0.4f * (wetGain - 1.0f);
-    EXPECT_NEAR (levelRatio (audio, input, 0, blockSize), expected, 0.002f);
-    EXPECT_NEAR (levelRatio (audio, input, 3 * blockSize, blockSize), expected, 0.002f);
+    EXPECT_NEAR (levelRatio (audio, input, 0, defaultBlockSize), expected, 0.002f);
+    EXPECT_NEAR (levelRatio (audio, input, 3 * defaultBlockSize, defaultBlockSize), expected, 0.002f);
 }
 
 TEST (BlockFlow, GlowGlidesFromItsControlValueOntoItsCurveAfterPreparation)
@@ -463,8 +460,8 @@ TEST (BlockFlow, GlowGlidesFromItsControlValueOntoItsCurveAfterPreparation)
     setParameter (*engine, "OddSaturation", 50.0f);
     engine->prepare();
 
-    auto audio = makeSine (2, 5 * 480, sampleRate, 1000.0f, 0.5f);
-    processInBlocks (*engine, audio, blockSize);
+    auto audio = makeSine (2, 5 * 480, defaultSampleRate, 1000.0f, 0.5f);
+    processInBlocks (*engine, audio, defaultBlockSize);
     ASSERT_LE (audio.getNumSamples(), firstDriftDraw);
 
     const auto thirdHarmonic = [&audio] (int start)
@@ -483,13 +480,13 @@ TEST (BlockFlow, AParameterMoveGlidesOverTwentyMilliseconds)
     auto engine = makeUncolouredEngine (0.0f);
     setParameter (*engine, "outputGain", -20.0f);
 
-    auto audio = makeSine (2, 4 * blockSize, sampleRate, 1000.0f, 0.5f);
+    auto audio = makeSine (2, 4 * defaultBlockSize, defaultSampleRate, 1000.0f, 0.5f);
     const auto input = audio;
-    processInBlocks (*engine, audio, blockSize);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     // Level over one period of the sine, around sample n of the glide.
     const auto gainAround = [&] (int n)
-    { return levelRatio (audio, input, n - 24, 48) / pad; };
+    { return levelRatio (audio, input, n - 24, 48) / preGainPad; };
     const auto along = [] (int n)
     { return 1.0f - 0.9f * (float) n / fadeSamples; };
 
@@ -506,8 +503,8 @@ TEST (BlockFlow, BlocksLongerThanTheDryCopyAreProcessedInPieces)
 {
     // The engine keeps a dry copy of at least 8192 samples; a longer host block is processed
     // in pieces of that length and sounds as if the host had sent them one by one.
-    auto whole = makePreparedEngine (2, sampleRate, 256);
-    auto pieces = makePreparedEngine (2, sampleRate, 256);
+    auto whole = makePreparedEngine (2, defaultSampleRate, 256);
+    auto pieces = makePreparedEngine (2, defaultSampleRate, 256);
 
     auto longBlock = makeNoise (2, 30000, 0.5f);
     auto inPieces = longBlock;
@@ -523,7 +520,7 @@ TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
     auto engine = makeUncolouredEngine (0.0f);
     const auto& meters = engine->getMeterValues();
 
-    auto silence = juce::AudioBuffer<float> (2, blockSize);
+    auto silence = juce::AudioBuffer<float> (2, defaultBlockSize);
     silence.clear();
     engine->process (silence);
     EXPECT_EQ (meters.getOutputPeakDb (0), -100.0f);
@@ -532,8 +529,8 @@ TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
     EXPECT_EQ (meters.getUpdateCounter(), 1);
 
     // A full-scale sine, once the DC filter's start-up has passed, peaks at the -3 dB pad.
-    auto loud = makeSine (2, 8 * blockSize, sampleRate, 375.0f, 1.0f);
-    processInBlocks (*engine, loud, blockSize);
+    auto loud = makeSine (2, 8 * defaultBlockSize, defaultSampleRate, 375.0f, 1.0f);
+    processInBlocks (*engine, loud, defaultBlockSize);
     EXPECT_NEAR (meters.getOutputPeakDb (0), -3.0f, 0.1f);
     EXPECT_EQ (meters.getUpdateCounter(), 9);
 
@@ -545,7 +542,7 @@ TEST (BlockFlow, MetersPublishPeaksOncePerBlock)
 TEST (BlockFlow, AnUnpreparedEngineLeavesAudioAlone)
 {
     EngineFixture engine;
-    auto audio = makeNoise (2, blockSize, 0.5f);
+    auto audio = makeNoise (2, defaultBlockSize, 0.5f);
     const auto input = audio;
 
     engine.process (audio);

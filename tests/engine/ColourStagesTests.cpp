@@ -1,14 +1,14 @@
 #include "engine/ColourStages.h"
 #include "engine/EngineMath.h"
+#include "support/EngineFixture.h"
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 using namespace tolo;
+using namespace tolo::test;
 
 namespace
 {
-    constexpr float sampleRate = 48000.0f;
-
     /** Amplitude of one frequency in a signal, by correlation over whole periods. */
     float amplitudeAt (const std::vector<float>& signal, float frequency)
     {
@@ -16,7 +16,7 @@ namespace
 
         for (size_t n = 0; n < signal.size(); ++n)
         {
-            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) n / sampleRate;
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) n / defaultSampleRate;
             re += signal[n] * std::cos (phase);
             im += signal[n] * std::sin (phase);
         }
@@ -53,7 +53,7 @@ namespace
 
         for (int n = 0; n < numSamples; ++n)
         {
-            const auto y = stage (amplitude * std::sin (juce::MathConstants<float>::twoPi * frequency * (float) n / sampleRate));
+            const auto y = stage (amplitude * std::sin (juce::MathConstants<float>::twoPi * frequency * (float) n / (float) defaultSampleRate));
 
             if (n >= numSamples / 2)
                 out.push_back (y);
@@ -136,7 +136,7 @@ TEST (ColourStages, GlowHarmonicsSitAtTheirIntendedLevels)
 TEST (ColourStages, InputTransformerIsNearlyLinearForSmallSignals)
 {
     ColourFilters filters;
-    filters.prepare (sampleRate);
+    filters.prepare (defaultSampleRate);
 
     // At 1 kHz the shelves barely act: what remains is the curve's slope of 1.049 at zero.
     const auto out = runSine (1000.0f, 0.001f, [&] (float x)
@@ -162,7 +162,7 @@ TEST (ColourStages, SmashDoesNothingWithoutGainReduction)
 TEST (ColourStages, PushAtFullDriveClipsAndTrims)
 {
     ColourFilters filters;
-    filters.prepare (sampleRate);
+    filters.prepare (defaultSampleRate);
     const auto pushTrim = std::pow (10.0f, -0.5f);
 
     const auto out = runSine (1500.0f, 1.0f, [&] (float x)
@@ -185,7 +185,7 @@ TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
     for (int i = 0; i < 3; ++i)
     {
         ColourFilters filters;
-        filters.prepare (sampleRate);
+        filters.prepare (defaultSampleRate);
         const auto o = amounts[i];
         const auto trim = std::pow (10.0f, -0.6f * o);
         const auto out = runSine (200.0f, 0.5f, [&] (float x)
@@ -205,7 +205,7 @@ TEST (ColourStages, GlowAddsHarmonicsThatGrowWithTheAmount)
 TEST (ColourStages, VintageHarmonicsAddLevelEvenToASine)
 {
     ColourFilters filters;
-    filters.prepare (sampleRate);
+    filters.prepare (defaultSampleRate);
     const auto out = runSine (200.0f, 0.3f, [&] (float x)
                               { return throughLeftChannel (x, [&] (StereoSample* y)
                                                            { ColourStages::vintageHarmonics (filters, y, 1, &fullAmount); }); });

@@ -9,8 +9,6 @@ using namespace tolo::test;
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
 
     float toDb (float gain) { return 20.0f * std::log10 (gain); }
 
@@ -33,15 +31,14 @@ namespace
     /** The output level relative to the input over the last half of a steady sine, in dB. */
     float steadyGainDb (EngineFixture& engine, float amplitude, int numChannels = 2)
     {
-        auto audio = makeSine (numChannels, 96000, sampleRate, 1000.0f, amplitude);
+        auto audio = makeSine (numChannels, 96000, defaultSampleRate, 1000.0f, amplitude);
         const auto input = audio;
-        processInBlocks (engine, audio, blockSize);
+        processInBlocks (engine, audio, defaultBlockSize);
 
         const auto half = audio.getNumSamples() / 2;
         return toDb (audio.getRMSLevel (0, half, half) / input.getRMSLevel (0, half, half));
     }
 
-    constexpr float pad = 0.707945764f;
 }
 
 TEST (Compression, SteadySineSettlesOnTheStaticCurve)
@@ -62,7 +59,7 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
     };
 
     const auto amplitude = 0.5f;
-    const auto level = amplitude * pad / std::sqrt (2.0f); // the RMS the detector measures after the pad
+    const auto level = amplitude * preGainPad / std::sqrt (2.0f); // the RMS the detector measures after the pad
 
     for (const auto& row : rows)
     {
@@ -77,7 +74,7 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
         f.refresh();
         const auto expectedDb = toDb (computeGain (levelToDb (level, f.constants), 1.0f, f.constants, 1.0f, 1.0f));
 
-        const auto measuredDb = steadyGainDb (*engine, amplitude) - toDb (pad);
+        const auto measuredDb = steadyGainDb (*engine, amplitude) - toDb (preGainPad);
         EXPECT_LT (expectedDb, -1.0f) << "each case compresses";
         EXPECT_NEAR (measuredDb, expectedDb, 0.1f) << row.thresholdDb << " dB, ratio " << ratio
                                                    << (row.soft ? ", soft" : ", hard");
@@ -87,14 +84,14 @@ TEST (Compression, SteadySineSettlesOnTheStaticCurve)
 TEST (Compression, QuietSignalsPassUncompressed)
 {
     auto engine = makeRmsEngine (-10.0f, 2, false);
-    EXPECT_NEAR (steadyGainDb (*engine, 0.05f), toDb (pad), 0.05f);
+    EXPECT_NEAR (steadyGainDb (*engine, 0.05f), toDb (preGainPad), 0.05f);
     EXPECT_EQ (engine->getMeterValues().getGainReductionDb (0), 0.0f);
 }
 
 TEST (Compression, MetersReportTheReduction)
 {
     auto engine = makeRmsEngine (-30.0f, 6, false);
-    const auto gainDb = steadyGainDb (*engine, 0.5f) - toDb (pad);
+    const auto gainDb = steadyGainDb (*engine, 0.5f) - toDb (preGainPad);
     const auto& meters = engine->getMeterValues();
 
     EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
@@ -114,10 +111,10 @@ TEST (Compression, DualMonoCompressesEachChannelOnItsOwn)
         setParameter (*engine, "threshold", -30.0f);
         setParameter (*engine, "DualMono", dualMono ? 1.0f : 0.0f);
 
-        auto audio = makeSine (2, 48000, sampleRate, 500.0f, 0.8f);
+        auto audio = makeSine (2, 48000, defaultSampleRate, 500.0f, 0.8f);
         audio.applyGain (1, 0, audio.getNumSamples(), 0.02f);
         const auto input = audio;
-        processInBlocks (*engine, audio, blockSize);
+        processInBlocks (*engine, audio, defaultBlockSize);
 
         const auto& meters = engine->getMeterValues();
         EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
@@ -141,8 +138,8 @@ TEST (Compression, MonoCompressesAndMirrorsItsMeter)
     auto engine = makePreparedEngine (1);
     setParameter (*engine, "threshold", -30.0f);
 
-    auto audio = makeSine (1, 48000, sampleRate, 500.0f, 0.8f);
-    processInBlocks (*engine, audio, blockSize);
+    auto audio = makeSine (1, 48000, defaultSampleRate, 500.0f, 0.8f);
+    processInBlocks (*engine, audio, defaultBlockSize);
 
     const auto& meters = engine->getMeterValues();
     EXPECT_LT (meters.getGainReductionDb (0), -10.0f);
@@ -154,7 +151,7 @@ TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
     auto engine = makeUncolouredEngine (-30.0f);
 
     const auto amplitude = 0.8f;
-    auto audio = makeSine (2, 96 * blockSize, sampleRate, 200.0f, amplitude);
+    auto audio = makeSine (2, 96 * defaultBlockSize, defaultSampleRate, 200.0f, amplitude);
     audio.applyGain (1, 0, audio.getNumSamples(), 0.3f);
     auto linked = true;
 
@@ -167,7 +164,7 @@ TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
             setParameter (*engine, "DualMono", linked ? 0.0f : 1.0f);
         }
 
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, block * defaultBlockSize, defaultBlockSize);
         engine->process (view);
 
         // Fifteen blocks after a switch the new mode has long taken over: linked channels share
@@ -188,7 +185,7 @@ TEST (Compression, SwitchingBetweenLinkedAndDualMonoGlidesWithoutAJump)
     }
 
     // A gain that jumped would show as a step far larger than the sine's own slope.
-    const auto slope = amplitude * pad * juce::MathConstants<float>::twoPi * 200.0f / (float) sampleRate;
+    const auto slope = amplitude * preGainPad * juce::MathConstants<float>::twoPi * 200.0f / (float) defaultSampleRate;
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -211,7 +208,7 @@ TEST (Compression, VintageModeCompressesDifferentlyFromClassic)
         setParameter (*engine, "MOD", vintage ? 1.0f : 0.0f);
 
         auto audio = makeNoise (2, 48000, 0.6f, 21);
-        processInBlocks (*engine, audio, blockSize);
+        processInBlocks (*engine, audio, defaultBlockSize);
         auto& reduction = reductions[vintage ? 1 : 0];
         reduction = engine->getMeterValues().getGainReductionDb (0);
         EXPECT_LT (reduction, -6.0f);
@@ -239,14 +236,14 @@ TEST (Compression, NonFiniteBurstsNeverStickInAnyState)
                 engine->prepare();
             }
 
-            auto audio = makeSine (2, 4 * 48000, sampleRate, 300.0f, 0.7f);
+            auto audio = makeSine (2, 4 * 48000, defaultSampleRate, 300.0f, 0.7f);
             auto clean = audio;
 
             for (int n = 48000; n < 48100; ++n)
                 audio.setSample (n % 2, n, bad);
 
-            processInBlocks (*burst, audio, blockSize);
-            processInBlocks (*reference, clean, blockSize);
+            processInBlocks (*burst, audio, defaultBlockSize);
+            processInBlocks (*reference, clean, defaultBlockSize);
 
             // Two seconds after the burst the engine compresses both channels as if it had
             // never happened: every follower, filter and gain has come back.

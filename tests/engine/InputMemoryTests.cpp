@@ -1,5 +1,6 @@
 #include "support/DemoGroove.h"
 #include "support/EngineFixture.h"
+#include "support/RenderSettings.h"
 #include <gtest/gtest.h>
 
 using namespace tolo;
@@ -7,13 +8,7 @@ using namespace tolo::test;
 
 namespace
 {
-    struct Setting
-    {
-        const char* name;
-        std::vector<std::pair<const char*, float>> parameters;
-    };
-
-    void PrintTo (const Setting& s, std::ostream* os) { *os << s.name; }
+    using Setting = NamedSetting;
 
     /** The demo groove through the engine with the given settings, the first tenth of a second
         of the input scaled by the given factor. */
@@ -65,10 +60,10 @@ TEST_P (InputMemory, AShortInputDifferenceIsForgotten)
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, InputMemory,
-                          ::testing::Values (Setting { "noCompressionNoColour", { { "threshold", 0.0f }, { "inputGain", -30.0f }, { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f }, { "SafeLimiterMode", 0.0f } } },
-                                             Setting { "transformersWithoutCompression", { { "threshold", 0.0f }, { "inputGain", -30.0f }, { "SafeLimiterMode", 0.0f } } },
-                                             Setting { "defaults", {} },
-                                             Setting { "deepCompression", { { "threshold", -30.0f } } },
-                                             Setting { "vintage", { { "MOD", 1.0f }, { "threshold", -25.0f } } }),
+                          ::testing::Values (Setting { "noCompressionNoColour", { { "threshold", 0.0f }, { "inputGain", -30.0f }, { "TRAFO1", 0.0f }, { "TRAFO2", 0.0f }, { "SafeLimiterMode", 0.0f } }, {} },
+                                             Setting { "transformersWithoutCompression", { { "threshold", 0.0f }, { "inputGain", -30.0f }, { "SafeLimiterMode", 0.0f } }, {} },
+                                             Setting { "defaults", {}, {} },
+                                             Setting { "deepCompression", { { "threshold", -30.0f } }, {} },
+                                             Setting { "vintage", { { "MOD", 1.0f }, { "threshold", -25.0f } }, {} }),
                           [] (const auto& testInfo)
                           { return std::string (testInfo.param.name); });

@@ -15,12 +15,11 @@ namespace
     namespace id = ParamID;
 
     constexpr std::array<int, 3> oversamplingFactors { 2, 4, 8 };
-    constexpr int blockSize = 512;
 
     /** An engine at the given factor, prepared, with the settings made first. */
     std::unique_ptr<EngineFixture> makeEngine (int factor, double sampleRate, const Settings& settings = {})
     {
-        return makeConfiguredEngine (settings, {}, 2, sampleRate, blockSize, factor);
+        return makeConfiguredEngine (settings, {}, 2, sampleRate, defaultBlockSize, factor);
     }
 
     /** The settings under which the processed path is linear and time-invariant: no
@@ -137,7 +136,7 @@ TEST (Oversampling, TheProcessedTheDryAndTheBypassedSignalAreDelayedByTheReporte
             auto offEngine = makeEngine (1, sampleRate, settings);
             EXPECT_EQ (offEngine->getEngine().getLatency (1), 0);
             auto off = makeClick (length, clickAt, 0.1f);
-            offEngine->processInBlocks (off, blockSize);
+            offEngine->processInBlocks (off, defaultBlockSize);
 
             for (const auto factor : oversamplingFactors)
             {
@@ -147,7 +146,7 @@ TEST (Oversampling, TheProcessedTheDryAndTheBypassedSignalAreDelayedByTheReporte
                 EXPECT_GT (latency, 0);
 
                 auto processed = makeClick (length, clickAt, 0.1f);
-                engine->processInBlocks (processed, blockSize);
+                engine->processInBlocks (processed, defaultBlockSize);
 
                 auto bypassed = makeClick (length, clickAt, 0.1f);
                 engine->getEngine().processBypassed (bypassed);
@@ -183,7 +182,7 @@ TEST (Oversampling, QuietSignalsKeepTheirLevelAcrossTheBandAtEveryFactor)
                 {
                     auto engine = makeEngine (factor, sampleRate, { { id::mix, mix } });
                     auto sine = makeSine (2, length, sampleRate, (float) frequency, juce::Decibels::decibelsToGain (-40.0f));
-                    engine->processInBlocks (sine, blockSize);
+                    engine->processInBlocks (sine, defaultBlockSize);
                     return rmsDb (sine, length / 2);
                 };
 
@@ -221,7 +220,7 @@ TEST (Oversampling, FoldedBackHarmonicsFallBelowTheirTargets)
         {
             auto engine = makeEngine (factor, sampleRate, c.settings);
             auto tone = AliasSpectrum::makeTone (sampleRate);
-            engine->processInBlocks (tone, blockSize);
+            engine->processInBlocks (tone, defaultBlockSize);
             return AliasSpectrum::strongestAlias (tone.getReadPointer (0), tone.getNumSamples(), sampleRate).levelDb;
         };
 
@@ -239,7 +238,7 @@ TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
     constexpr double sampleRate = 48000.0;
     constexpr int blocks = 60;
     auto engine = makeEngine (1, sampleRate);
-    auto sine = makeSine (2, blocks * blockSize, sampleRate, 200.0f, 0.25f);
+    auto sine = makeSine (2, blocks * defaultBlockSize, sampleRate, 200.0f, 0.25f);
 
     // The factor asked for before each block: changes in steady playing, and one back and forth
     // in the middle of a fade.
@@ -250,7 +249,7 @@ TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
         if (const auto request = requests.find (block); request != requests.end())
             engine->getEngine().setOversampling (request->second);
 
-        juce::AudioBuffer<float> audio (sine.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
+        juce::AudioBuffer<float> audio (sine.getArrayOfWritePointers(), 2, block * defaultBlockSize, defaultBlockSize);
         engine->process (audio);
     }
 
@@ -264,12 +263,12 @@ TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
         return largest;
     };
 
-    const auto steadyStep = largestStep (blockSize, 10 * blockSize);
-    const auto switchingStep = largestStep (10 * blockSize, sine.getNumSamples());
+    const auto steadyStep = largestStep (defaultBlockSize, 10 * defaultBlockSize);
+    const auto switchingStep = largestStep (10 * defaultBlockSize, sine.getNumSamples());
 
     ASSERT_GT (steadyStep, 0.0f);
     EXPECT_LT (switchingStep, 1.25f * steadyStep) << "a step larger than the sine's own is a click";
-    EXPECT_NEAR (rmsDb (sine, sine.getNumSamples() - 4 * blockSize), rmsDb (sine, 5 * blockSize, 4 * blockSize), 0.2) << "back at full level";
+    EXPECT_NEAR (rmsDb (sine, sine.getNumSamples() - 4 * defaultBlockSize), rmsDb (sine, 5 * defaultBlockSize, 4 * defaultBlockSize), 0.2) << "back at full level";
 }
 
 // An offline render that starts without a new preparation (an LV2 host's free-wheeling) begins a
@@ -277,16 +276,16 @@ TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
 TEST (Oversampling, ARestartTakesTheFactorAtOnce)
 {
     auto engine = makeEngine (1, 48000.0);
-    auto sine = makeSine (2, 8 * blockSize, 48000.0, 200.0f, 0.25f);
-    juce::AudioBuffer<float> before (sine.getArrayOfWritePointers(), 2, 0, 4 * blockSize);
-    juce::AudioBuffer<float> after (sine.getArrayOfWritePointers(), 2, 4 * blockSize, 4 * blockSize);
+    auto sine = makeSine (2, 8 * defaultBlockSize, 48000.0, 200.0f, 0.25f);
+    juce::AudioBuffer<float> before (sine.getArrayOfWritePointers(), 2, 0, 4 * defaultBlockSize);
+    juce::AudioBuffer<float> after (sine.getArrayOfWritePointers(), 2, 4 * defaultBlockSize, 4 * defaultBlockSize);
 
-    engine->processInBlocks (before, blockSize);
+    engine->processInBlocks (before, defaultBlockSize);
     engine->getEngine().restartOversampling (8);
-    engine->processInBlocks (after, blockSize);
+    engine->processInBlocks (after, defaultBlockSize);
 
     const auto latency = engine->getEngine().getLatency (8);
-    EXPECT_NEAR (rmsDb (after, latency + 16, blockSize), rmsDb (before, 2 * blockSize), 0.2) << "no fade out and in";
+    EXPECT_NEAR (rmsDb (after, latency + 16, defaultBlockSize), rmsDb (before, 2 * defaultBlockSize), 0.2) << "no fade out and in";
 }
 
 TEST (OversamplingSettings, KeepOnlyFactorsAndTheOfflineOneFollowsPlaybackUnlessSet)

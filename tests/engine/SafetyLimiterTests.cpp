@@ -8,7 +8,6 @@ using namespace tolo::test;
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
 
     RampSegment constant (float value)
     {
@@ -20,7 +19,7 @@ namespace
     SafetyLimiter makeLimiter (int mode)
     {
         SafetyLimiter limiter;
-        limiter.prepare (sampleRate, mode);
+        limiter.prepare (defaultSampleRate, mode);
         limiter.setRamps (constant (1.0f), constant (limiter.getReleaseCoefficient()));
         return limiter;
     }
@@ -83,15 +82,15 @@ TEST (SafetyLimiter, RecoversWithItsModesTimeConstant)
         while (1.0f - limiter.getGain (0) > depth / juce::MathConstants<float>::euler && n < 480000)
             limiter.process (0, 0.1f, n++);
 
-        EXPECT_NEAR (n / sampleRate, seconds, seconds * 0.02) << mode;
+        EXPECT_NEAR (n / defaultSampleRate, seconds, seconds * 0.02) << mode;
     }
 }
 
 TEST (SafetyLimiter, OffIsLatchedUntilTheFadeOutEnds)
 {
     SafetyLimiter limiter;
-    limiter.prepare (sampleRate, SafetyLimiter::safe);
-    limiter.latch (SafetyLimiter::off, sampleRate);
+    limiter.prepare (defaultSampleRate, SafetyLimiter::safe);
+    limiter.latch (SafetyLimiter::off, defaultSampleRate);
     EXPECT_TRUE (limiter.isRunning()) << "keeps running while it fades";
     EXPECT_EQ (limiter.getLatchedMode(), SafetyLimiter::safe);
 
@@ -102,7 +101,7 @@ TEST (SafetyLimiter, OffIsLatchedUntilTheFadeOutEnds)
     EXPECT_FALSE (limiter.isRunning());
     EXPECT_EQ (limiter.getGain (0), 1.0f);
 
-    limiter.latch (SafetyLimiter::aggro, sampleRate);
+    limiter.latch (SafetyLimiter::aggro, defaultSampleRate);
     EXPECT_EQ (limiter.getLatchedMode(), SafetyLimiter::aggro);
     EXPECT_NEAR (limiter.getReleaseCoefficient(), std::exp (-1.0f / (48000.0f * 0.01f)), 1e-7f);
 }
@@ -113,12 +112,12 @@ TEST (SafetyLimiterInTheEngine, SafeToOffCrossfadesThenPassesOvers)
     // A sine driven 8.1 dB over full scale; 375 Hz puts a peak every 64 samples.
     auto engine = makeUncolouredEngine (0.0f);
     setParameter (*engine, "outputGain", 12.0f);
-    auto audio = makeSine (2, 8 * 512, sampleRate, 375.0f, 0.9f);
+    auto audio = makeSine (2, 8 * 512, defaultSampleRate, 375.0f, 0.9f);
     processInBlocks (*engine, audio, 512);
     EXPECT_LE (audio.getMagnitude (0, 7 * 512, 512), SafetyLimiter::ceiling);
 
     setParameter (*engine, "SafeLimiterMode", 0.0f);
-    auto next = makeSine (2, 4 * 512, sampleRate, 375.0f, 0.9f);
+    auto next = makeSine (2, 4 * 512, defaultSampleRate, 375.0f, 0.9f);
     processInBlocks (*engine, next, 512);
 
     // Once the 960-sample fade is over, the overs pass at their full height.
@@ -150,7 +149,7 @@ TEST (SafetyLimiterInTheEngine, SafeToAggroGlidesTheReleaseOver23Milliseconds)
         engine->prepare();
         setParameter (*engine, "SafeLimiterMode", (float) mode);
 
-        auto audio = makeSine (2, 2400, sampleRate, 1500.0f, 0.05f);
+        auto audio = makeSine (2, 2400, defaultSampleRate, 1500.0f, 0.05f);
         audio.applyGain (0, 64, 10.0f);
         processInBlocks (*engine, audio, 512);
         return audio;
@@ -188,9 +187,9 @@ TEST (SafetyLimiterInTheEngine, MetersShowFiftyFiveDecibelsOfReductionAtMost)
     engine.setParameter ("ratio", 6.0f);
     engine.setParameter ("inputGain", 30.0f);
     engine.setParameter ("Attack", 0.01f);
-    engine.prepare (2, sampleRate, 512);
+    engine.prepare (2, defaultSampleRate, 512);
 
-    auto audio = makeSine (2, 48000, sampleRate, 300.0f, 1.0f);
+    auto audio = makeSine (2, 48000, defaultSampleRate, 300.0f, 1.0f);
     engine.processInBlocks (audio, 512);
 
     EXPECT_NEAR (engine.getMeterValues().getGainReductionDb (0), -55.0f, 0.01f);

@@ -14,6 +14,13 @@
 
 namespace tolo::test
 {
+    /** The sample rate and host block size the engine's tests use unless they name their own. */
+    inline constexpr double defaultSampleRate = 48000.0;
+    inline constexpr int defaultBlockSize = 512;
+
+    /** The engine's fixed -3 dB pad ahead of the compressor, as a gain. */
+    inline constexpr float preGainPad = 0.707945764f;
+
     /** Host parameter values or developer tuning values, each by its ID. */
     using Settings = std::vector<std::pair<juce::String, float>>;
 
@@ -190,8 +197,8 @@ namespace tolo::test
     }
 
     /** An engine at the default settings, prepared for one or two channels. */
-    inline std::unique_ptr<EngineFixture> makePreparedEngine (int numChannels, double sampleRate = 48000.0,
-                                                              int blockSize = 512)
+    inline std::unique_ptr<EngineFixture> makePreparedEngine (int numChannels, double sampleRate = defaultSampleRate,
+                                                              int blockSize = defaultBlockSize)
     {
         auto engine = std::make_unique<EngineFixture>();
         engine->prepare (numChannels, sampleRate, blockSize);
@@ -200,8 +207,8 @@ namespace tolo::test
 
     /** A prepared stereo engine without the transformers' colour, at the given threshold: what
         it does to a signal can be read off the pad and the static curve. */
-    inline std::unique_ptr<EngineFixture> makeUncolouredEngine (float thresholdDb, double sampleRate = 48000.0,
-                                                                int blockSize = 512)
+    inline std::unique_ptr<EngineFixture> makeUncolouredEngine (float thresholdDb, double sampleRate = defaultSampleRate,
+                                                                int blockSize = defaultBlockSize)
     {
         auto engine = std::make_unique<EngineFixture>();
         engine->setParameter (ParamID::threshold, thresholdDb);
