@@ -15,7 +15,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev lv2-dev sordi xvfb xauth x11-utils
-    clang clang-format libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev lld
     qemu-user
 )
 
