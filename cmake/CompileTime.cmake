@@ -17,11 +17,15 @@ endif()
 # tolo_compile_in_batches(<target> [HEADERS <extra headers to precompile>...])
 # tolo_compile_in_batches(<target> HEADERS_FROM <target>): the other target's precompiled
 #   headers, built once for both (it must be built with the same settings).
+# tolo_compile_in_batches(<target> ONE_BATCH): a target with no more files than one batch
+#   reads its headers once anyway, and precompiling them would only add the time to write them.
 function(tolo_compile_in_batches target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADERS_FROM" "HEADERS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_BATCH" "HEADERS_FROM" "HEADERS")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
-    if(arg_HEADERS_FROM)
+    if(arg_ONE_BATCH)
+        return()
+    elseif(arg_HEADERS_FROM)
         target_precompile_headers(${target} REUSE_FROM ${arg_HEADERS_FROM})
     else()
         target_precompile_headers(${target} PRIVATE ${TOLO_PRECOMPILED_JUCE_HEADERS} ${arg_HEADERS})
