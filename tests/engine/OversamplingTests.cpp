@@ -212,16 +212,14 @@ TEST (Oversampling, FoldedBackHarmonicsFallBelowTheirTargets)
         { "SMASH", { { id::ratio, 7.0f }, { id::threshold, -30.0f } }, -65.0 },
     };
 
-    constexpr double sampleRate = 48000.0;
-
     for (const auto& c : cases)
     {
         const auto aliasAt = [&] (int factor)
         {
-            auto engine = makeEngine (factor, sampleRate, c.settings);
-            auto tone = AliasSpectrum::makeTone (sampleRate);
+            auto engine = makeEngine (factor, defaultSampleRate, c.settings);
+            auto tone = AliasSpectrum::makeTone (defaultSampleRate);
             engine->processInBlocks (tone, defaultBlockSize);
-            return AliasSpectrum::strongestAlias (tone.getReadPointer (0), tone.getNumSamples(), sampleRate).levelDb;
+            return AliasSpectrum::strongestAlias (tone.getReadPointer (0), tone.getNumSamples(), defaultSampleRate).levelDb;
         };
 
         const auto off = aliasAt (1);
@@ -235,10 +233,9 @@ TEST (Oversampling, FoldedBackHarmonicsFallBelowTheirTargets)
 // comes back instead, and lands at the new factor's level.
 TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int blocks = 60;
-    auto engine = makeEngine (1, sampleRate);
-    auto sine = makeSine (2, blocks * defaultBlockSize, sampleRate, 200.0f, 0.25f);
+    auto engine = makeEngine (1, defaultSampleRate);
+    auto sine = makeSine (2, blocks * defaultBlockSize, defaultSampleRate, 200.0f, 0.25f);
 
     // The factor asked for before each block: changes in steady playing, and one back and forth
     // in the middle of a fade.
@@ -275,8 +272,8 @@ TEST (Oversampling, SwitchingFactorsWhilePlayingNeverJumps)
 // new stream: its factor is there from the first block, without a dip.
 TEST (Oversampling, ARestartTakesTheFactorAtOnce)
 {
-    auto engine = makeEngine (1, 48000.0);
-    auto sine = makeSine (2, 8 * defaultBlockSize, 48000.0, 200.0f, 0.25f);
+    auto engine = makeEngine (1, defaultSampleRate);
+    auto sine = makeSine (2, 8 * defaultBlockSize, defaultSampleRate, 200.0f, 0.25f);
     juce::AudioBuffer<float> before (sine.getArrayOfWritePointers(), 2, 0, 4 * defaultBlockSize);
     juce::AudioBuffer<float> after (sine.getArrayOfWritePointers(), 2, 4 * defaultBlockSize, 4 * defaultBlockSize);
 
