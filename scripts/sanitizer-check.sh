@@ -12,8 +12,7 @@ scripts/sanitized-build.sh tolo_tests tolo_engine_tests
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# The two binaries run side by side on one virtual display.
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -noreset" \
-    scripts/gtest-side-by-side.sh build-asan/tests/tolo_tests build-asan/tests/tolo_engine_tests
+# The two binaries run side by side, the unit tests' parts each on a virtual display of its own.
+scripts/with-virtual-displays.sh "$(nproc)" scripts/gtest-side-by-side.sh build-asan/tests/tolo_tests build-asan/tests/tolo_engine_tests
 
 scripts/fuzz.sh 10

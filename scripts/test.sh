@@ -17,13 +17,11 @@ stage() {
     echo "== $name: $((SECONDS - start)) s"
 }
 
-# Test processes connect to one virtual display in parallel. Xvfb normally resets when its last
-# client leaves, and a process that connects during that reset loses its connection (SIGPIPE):
-# -noreset keeps the server as it is (the screen is xvfb-run's usual one). One test more runs
-# than there are cores: many editor and host tests wait on timers, and the extra one fills that.
+# One test more runs than there are cores: many editor and host tests wait on timers, and the
+# extra one fills that. Each test that opens windows gets a virtual display of its own.
 run_test_suite() {
-    (cd build && xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -noreset" \
-        ctest --output-on-failure --parallel "$(($(nproc) + 1))")
+    scripts/with-virtual-displays.sh "$(($(nproc) + 1))" bash -c \
+        'ctest --test-dir build --output-on-failure --parallel "$(($(nproc) + 1))" --resource-spec-file "$TOLO_DISPLAY_RESOURCES"'
 }
 
 stage "setup" scripts/setup.sh
