@@ -1,19 +1,14 @@
 # The editor's four typefaces come from npm packages pinned in resources/fonts/package-lock.json.
-# They are fetched by the setup script (or here, when npm is at hand) and copied under the names
+# They are fetched by the setup script (or here, when they are missing) and copied under the names
 # the binary-data facility turns into the resource names the editor asks for.
 set(TOLO_FONTS_PACKAGE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts")
 set(TOLO_FONTS_MODULES "${TOLO_FONTS_PACKAGE_DIR}/node_modules/@expo-google-fonts")
 
 if(NOT EXISTS "${TOLO_FONTS_MODULES}/montserrat" OR NOT EXISTS "${TOLO_FONTS_MODULES}/jost")
-    find_program(NPM_PROGRAM npm)
-    if(NOT NPM_PROGRAM)
-        message(FATAL_ERROR "The fonts are missing and npm is not installed: run scripts/setup.sh first.")
-    endif()
-    execute_process(COMMAND "${NPM_PROGRAM}" ci --no-audit --no-fund
-                    WORKING_DIRECTORY "${TOLO_FONTS_PACKAGE_DIR}"
-                    RESULT_VARIABLE npm_result)
-    if(NOT npm_result EQUAL 0)
-        message(FATAL_ERROR "Fetching the fonts with npm failed (${npm_result}).")
+    execute_process(COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/fetch-fonts.sh"
+                    RESULT_VARIABLE fetch_result)
+    if(NOT fetch_result EQUAL 0)
+        message(FATAL_ERROR "Fetching the fonts failed (${fetch_result}): run scripts/setup.sh first.")
     endif()
 endif()
 
