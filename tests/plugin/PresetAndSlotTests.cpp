@@ -29,15 +29,29 @@ using tolo::WindowParts::forParameter;
 
 namespace
 {
+    /** Puts a window on screen, so keyboard focus behaves as in a host, and asks for the
+        keyboard focus until the window system has handed it over, as a host's window has once
+        the user works in it: until then no component inside can take the focus (a dialog's
+        text field or Return key included), and the window can take it only once it is mapped,
+        which on a loaded machine can take longer than a tick. */
+    bool showFocused (juce::Component& window)
+    {
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        return tolo::runMessageLoopUntil ([&]
+                                          {
+                                              auto* peer = window.getPeer();
+                                              if (peer != nullptr && ! peer->isFocused())
+                                                  peer->grabFocus();
+                                              return peer != nullptr && peer->isFocused(); });
+    }
+
     struct Window
     {
         Window()
         {
             editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (processor.createEditor()));
-
-            // On screen, so keyboard focus behaves as in a host.
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
+            EXPECT_TRUE (showFocused (*editor));
             settle();
         }
 
@@ -726,8 +740,7 @@ TEST (Shortcuts, WorkAgainAsSoonAsACaptionsEntryClosesWithItsKeys)
         juce::Component host;
         host.setSize (editor->getWidth(), editor->getHeight());
         host.addAndMakeVisible (*editor);
-        host.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        host.setVisible (true);
+        ASSERT_TRUE (showFocused (host));
         ASSERT_TRUE (tolo::deliverPendingMessages());
 
         auto& caption = byId<juce::Label> (*tolo, "THRESH");
@@ -976,8 +989,7 @@ TEST (Undo, AWindowClosedInTheMiddleOfADragLeavesUndoWorking)
     w.editor.reset();
 
     w.editor.reset (dynamic_cast<ToloAudioProcessorEditor*> (w.processor.createEditor()));
-    w.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    w.editor->setVisible (true);
+    ASSERT_TRUE (showFocused (*w.editor));
     drag (forParameter<InteractiveSlider> (*w.editor, id::threshold), -60.0f);
     w.settle();
 
