@@ -41,9 +41,11 @@ namespace
         return tolo::runMessageLoopUntil ([&]
                                           {
                                               auto* peer = window.getPeer();
-                                              if (peer != nullptr && ! peer->isFocused())
+                                              if (peer == nullptr)
+                                                  return false;
+                                              if (! peer->isFocused())
                                                   peer->grabFocus();
-                                              return peer != nullptr && peer->isFocused(); });
+                                              return peer->isFocused(); });
     }
 
     struct Window
