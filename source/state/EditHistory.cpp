@@ -7,8 +7,8 @@ namespace tolo
     class EditHistory::Step : public juce::UndoableAction
     {
     public:
-        Step (EditHistory& historyToRestore, EditSnapshot before, EditSnapshot after)
-            : history (historyToRestore), stateBefore (std::move (before)), stateAfter (std::move (after))
+        Step (EditHistory& historyToRestore, EditSnapshot beforeStep, EditSnapshot afterStep)
+            : history (historyToRestore), stateBefore (std::move (beforeStep)), stateAfter (std::move (afterStep))
         {
         }
 
